@@ -1,0 +1,155 @@
+// The engine: its services, the scene tree roots and the frame loop.
+//
+// Frame order (Engine::Frame), kept true to engine/src/Engine.cpp:
+//   1. main-thread queue        work posted from other threads
+//   2. input                    taps hit-tested and dispatched to buttons; back key
+//   3. Start                    of components not yet started whose object is active
+//   4. Update                   of started components on active objects, tree order
+//   5. routines                 due timed routines resume
+//   6. animations               playing clips advance, write tracks, fire events
+//   7. deferred destroys        OnDisable/OnDestroy, then the objects are freed
+//   8. pending scene load       the old scene goes, the new one is built
+//   9. layout                   canvas rectangles and world positions
+//  (10. draw, by the front end, after Frame returns)
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Animation.h"
+#include "engine/Audio.h"
+#include "engine/Files.h"
+#include "engine/Input.h"
+#include "engine/Log.h"
+#include "engine/Object.h"
+#include "engine/Random.h"
+#include "engine/Resources.h"
+#include "engine/Routine.h"
+#include "engine/SceneManager.h"
+#include "engine/Services.h"
+#include "engine/Widgets.h"
+
+namespace engine {
+
+// A template is a builder that fills a fresh root object (named `name`) with
+// components and children. Instantiate runs it and adds the copy as the last
+// child of a container.
+struct Template {
+  std::string name;
+  std::function<void(Object& root)> build;
+  explicit operator bool() const { return static_cast<bool>(build); }
+};
+
+struct EngineConfig {
+  std::filesystem::path dataDir;
+  std::filesystem::path resourceRoot;
+  uint64_t seed = 0x5eed;
+};
+
+class Engine {
+ public:
+  explicit Engine(EngineConfig config);
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  Log log;
+  Time time;
+  Random random;
+  Files files;
+  Resources resources;
+  Input input;
+  Browser browser;
+  MainThreadQueue mainThread;
+  AudioOut audio;
+  SceneManager scenes;
+
+  // The root of the open scene (the 1080 x 1920 canvas) and the root of
+  // objects kept across scenes, drawn above it.
+  Object* SceneRoot() const { return sceneRoot.get(); }
+  Object* KeptRoot() const { return keptRoot.get(); }
+
+  // Creates an empty object as the last child of `parent` (the scene root when null).
+  Object* CreateObject(std::string name, Object* parent = nullptr, RectTransform rect = {});
+  // Builds a copy of the template as the last child of `parent` (the scene
+  // root when null). Its components wake once the whole copy is built.
+  Object* Instantiate(const Template& tmpl, Object* parent);
+  // Detaches the object at once and frees it at the end of the frame.
+  void Destroy(Object* object);
+  void DestroyChildren(Object* parent);
+  // The first active object with this name, in the scene and then among the kept objects.
+  Object* Find(std::string_view name) const;
+
+  // Runs one frame of `dt` seconds (see the frame order above).
+  void Frame(float dt);
+
+  // Lays out the tree now if anything changed since the last pass.
+  void EnsureLayout();
+  void MarkLayoutDirty() { layoutDirty = true; }
+
+  // The object whose button a tap at this canvas point reaches, or null.
+  Object* HitTest(Vec2 canvasPoint);
+  // Dispatches a tap at once (outside the frame order); true when a button got it.
+  bool DispatchTap(Vec2 canvasPoint);
+
+  // Visits every active object in draw order (parents before children, later
+  // siblings after earlier ones): the scene, then the kept objects.
+  void VisitDrawOrder(const std::function<void(Object&)>& visit);
+
+  // Numbers for tests and tools.
+  size_t RoutineCount() const { return routines.size(); }
+  size_t PendingDestroyCount() const { return pendingDestroy.size(); }
+  size_t ObjectCount() const;
+
+ private:
+  friend class Object;
+  friend class Component;
+  friend class SceneManager;
+  friend class Animation;
+
+  struct RoutineSlot {
+    Routine routine;
+    Ref<Component> owner;
+    Component* ownerRaw;
+    double wakeTime = 0;
+    long long suspendedFrame = 0;
+    bool running = false;
+  };
+
+  // Lifecycle.
+  void WakeTree(Object& object);          // Awake/OnEnable for what just became active
+  void SleepTree(Object& object);         // OnDisable for what just became inactive
+  void QueueStart(Component& c);
+  void RunStarts();
+  void RunUpdates();
+  void RunRoutines();
+  void RunAnimations();
+  void FreeDestroyed();
+  void DoSceneLoad();
+  void StartRoutine(Component& owner, Routine routine);
+  void StopRoutines(Component& owner);
+  void CancelRoutinesOf(Object& object);
+  void MarkDestroyed(Object& object);
+  void RegisterAnimation(Animation& animation);
+  void LayoutTree(Object& object, const Object* parent);
+  Object* HitTestTree(Object& object, Vec2 p);
+  void CollectUpdates(Object& object);
+
+  std::shared_ptr<Object> NewRoot(const std::string& name);
+
+  std::shared_ptr<Object> sceneRoot;
+  std::shared_ptr<Object> keptRoot;
+  std::vector<Ref<Component>> startQueue;
+  std::vector<std::unique_ptr<RoutineSlot>> routines;
+  std::vector<Ref<Animation>> animations;
+  std::vector<std::shared_ptr<Object>> pendingDestroy;
+  std::vector<Ref<Component>> updateScratch;
+  bool layoutDirty = true;
+  bool inFrame = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,26 @@
+// Input pushed in by the front end or a test: taps at canvas points and the back key.
+#pragma once
+
+#include <vector>
+
+#include "engine/Math.h"
+
+namespace engine {
+
+class Input {
+ public:
+  // Queued; handled at the start of the next frame.
+  void PushTap(Vec2 canvasPoint) { pendingTaps.push_back(canvasPoint); }
+  void PushBackKey() { backPending = true; }
+
+  // True during the one frame in which the back key went down.
+  bool GetBackKeyDown() const { return backDown; }
+
+ private:
+  friend class Engine;
+  std::vector<Vec2> pendingTaps;
+  bool backPending = false;
+  bool backDown = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,36 @@
+// Browser, main-thread queue and audio output.
+#include "engine/Services.h"
+
+namespace engine {
+
+void Browser::OpenURL(const std::string& url) {
+  opened.push_back(url);
+  if (handler) handler(url);
+}
+
+void MainThreadQueue::Post(std::function<void()> work) {
+  std::lock_guard<std::mutex> lock(mutex);
+  pending.push_back(std::move(work));
+}
+
+void MainThreadQueue::RunPending() {
+  std::vector<std::function<void()>> batch;
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    batch.swap(pending);
+  }
+  for (auto& w : batch) w();
+}
+
+size_t MainThreadQueue::PendingCount() {
+  std::lock_guard<std::mutex> lock(mutex);
+  return pending.size();
+}
+
+void AudioOut::Play(const AudioClipRef& clip, float volume) {
+  if (!clip) return;
+  played.push_back(clip->name);
+  if (sink) sink(*clip, volume);
+}
+
+}  // namespace engine

@@ -1,0 +1,1 @@
+// Placeholder translation unit so the game target exists before its subsystems do.
