@@ -1,0 +1,111 @@
+// Scene loading: frame-end loads, kept objects, bad indices, quit.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "EngineFixture.h"
+
+using namespace engine;
+using testing_support::EngineFixture;
+
+namespace {
+
+std::vector<std::string>* gLog = nullptr;
+
+class Tracked : public Component {
+ public:
+  explicit Tracked(std::string t) : tag(std::move(t)) {}
+  std::string tag;
+  void Awake() override { gLog->push_back(tag + ".Awake"); }
+  void OnDestroy() override { gLog->push_back(tag + ".OnDestroy"); }
+};
+
+// Asks for a scene load from Update, as the game's buttons and handlers do.
+class Loader : public Component {
+ public:
+  int target = -1;
+  void Update() override {
+    if (target >= 0) GetEngine().scenes.LoadScene(target);
+    target = -1;
+  }
+};
+
+}  // namespace
+
+class SceneTest : public EngineFixture {
+ protected:
+  SceneTest() {
+    gLog = &events;
+    E().scenes.Register(0, "menu", [](Object& root) {
+      Object* music = root.AddChild("music");
+      music->AddComponent<Tracked>("music");
+      root.AddChild("menu")->AddComponent<Tracked>("menu");
+      root.AddChild("loader")->AddComponent<Loader>();
+    });
+    E().scenes.Register(1, "home", [](Object& root) { root.AddChild("home")->AddComponent<Tracked>("home"); });
+  }
+  ~SceneTest() override {
+    eng.reset();
+    gLog = nullptr;
+  }
+  std::vector<std::string> events;
+};
+
+TEST_F(SceneTest, ALoadTakesEffectAtFrameEndAndReplacesTheSceneButNotKeptObjects) {
+  E().scenes.LoadScene(0);
+  EXPECT_EQ(E().scenes.ActiveSceneIndex(), -1) << "nothing changes before the frame ends";
+  RunFrames(1);
+  EXPECT_EQ(E().scenes.ActiveSceneIndex(), 0);
+  EXPECT_EQ(E().scenes.ActiveSceneName(), "menu");
+  Object* music = E().Find("music");
+  E().scenes.KeepAcrossScenes(music);
+  EXPECT_EQ(music->Parent(), E().KeptRoot());
+
+  Root()->FindPath("loader")->GetComponent<Loader>()->target = 1;
+  events.clear();
+  RunFrames(1);
+  EXPECT_EQ(E().scenes.ActiveSceneIndex(), 1);
+  EXPECT_EQ(events, (std::vector<std::string>{"menu.OnDestroy", "home.Awake"}));
+  EXPECT_EQ(E().Find("menu"), nullptr);
+  EXPECT_EQ(E().Find("music"), music) << "a kept object survives";
+
+  // Opening the first scene again makes a second kept copy once it is kept too.
+  E().scenes.LoadScene(0);
+  RunFrames(1);
+  E().scenes.KeepAcrossScenes(Root()->FindPath("music"));
+  EXPECT_EQ(E().KeptRoot()->ChildCount(), 2u);
+}
+
+TEST_F(SceneTest, AnUnregisteredIndexIsLoggedAndIgnored) {
+  E().scenes.LoadScene(1);
+  RunFrames(1);
+  E().scenes.LoadScene(7);
+  RunFrames(1);
+  EXPECT_EQ(E().scenes.ActiveSceneIndex(), 1);
+  EXPECT_TRUE(E().log.ContainsError("no scene with build index 7"));
+  EXPECT_NE(E().Find("home"), nullptr);
+}
+
+TEST_F(SceneTest, TheBuilderSetsFieldsBeforeAnythingWakes) {
+  struct Holder : Component {
+    Object* target = nullptr;
+    bool sawTarget = false;
+    void Awake() override { sawTarget = target != nullptr; }
+  };
+  Holder* holder = nullptr;
+  E().scenes.Register(2, "play", [&](Object& root) {
+    holder = root.AddChild("controller")->AddComponent<Holder>();
+    holder->target = root.AddChild("pool");
+  });
+  E().scenes.LoadScene(2);
+  RunFrames(1);
+  ASSERT_NE(holder, nullptr);
+  EXPECT_TRUE(holder->sawTarget);
+}
+
+TEST_F(SceneTest, QuitIsRecorded) {
+  EXPECT_FALSE(E().scenes.QuitRequested());
+  E().scenes.Quit();
+  EXPECT_TRUE(E().scenes.QuitRequested());
+}

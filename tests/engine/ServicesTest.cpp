@@ -1,0 +1,182 @@
+// Engine services: resources, files, random, main-thread queue, browser, audio, text conversion.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <set>
+#include <thread>
+
+#include <engine/Unicode.h>
+
+#include "EngineFixture.h"
+
+using namespace engine;
+using testing_support::EngineFixture;
+using testing_support::TempDir;
+namespace fs = std::filesystem;
+
+namespace {
+
+void WriteFile(const fs::path& p, const std::string& bytes) {
+  fs::create_directories(p.parent_path());
+  std::ofstream(p, std::ios::binary) << bytes;
+}
+
+}  // namespace
+
+class ResourcesTest : public ::testing::Test {
+ protected:
+  ResourcesTest() : resources(dir.Path(), log) { log.SetCapture(true); }
+  TempDir dir;
+  Log log;
+  Resources resources;
+};
+
+TEST_F(ResourcesTest, ListsAFolderInNaturalNameOrder) {
+  for (const char* n : {"10", "2", "1", "0", "11", "3"}) WriteFile(dir.Path() / "Level_1/text" / (std::string(n) + ".txt"), n);
+  for (const char* n : {"10", "9", "1"}) WriteFile(dir.Path() / "Level_1/image" / (std::string(n) + ".png"), "png");
+  WriteFile(dir.Path() / "Level_1/text/notes.png", "not text");
+  WriteFile(dir.Path() / "Level_1/text/sub/5.txt", "nested: not listed");
+
+  std::vector<std::string> names;
+  for (auto& t : resources.LoadAllText("Level_1/text/")) names.push_back(t.name + "=" + t.bytes);
+  EXPECT_EQ(names, (std::vector<std::string>{"0=0", "1=1", "2=2", "3=3", "10=10", "11=11"}));
+  std::vector<std::string> pics;
+  for (auto& p : resources.LoadAllPictures("Level_1/image")) pics.push_back(p->name);
+  EXPECT_EQ(pics, (std::vector<std::string>{"1", "9", "10"}));
+  ASSERT_NE(resources.LoadPicture("Level_1/image/10"), nullptr);
+  EXPECT_EQ(resources.LoadPicture("Level_1/image/10")->file.filename(), "10.png");
+  EXPECT_EQ(resources.LoadPicture("Level_1/image/4"), nullptr);
+}
+
+TEST_F(ResourcesTest, AMissingFolderGivesEmptyListsQuietly) {
+  EXPECT_TRUE(resources.LoadAllText("Level_99/text/").empty());
+  EXPECT_TRUE(resources.LoadAllPictures("Level_99/image/").empty());
+  EXPECT_EQ(resources.LoadPicture("Level_99/image/1"), nullptr);
+  EXPECT_TRUE(log.Lines().empty());
+}
+
+TEST(NaturalOrderTest, ComparesDigitRunsAsNumbers) {
+  struct Case {
+    const char* a;
+    const char* b;
+    bool less;
+  };
+  for (auto c : {Case{"2", "10", true}, Case{"10", "2", false}, Case{"a9", "a10", true}, Case{"b1", "a2", false},
+                 Case{"1", "1", false}, Case{"01", "1", false}, Case{"1", "01", true}, Case{"x", "x1", true},
+                 Case{"99999999999999999999", "100000000000000000000", true}}) {
+    EXPECT_EQ(NaturalLess(c.a, c.b), c.less) << c.a << " < " << c.b;
+  }
+}
+
+class FilesTest : public ::testing::Test {
+ protected:
+  FilesTest() : files(dir.Path(), log) { log.SetCapture(true); }
+  TempDir dir;
+  Log log;
+  Files files;
+  std::string PathOf(const char* name) { return files.PersistentDataPath() + "/" + name; }
+};
+
+TEST_F(FilesTest, ReplaceAtomicWritesTheWholeFileAndLeavesNoTemporaryBehind) {
+  ASSERT_TRUE(files.ReplaceAtomic(PathOf("save.lexsav"), "first"));
+  ASSERT_TRUE(files.ReplaceAtomic(PathOf("save.lexsav"), std::string("second\0bytes", 12)));
+  EXPECT_EQ(files.ReadAll(PathOf("save.lexsav")), std::string("second\0bytes", 12));
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()), 1);
+  EXPECT_FALSE(files.ReadAll(PathOf("missing")).has_value());
+  EXPECT_TRUE(log.Lines().empty()) << "a missing file is not an error";
+}
+
+TEST_F(FilesTest, AFolderThatCannotBeWrittenFailsCleanlyAndKeepsTheOldFile) {
+  ASSERT_TRUE(files.ReplaceAtomic(PathOf("save.lexsav"), "kept"));
+  if (::geteuid() == 0) {
+    // Root writes through permissions; a path under a regular file fails for everyone.
+    EXPECT_FALSE(files.ReplaceAtomic(PathOf("save.lexsav") + "/inner", "x"));
+  } else {
+    ::chmod(dir.Path().c_str(), 0500);
+    EXPECT_FALSE(files.ReplaceAtomic(PathOf("save.lexsav"), "lost?"));
+    ::chmod(dir.Path().c_str(), 0700);
+  }
+  EXPECT_EQ(files.ReadAll(PathOf("save.lexsav")), "kept");
+  EXPECT_TRUE(log.ContainsError("Files:"));
+}
+
+TEST(RandomTest, RangeIsHalfOpenUniformAndSeedable) {
+  Random a(7), b(7);
+  std::vector<int> counts(5, 0);
+  for (int i = 0; i < 5000; ++i) {
+    int v = a.Range(0, 5);
+    ASSERT_GE(v, 0);
+    ASSERT_LT(v, 5);
+    ++counts[static_cast<size_t>(v)];
+    EXPECT_EQ(v, b.Range(0, 5));
+  }
+  for (int c : counts) EXPECT_GT(c, 800) << "every value of the range comes up";
+  EXPECT_EQ(a.Range(3, 3), 3);
+  EXPECT_EQ(a.Range(4, 2), 4);
+  std::set<int> neg;
+  for (int i = 0; i < 200; ++i) neg.insert(a.Range(-2, 1));
+  EXPECT_EQ(neg, (std::set<int>{-2, -1, 0}));
+}
+
+class QueueTest : public EngineFixture {};
+
+TEST_F(QueueTest, WorkPostedFromAnotherThreadRunsOnTheFrameThreadAtTheNextFrame) {
+  std::thread::id ranOn;
+  long long ranInFrame = -1;
+  std::thread worker([&] {
+    E().mainThread.Post([&] {
+      ranOn = std::this_thread::get_id();
+      ranInFrame = E().time.frameCount;
+    });
+  });
+  worker.join();
+  EXPECT_EQ(ranInFrame, -1) << "nothing runs before the next frame";
+  RunFrames(1);
+  EXPECT_EQ(ranOn, std::this_thread::get_id());
+  EXPECT_EQ(ranInFrame, 1);
+
+  // Work posted while the queue runs waits for the frame after.
+  int second = 0;
+  E().mainThread.Post([&] { E().mainThread.Post([&] { ++second; }); });
+  RunFrames(1);
+  EXPECT_EQ(second, 0);
+  RunFrames(1);
+  EXPECT_EQ(second, 1);
+}
+
+TEST_F(QueueTest, BrowserAndAudioAreRecordedHeadless) {
+  E().browser.OpenURL("https://example.org/store/apps/details?id=x");
+  EXPECT_EQ(E().browser.opened, (std::vector<std::string>{"https://example.org/store/apps/details?id=x"}));
+  auto* src = E().CreateObject("sound")->AddComponent<AudioSource>();
+  src->clip = std::make_shared<AudioClip>(AudioClip{"click", "click.wav"});
+  src->Play();
+  src->Play();
+  EXPECT_EQ(E().audio.played, (std::vector<std::string>{"click", "click"}));
+}
+
+TEST_F(QueueTest, BackKeyIsDownForExactlyOneFrame) {
+  E().input.PushBackKey();
+  EXPECT_FALSE(E().input.GetBackKeyDown());
+  bool seen = false;
+  struct Watcher : Component {
+    bool* seen;
+    explicit Watcher(bool* s) : seen(s) {}
+    void Update() override { *seen = *seen || GetEngine().input.GetBackKeyDown(); }
+  };
+  E().CreateObject("w")->AddComponent<Watcher>(&seen);
+  RunFrames(1);
+  EXPECT_TRUE(seen);
+  RunFrames(1);
+  EXPECT_FALSE(E().input.GetBackKeyDown());
+}
+
+TEST(UnicodeTest, ConvertsAndUpperCasesCharacterByCharacter) {
+  EXPECT_EQ(Utf8ToUtf16("Straße ёж"), u"Straße ёж");
+  EXPECT_EQ(Utf16ToUtf8(u"Ñandú ẞ"), "Ñandú ẞ");
+  EXPECT_EQ(ToUpper(u"straße ёжик çà"), u"STRAßE ЁЖИК ÇÀ") << "ß has no one-letter capital in simple mapping";
+  EXPECT_EQ(Utf8ToUtf16("a\xff" "b\xe2\x82" "c"), u"a\uFFFDb\uFFFDc") << "each bad sequence becomes one U+FFFD";
+  EXPECT_EQ(CodePointCount(u"a\U0001F600b"), 3u);
+}
