@@ -11,8 +11,12 @@ find_file(PW_TEST_FONT DejaVuSans.ttf PATHS /usr/share/fonts PATH_SUFFIXES truet
 pw_add_test(content_tool_tests
   ${CMAKE_CURRENT_LIST_DIR}/ContentTestSupport.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ContentCheckTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FixtureTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ToolCommandTest.cpp
   LIBS content_tool game
 )
+target_compile_definitions(content_tool_tests PRIVATE PW_CONTENT_TOOL="$<TARGET_FILE:photowords-content>")
+add_dependencies(content_tool_tests photowords-content)
 if(PW_TEST_FONT)
   target_compile_definitions(content_tool_tests PRIVATE PW_TEST_FONT="${PW_TEST_FONT}")
 endif()
