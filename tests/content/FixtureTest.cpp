@@ -10,6 +10,7 @@
 #include "content/LanguageKeys.h"
 #include "content/LevelContent.h"
 #include "content/StartOperation.h"
+#include "content/WordFile.h"
 
 namespace {
 
@@ -45,6 +46,47 @@ TEST(Fixtures, PassTheContentCheck) {
   ContentCheck::Result r = ContentCheck::Run(FixturesDir() / "resources", font.get());
   for (auto& f : r.findings) ADD_FAILURE() << f.file << ": " << f.message;
   EXPECT_EQ(r.levels, 5);
+}
+
+// The first split rule: at LF, or at CR when that gives six parts or fewer.
+std::vector<std::u16string> WordsSplitAtLfOrElseCr(const std::u16string& plain, int language) {
+  auto split = [](const std::u16string& text, char16_t at) {
+    std::vector<std::u16string> parts(1);
+    for (char16_t c : text) {
+      if (c == at) {
+        parts.emplace_back();
+      } else {
+        parts.back().push_back(c);
+      }
+    }
+    return parts;
+  };
+  std::vector<std::u16string> parts = split(plain, u'\n');
+  if (parts.size() <= 6) parts = split(plain, u'\r');
+  std::vector<std::u16string> words;
+  for (auto& part : parts) {
+    std::u16string_view t = WordFile::Trim(part);
+    for (std::u16string_view key : {LanguageKeys::langKey[language], LanguageKeys::langKey2[language]}) {
+      if (t.substr(0, key.size()) == key) {
+        words.push_back(engine::ToUpper(WordFile::Trim(t.substr(key.size()))));
+        break;
+      }
+    }
+  }
+  return words;
+}
+
+TEST(Fixtures, EveryWordFileGivesTheWordsOfTheFirstSplitRule) {
+  // Content written for the first rule (seven lines, any line ends) reads the same.
+  for (auto& [file, bytes] : content_test::Snapshot(FixturesDir() / "resources")) {
+    if (file.find("/text/") == std::string::npos) continue;
+    std::u16string plain = LevelContent::PlainText(bytes, settings::kContentScrambleKey);
+    for (int language = 0; language < LanguageKeys::count; ++language) {
+      EXPECT_EQ(WordFile::Words(plain, LanguageKeys::langKey[language], LanguageKeys::langKey2[language]),
+                WordsSplitAtLfOrElseCr(plain, language))
+          << file << ", language " << language;
+    }
+  }
 }
 
 struct LevelCase {
