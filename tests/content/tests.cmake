@@ -1,0 +1,22 @@
+pw_add_test(content_tests
+  ${CMAKE_CURRENT_LIST_DIR}/ContentTestSupport.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ScrambleTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/LevelContentTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/StartOperationTest.cpp
+  LIBS game
+)
+
+# The content tool's checks, with a system font for the glyph check when one is installed.
+find_file(PW_TEST_FONT DejaVuSans.ttf PATHS /usr/share/fonts PATH_SUFFIXES truetype/dejavu NO_DEFAULT_PATH)
+pw_add_test(content_tool_tests
+  ${CMAKE_CURRENT_LIST_DIR}/ContentTestSupport.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ContentCheckTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FixtureTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ToolCommandTest.cpp
+  LIBS content_tool game
+)
+target_compile_definitions(content_tool_tests PRIVATE PW_CONTENT_TOOL="$<TARGET_FILE:photowords-content>")
+add_dependencies(content_tool_tests photowords-content)
+if(PW_TEST_FONT)
+  target_compile_definitions(content_tool_tests PRIVATE PW_TEST_FONT="${PW_TEST_FONT}")
+endif()
