@@ -260,7 +260,10 @@ void Engine::RunRoutines() {
     slot->routine.Resume();
     slot->running = false;
     if (slot->routine.Failed()) log.Error("Engine: a routine failed with an exception");
-    slot->wakeTime = time.time + slot->routine.WaitSeconds();
+    // The next wait counts from the due time just reached, not from this
+    // frame's time, so a routine of n waits of s seconds ends n * s after its
+    // start whatever the frame rate, instead of drifting a frame per step.
+    slot->wakeTime = slot->wakeTime + slot->routine.WaitSeconds();
     slot->suspendedFrame = time.frameCount;
   }
   // Finished routines and those whose owner is gone or stopped them are dropped here.

@@ -39,8 +39,9 @@ struct WaitCase {
 
 class RoutineWaitTest : public RoutineTest, public ::testing::WithParamInterface<WaitCase> {};
 
-// Each step resumes on the first frame whose time reaches the previous
-// resume time plus the wait, never earlier and never a frame later.
+// Step k is due k waits after the routine started, and resumes on the first
+// frame whose time reaches that: never earlier, never a frame later, and
+// never in the frame where it began to wait.
 TEST_P(RoutineWaitTest, ResumesOnTheFirstFrameAtOrAfterEachDueTime) {
   auto* s = E().CreateObject("s")->AddComponent<Stepper>();
   s->wait = GetParam().wait;
@@ -48,13 +49,14 @@ TEST_P(RoutineWaitTest, ResumesOnTheFirstFrameAtOrAfterEachDueTime) {
   RunSeconds(GetParam().wait * GetParam().steps + 1.0);
   ASSERT_EQ(s->resumedAt.size(), static_cast<size_t>(GetParam().steps));
   EXPECT_TRUE(s->finished);
-  double previous = kStep;  // Start runs in frame 1, where the routine first waits
+  const double start = kStep;  // Start runs in frame 1, where the routine first waits
+  double previous = start;
   for (size_t i = 0; i < s->timeAt.size(); ++i) {
-    double due = previous + GetParam().wait;
+    double due = start + GetParam().wait * static_cast<double>(i + 1);
     EXPECT_GE(s->timeAt[i] + 1e-6, due) << "step " << i << " resumed early";
     double frameBefore = s->timeAt[i] - kStep;
     bool frameBeforeWasEarly = frameBefore < due - 1e-6;
-    bool frameBeforeWasTheWaitingOne = frameBefore <= previous + 1e-6;  // never resumes in the frame it waited in
+    bool frameBeforeWasTheWaitingOne = frameBefore <= previous + 1e-6;
     EXPECT_TRUE(frameBeforeWasEarly || frameBeforeWasTheWaitingOne)
         << "step " << i << " missed the first frame at its due time";
     previous = s->timeAt[i];
@@ -66,11 +68,12 @@ INSTANTIATE_TEST_SUITE_P(Waits, RoutineWaitTest,
                          ::testing::Values(WaitCase{0.07f, 10}, WaitCase{0.1f, 5}, WaitCase{1.0f, 2},
                                            WaitCase{0.0f, 3}, WaitCase{0.016f, 4}));
 
-TEST_F(RoutineTest, AtSixtyFramesASevenHundredthsWaitTakesFiveFrames) {
+TEST_F(RoutineTest, WaitsAddUpWithoutDriftingAFramePerStep) {
+  // Due at 1/60 + k * 0.07 s: frames 6, 10, 14, 18 (not every fifth frame).
   auto* s = E().CreateObject("s")->AddComponent<Stepper>();
   s->steps = 4;
   RunFrames(30);
-  EXPECT_EQ(s->resumedAt, (std::vector<long long>{6, 11, 16, 21}));
+  EXPECT_EQ(s->resumedAt, (std::vector<long long>{6, 10, 14, 18}));
 }
 
 TEST_F(RoutineTest, EndsWhenItsOwnerIsDestroyedMidWait) {

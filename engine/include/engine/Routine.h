@@ -58,8 +58,10 @@ class Routine {
   Handle handle;
 };
 
-// Suspends the routine until the first frame whose time is at or after now + seconds
-// (never the frame it was suspended in).
+// Suspends the routine until the first frame whose time is at or after its due
+// time (never the frame it was suspended in). The first wait is due `seconds`
+// after the routine started; each later one `seconds` after the previous due
+// time, so waits add up exactly: five waits of 0.07 s end 0.35 s after the start.
 struct WaitForSeconds {
   explicit WaitForSeconds(float s) : seconds(s) {}
   float seconds;
