@@ -1,0 +1,35 @@
+// Lookups in a decoded MS-NRBF object graph: objects by id, class members by name.
+#include "progress/NrbfGraph.h"
+
+#include <algorithm>
+
+namespace game::nrbf {
+
+const Object* NrbfGraph::Find(int32_t id) const {
+  auto it = std::lower_bound(byId.begin(), byId.end(), id, [](const auto& entry, int32_t key) { return entry.first < key; });
+  if (it == byId.end() || it->first != id) return nullptr;
+  return &objects[it->second];
+}
+
+const Value* NrbfGraph::Member(const Object& object, std::string_view name) const {
+  const ClassInfo& info = classes[object.classIndex];
+  for (uint32_t i = 0; i < info.memberCount; ++i) {
+    if (memberNames[info.firstMember + i] == name) return &values[object.firstValue + i];
+  }
+  return nullptr;
+}
+
+bool NrbfGraph::HasDuplicateMembers(const Object& object) const {
+  const ClassInfo& info = classes[object.classIndex];
+  std::vector<std::string_view> names(memberNames.begin() + info.firstMember,
+                                      memberNames.begin() + info.firstMember + info.memberCount);
+  std::sort(names.begin(), names.end());
+  return std::adjacent_find(names.begin(), names.end()) != names.end();
+}
+
+int32_t NrbfGraph::Int32At(const Object& array, int64_t index) const {
+  const auto* p = reinterpret_cast<const unsigned char*>(array.bytes.data()) + index * 4;
+  return static_cast<int32_t>(uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24);
+}
+
+}  // namespace game::nrbf
