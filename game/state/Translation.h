@@ -58,6 +58,15 @@ class Translation {
     return table[static_cast<size_t>(languageindex)];
   }
 
+  // Sizing of the word board by word length (spaces counted).
+  // Tile pool size; 0 for words of 29 characters and more.
+  static int32_t ExtraLetter(int32_t word);
+  // Tile pool layout: cell width and height, columns and letter size; returns the pool size.
+  static int32_t BlockGrigFull(std::u16string_view word, int32_t& cellX, int32_t& cellY, int32_t& constrait,
+                               int32_t& textsize);
+  // Answer row layout: cell width and height and letter size; returns the size class.
+  static int32_t BlockGrigEmpty(std::u16string_view word, int32_t& cellX, int32_t& cellY, int32_t& textSize);
+
   // Interface texts.
   static constexpr Texts m_level{
       u"level",
