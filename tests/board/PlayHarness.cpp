@@ -16,7 +16,7 @@ PlayHarness::~PlayHarness() {
   SoundMain::soundStatus = false;
 }
 
-void PlayHarness::Open(int level, int language, const std::function<void(SaveValue&)>& edit) {
+void PlayHarness::Open(int level, int language, const std::function<void(SaveValue&)>& edit, bool waitForIntro) {
   Translation::languageindex = language;
   Translation::LevelIndex = level;
   SaveValue record(E());
@@ -26,8 +26,11 @@ void PlayHarness::Open(int level, int language, const std::function<void(SaveVal
   record.ValueSave();
   scenes::RegisterScenes(E(), scenekit::GameAssets{std::filesystem::path(PW_ASSETS_DIR)});
   E().scenes.LoadScene(scenes::kPlayScene);
-  RunFrames(2);
-  WaitForIntro();
+  RunFrames(1);  // the scene is built at the end of this frame and starts in the next
+  if (waitForIntro) {
+    RunFrames(1);
+    WaitForIntro();
+  }
 }
 
 SaveValue PlayHarness::Saved() {

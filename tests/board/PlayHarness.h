@@ -22,7 +22,8 @@ class PlayHarness : public testing_support::EngineFixture {
 
   // Writes a fresh save file (optionally changed by `edit`) and opens the play
   // scene on `level` in `language`, then waits for the photo intro to end.
-  void Open(int level, int language = 0, const std::function<void(game::SaveValue&)>& edit = {});
+  void Open(int level, int language = 0, const std::function<void(game::SaveValue&)>& edit = {},
+            bool waitForIntro = true);
   void WaitForIntro() { RunSeconds(4); }
 
   game::SaveValue Saved();
