@@ -130,6 +130,19 @@ void MainLogic::Update() {
 
   if (joined == engine::ToUpper(w)) {
     saves->LoadSave();
+    const auto& state = saves->saveInt[L];
+    if (i >= 0 && i < state.Count() && state[i] == 0) {
+      // A solved photo was tapped and its word spelt again: it was paid for
+      // once, so only the look of a right answer comes back.
+      buttonWithText->ClearTiles();
+      ShowPanel(LevelComletedPanel, "LevelComletedPanel_start");
+      if (AcceptAnswer) {
+        if (auto* anim = AcceptAnswer->GetComponent<engine::Animation>()) anim->Play("AcceptAnswer_green");
+      }
+      buttonWithText->newclick = false;
+      GetEngine().log.Info("work");
+      return;
+    }
     if (i >= 0 && i < saves->saveInt[L].Count()) saves->saveInt[L].Set(i, 0);
     saves->ValueSave();
 

@@ -168,3 +168,25 @@ TEST_F(PhotoBoardTest, ALevelWithFewerPhotosThanWordsStillPlays) {
   SolveCurrent();
   EXPECT_EQ(Saved().saveInt[0][words - 1], 0) << "the word without a photo is played";
 }
+
+TEST_F(PhotoBoardTest, ASolvedPhotoZoomsAndItsWordCanBeSpeltAgainWithoutPayingTwice) {
+  Open(1);
+  const int solved = Current();
+  SolveCurrent();
+  ASSERT_TRUE(TapPath("LevelComletedPanel/Card/NextButton"));
+  const int coins = Coins();
+  const int count = Logic()->CountGuess();
+  ASSERT_TRUE(TapPhoto(solved));
+  EXPECT_EQ(Current(), solved);
+  EXPECT_TRUE(Zoom()->ActiveSelf());
+  RunSeconds(0.5);
+  ASSERT_TRUE(Tap(BigImage()));
+  RunSeconds(1);
+  SolveCurrent();
+  EXPECT_EQ(Coins(), coins);
+  EXPECT_EQ(Logic()->CountGuess(), count);
+  EXPECT_EQ(Saved().saveInt[0][solved], 0);
+  EXPECT_TRUE(DialogOpen("LevelComletedPanel")) << "NEXT leads on to an open word";
+  ASSERT_TRUE(TapPath("LevelComletedPanel/Card/NextButton"));
+  EXPECT_EQ(Saved().saveInt[0][Current()], -1);
+}
