@@ -33,6 +33,18 @@ void PlayHarness::Open(int level, int language, const std::function<void(SaveVal
   }
 }
 
+void PlayHarness::ReopenWithSolved(const std::vector<int>& solved, bool waitForIntro) {
+  SaveValue s = Saved();
+  for (int k : solved) s.saveInt[Translation::languageindex].Set(k, 0);
+  s.ValueSave();
+  E().scenes.LoadScene(scenes::kPlayScene);
+  RunFrames(1);
+  if (waitForIntro) {
+    RunFrames(1);
+    WaitForIntro();
+  }
+}
+
 SaveValue PlayHarness::Saved() {
   SaveValue record(E());
   record.LoadSave();

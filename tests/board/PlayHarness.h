@@ -25,6 +25,9 @@ class PlayHarness : public testing_support::EngineFixture {
   void Open(int level, int language = 0, const std::function<void(game::SaveValue&)>& edit = {},
             bool waitForIntro = true);
   void WaitForIntro() { RunSeconds(4); }
+  // Saves `solved` as solved words of the open level (whose entries exist) and
+  // opens the play scene again; with `waitForIntro` it waits for the intro to end.
+  void ReopenWithSolved(const std::vector<int>& solved, bool waitForIntro = true);
 
   game::SaveValue Saved();
   game::MainLogic* Logic();

@@ -19,14 +19,7 @@ class SkipSequenceTest : public PlayHarness, public ::testing::WithParamInterfac
 TEST_P(SkipSequenceTest, SkipsVisitOpenWordsInIndexOrderFromTheSkipPosition) {
   const SkipCase& c = GetParam();
   Open(1);  // five words; the first opening creates their entries
-  {
-    SaveValue s = Saved();
-    for (int k : c.solved) s.saveInt[0].Set(k, 0);
-    s.ValueSave();
-  }
-  E().scenes.LoadScene(scenes::kPlayScene);
-  RunFrames(2);
-  WaitForIntro();
+  ReopenWithSolved(c.solved);
   Logic()->WordIsFinded(c.current, nullptr);
   for (int i = 0; i < c.skipFirst; ++i) TapPath("BottomBar/SkipButton");
   const int coins = Coins();
@@ -50,14 +43,7 @@ class SkipWordTest : public PlayHarness {};
 
 TEST_F(SkipWordTest, WithOnlyTheCurrentWordOpenASkipChangesNothing) {
   Open(1);
-  {
-    SaveValue s = Saved();
-    for (int k : {0, 1, 2, 4}) s.saveInt[0].Set(k, 0);
-    s.ValueSave();
-  }
-  E().scenes.LoadScene(scenes::kPlayScene);
-  RunFrames(2);
-  WaitForIntro();
+  ReopenWithSolved({0, 1, 2, 4});
   ASSERT_EQ(Current(), 3);
   auto tiles = Pool()->Tiles();
   ASSERT_TRUE(Spell(Word().substr(0, 1)));
@@ -71,14 +57,7 @@ TEST_F(SkipWordTest, WithOnlyTheCurrentWordOpenASkipChangesNothing) {
 
 TEST_F(SkipWordTest, WithOnlyWordZeroOpenASkipRebuildsIt) {
   Open(1);
-  {
-    SaveValue s = Saved();
-    for (int k : {1, 2, 3, 4}) s.saveInt[0].Set(k, 0);
-    s.ValueSave();
-  }
-  E().scenes.LoadScene(scenes::kPlayScene);
-  RunFrames(2);
-  WaitForIntro();
+  ReopenWithSolved({1, 2, 3, 4});
   ASSERT_EQ(Current(), 0);
   ASSERT_TRUE(Spell(Word().substr(0, 1)));
   std::vector<engine::Ref<engine::Object>> old;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <numeric>
 
 #include "PlayHarness.h"
 #include "photos/CreateButtonWithImage.h"
@@ -46,14 +47,10 @@ TEST_P(IntroTest, PhotosAppearOneByOneThenTheHighlightThenTheMarksThenTheBlocker
   const auto [level, solved] = GetParam();
   // The first opening creates the word entries; the second opens with `solved` of them solved.
   Open(level);
-  {
-    SaveValue s = Saved();
-    for (int k = 0; k < solved; ++k) s.saveInt[0].Set(k, 0);
-    s.ValueSave();
-  }
   E().log.Clear();
-  E().scenes.LoadScene(scenes::kPlayScene);
-  RunFrames(1);
+  std::vector<int> words(static_cast<size_t>(solved));
+  std::iota(words.begin(), words.end(), 0);
+  ReopenWithSolved(words, /*waitForIntro=*/false);
   RunFrames(1);  // the scene's first frame: it loads the level and starts the intro
   const double opened = E().time.time;
   const int photos = static_cast<int>(Pool()->imageingame.size());
