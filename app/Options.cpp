@@ -31,7 +31,7 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args, const std::file
 
   CLI::App cli{"Photo Words: a word puzzle of photos and letter tiles.", "photowords"};
   std::string dataDir, resources, script, window;
-  uint64_t seed = 0;
+  std::string seedText;
   cli.add_option("--scene", o.scene, "Build index of the scene to open first")->check(CLI::Range(0, 99));
   cli.add_option("--language", o.language, "Interface language: 0 English, 1 Français, 2 Русский, 3 Español, "
                                            "4 Português, 5 Deutsch, 6 Italiano")
@@ -40,7 +40,15 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args, const std::file
   cli.add_option("--data-dir", dataDir, "Folder of the save file (made when missing)");
   cli.add_option("--resources", resources, "Content root (default: the content shipped with the game)")
       ->check(CLI::ExistingDirectory);
-  auto* seedOpt = cli.add_option("--seed", seed, "Seed of the random source");
+  cli.add_option("--seed", seedText, "Seed of the random source (a whole number from 0)")
+                      ->check(CLI::Validator(
+                          [](std::string& value) {
+                            uint64_t v = 0;
+                            auto res = std::from_chars(value.data(), value.data() + value.size(), v);
+                            bool whole = !value.empty() && res.ec == std::errc() && res.ptr == value.data() + value.size();
+                            return whole ? std::string() : "'" + value + "' is not a whole number from 0 to 2^64-1";
+                          },
+                          "NUMBER"));
   cli.add_flag("--headless", o.headless, "No window: dummy video and audio, software renderer, fixed frame step");
   cli.add_option("--script", script, "Play script to run (see the README)")->check(CLI::ExistingFile);
   cli.add_option("--window", window, "Window size, WIDTHxHEIGHT (default 540x960)");
@@ -78,7 +86,11 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args, const std::file
   if (!std::filesystem::is_directory(o.resources)) {
     return fail("the content folder '" + o.resources.string() + "' does not exist; give one with --resources");
   }
-  if (*seedOpt) o.seed = seed;
+  if (!seedText.empty()) {
+    uint64_t seed = 0;
+    std::from_chars(seedText.data(), seedText.data() + seedText.size(), seed);  // checked by the validator
+    o.seed = seed;
+  }
   if (!script.empty()) o.script = script;
   return parsed;
 }

@@ -26,6 +26,18 @@ engine::Object* OwningButton(engine::Object& object) {
   return nullptr;
 }
 
+// The topmost object that takes taps at the point: the last one in draw order.
+engine::Object* TopmostTapTarget(engine::Engine& e, engine::Vec2 p) {
+  engine::Object* top = nullptr;
+  e.VisitDrawOrder([&](engine::Object& o) {
+    auto* image = o.GetComponent<engine::Image>();
+    bool takesTaps = (image && image->raycastTarget) || o.GetComponent<engine::Button>();
+    engine::Rect r = o.CanvasRect();
+    if (takesTaps && r.w > 0 && r.h > 0 && r.Contains(p)) top = &o;
+  });
+  return top;
+}
+
 bool CreateParentFolder(const std::filesystem::path& file, std::string& error) {
   auto parent = file.parent_path();
   if (parent.empty()) return true;
@@ -113,7 +125,8 @@ std::string ScriptRunner::WhyNotTappable(engine::Object& object) {
   engine::Vec2 centre = r.Center();
   engine::Object* hit = engine.HitTest(centre);
   if (hit != button) {
-    return "a tap at " + PointText(centre) + " on " + Describe(&object) + " reaches " + Describe(hit) + " instead";
+    engine::Object* top = hit ? hit : TopmostTapTarget(engine, centre);
+    return "a tap at " + PointText(centre) + " on " + Describe(&object) + " reaches " + Describe(top) + " instead";
   }
   return "";
 }

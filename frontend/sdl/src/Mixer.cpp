@@ -15,13 +15,13 @@ Mixer::~Mixer() { Close(); }
 bool Mixer::Open() {
   if (open) return true;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    log.Error(std::string("Sound: no audio device (") + SDL_GetError() + "); the game runs silent");
+    log->Error(std::string("Sound: no audio device (") + SDL_GetError() + "); the game runs silent");
     return false;
   }
   subsystem = true;
   Mix_Init(MIX_INIT_OGG);
   if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-    log.Error(std::string("Sound: cannot open the mixer (") + Mix_GetError() + "); the game runs silent");
+    log->Error(std::string("Sound: cannot open the mixer (") + Mix_GetError() + "); the game runs silent");
     Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     subsystem = false;
@@ -58,7 +58,7 @@ void Mixer::Play(const engine::AudioClip& clip, float volume) {
     Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
     if (!chunk) {
       failed.insert(file);
-      log.Error("Sound: cannot load '" + file + "': " + (rw ? Mix_GetError() : SDL_GetError()));
+      log->Error("Sound: cannot load '" + file + "': " + (rw ? Mix_GetError() : SDL_GetError()));
       return;
     }
     it = chunks.emplace(file, chunk).first;

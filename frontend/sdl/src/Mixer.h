@@ -15,7 +15,8 @@ namespace frontend {
 
 class Mixer {
  public:
-  explicit Mixer(engine::Log& l) : log(l) {}
+  explicit Mixer(engine::Log& l) : log(&l) {}
+  void SetLog(engine::Log& l) { log = &l; }
   ~Mixer();
   Mixer(const Mixer&) = delete;
   Mixer& operator=(const Mixer&) = delete;
@@ -32,7 +33,7 @@ class Mixer {
  private:
   void Close();
 
-  engine::Log& log;
+  engine::Log* log;
   bool open = false;
   bool subsystem = false;
   std::unordered_map<std::string, Mix_Chunk*> chunks;

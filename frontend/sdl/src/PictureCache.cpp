@@ -27,7 +27,7 @@ const PictureTexture* PictureCache::Get(const std::string& file, long long frame
   if (failed.count(file)) return nullptr;
   auto fail = [&](const std::string& why) -> const PictureTexture* {
     failed.insert(file);
-    log.Error("Pictures: cannot draw '" + file + "': " + why);
+    log->Error("Pictures: cannot draw '" + file + "': " + why);
     return nullptr;
   };
   SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb");

@@ -24,7 +24,8 @@ class PictureCache {
  public:
   static constexpr long long kKeepFrames = 600;
 
-  PictureCache(SDL_Renderer* r, engine::Log& l) : renderer(r), log(l) {}
+  PictureCache(SDL_Renderer* r, engine::Log& l) : renderer(r), log(&l) {}
+  void SetLog(engine::Log& l) { log = &l; }
   ~PictureCache();
   PictureCache(const PictureCache&) = delete;
   PictureCache& operator=(const PictureCache&) = delete;
@@ -37,7 +38,7 @@ class PictureCache {
 
  private:
   SDL_Renderer* renderer;
-  engine::Log& log;
+  engine::Log* log;
   std::unordered_map<std::string, PictureTexture> entries;
   std::unordered_set<std::string> failed;
 };

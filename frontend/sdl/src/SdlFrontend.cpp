@@ -134,6 +134,17 @@ bool SdlFrontend::Impl::Init(std::string& error) {
     return false;
   }
   sdlStarted = true;
+  if (!config.headless) {
+    // Without a display SDL falls back to drivers that show nothing; a window
+    // nobody can see is a hang, not a game. Asking for one by name still works.
+    std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if ((driver == "offscreen" || driver == "dummy") && !(asked && driver == asked)) {
+      error = "no display to open a window on (SDL found only its '" + driver +
+              "' video driver). Run with --headless to play without a window.";
+      return false;
+    }
+  }
   if (IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG) == 0) log->Error(std::string("Pictures: SDL_image: ") + IMG_GetError());
   imgStarted = true;
   if (TTF_Init() != 0) {
@@ -354,7 +365,11 @@ std::string SdlFrontend::PrefPath(std::string& error) {
 
 void SdlFrontend::Attach(engine::Engine& e) {
   impl->engine = &e;
+  // From here on the front end's lines go to the game's log.
   impl->log = &e.log;
+  if (impl->texts) impl->texts->SetLog(e.log);
+  if (impl->pictures) impl->pictures->SetLog(e.log);
+  if (impl->mixer) impl->mixer->SetLog(e.log);
   std::weak_ptr<Mixer> mixer = impl->mixer;
   e.audio.sink = [mixer](const engine::AudioClip& clip, float volume) {
     if (auto m = mixer.lock()) m->Play(clip, volume);

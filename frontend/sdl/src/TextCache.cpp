@@ -123,7 +123,7 @@ const TextTexture* TextCache::Get(const TextKey& key, long long frame) {
 
   auto fail = [&](const std::string& why) -> const TextTexture* {
     failed[key] = frame;
-    log.Error("Text: cannot draw '" + key.text + "': " + why);
+    log->Error("Text: cannot draw '" + key.text + "': " + why);
     return nullptr;
   };
   TTF_Font* face = fonts.Get(key.size, key.bold);

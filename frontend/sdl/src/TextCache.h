@@ -65,7 +65,8 @@ class TextCache {
   // A label texture not drawn for this many frames is let go.
   static constexpr long long kKeepFrames = 600;
 
-  TextCache(SDL_Renderer* r, Fonts& f, engine::Log& l) : renderer(r), fonts(f), log(l) {}
+  TextCache(SDL_Renderer* r, Fonts& f, engine::Log& l) : renderer(r), fonts(f), log(&l) {}
+  void SetLog(engine::Log& l) { log = &l; }
   ~TextCache();
   TextCache(const TextCache&) = delete;
   TextCache& operator=(const TextCache&) = delete;
@@ -82,7 +83,7 @@ class TextCache {
  private:
   SDL_Renderer* renderer;
   Fonts& fonts;
-  engine::Log& log;
+  engine::Log* log;
   std::unordered_map<TextKey, TextTexture, TextKeyHash> entries;
   std::unordered_map<TextKey, long long, TextKeyHash> failed;  // logged once, retried after kKeepFrames
 };
