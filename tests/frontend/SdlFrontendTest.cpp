@@ -126,6 +126,20 @@ TEST_F(SdlFrontendTest, DrawsPanelsTintsAndPicturesInTreeOrder) {
   EXPECT_EQ(front.Stats().pictures, 1u);
 }
 
+TEST_F(SdlFrontendTest, APictureThatCannotBeDecodedShowsAsItsTintAndIsLoggedOnce) {
+  TempDir dir;
+  std::ofstream(dir.Path() / "broken.png") << "not a picture";
+  OpenScene(0, [&](Object& root) {
+    auto* image = Panel(root, "Photo", {0, 0, 1080, 1920}, Color::Bytes(10, 200, 30))->GetComponent<Image>();
+    image->picture = std::make_shared<Picture>(Picture{"broken", dir.Path() / "broken.png"});
+  });
+  for (int i = 0; i < 5; ++i) Frame();
+  EXPECT_EQ(Pixel(Capture(), 500, 500), (Rgb{10, 200, 30}));
+  int errors = 0;
+  for (auto& line : E().log.Texts(LogLevel::Error)) errors += line.find("Pictures: cannot draw") != std::string::npos;
+  EXPECT_EQ(errors, 1);
+}
+
 TEST_F(SdlFrontendTest, MakesALabelTextureOnlyWhenItsContentChanges) {
   Text* label = nullptr;
   Object* labelObject = nullptr;

@@ -55,7 +55,9 @@ void Mixer::Play(const engine::AudioClip& clip, float volume) {
   if (it == chunks.end()) {
     if (failed.count(file)) return;
     SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb");
-    Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+    // The mixer does not free the source when decoding fails, so it is always closed here.
+    Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 0) : nullptr;
+    if (rw) SDL_RWclose(rw);
     if (!chunk) {
       failed.insert(file);
       log->Error("Sound: cannot load '" + file + "': " + (rw ? Mix_GetError() : SDL_GetError()));

@@ -32,7 +32,8 @@ const PictureTexture* PictureCache::Get(const std::string& file, long long frame
   };
   SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb");
   if (!rw) return fail(SDL_GetError());
-  SDL_Surface* surface = IMG_Load_RW(rw, 1);
+  SDL_Surface* surface = IMG_Load_RW(rw, 0);
+  SDL_RWclose(rw);
   if (!surface) return fail(IMG_GetError());
   if (surface->w > kMaxPictureSide || surface->h > kMaxPictureSide) {
     SDL_FreeSurface(surface);

@@ -21,7 +21,8 @@ bool ReadPng(const std::filesystem::path& file, RgbaImage& out, std::string& err
     error = "cannot open '" + file.string() + "': " + SDL_GetError();
     return false;
   }
-  SDL_Surface* loaded = IMG_Load_RW(rw, 1);
+  SDL_Surface* loaded = IMG_Load_RW(rw, 0);
+  SDL_RWclose(rw);
   if (!loaded) {
     error = "cannot read the picture '" + file.string() + "': " + IMG_GetError();
     return false;
