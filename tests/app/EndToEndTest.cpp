@@ -158,7 +158,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<Failure>& p) { return std::string(p.param.name); });
 
 TEST_F(EndToEndTest, WithoutADisplayTheWindowedGameSaysSo) {
-  auto o = Play("", {"--resources", PW_FRONTEND_RESOURCES}, "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER");
+  // No X display, no Wayland socket to find; the timeout keeps a wrongly opened window from hanging the test.
+  auto o = Play("", {"--resources", PW_FRONTEND_RESOURCES},
+                "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER XDG_RUNTIME_DIR=/nonexistent timeout 20");
   EXPECT_EQ(o.exitCode, 1) << o.output;
   EXPECT_NE(o.output.find("no display to open a window on"), std::string::npos) << o.output;
   EXPECT_NE(o.output.find("--headless"), std::string::npos) << o.output;

@@ -224,8 +224,8 @@ void SdlFrontend::Impl::HandleEvent(const SDL_Event& e) {
     case SDL_APP_DIDENTERBACKGROUND:
       SetPaused(true);
       break;
-    case SDL_APP_WILLENTERFOREGROUND:
     case SDL_APP_DIDENTERFOREGROUND:
+      // Not on "will enter": until the activity is back, Android must not be drawn to.
       SetPaused(false);
       break;
     case SDL_APP_LOWMEMORY:
