@@ -105,14 +105,17 @@ void BM_FrameDuringIntro(benchmark::State& state) {
 BENCHMARK(BM_FrameDuringIntro)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // From nothing to the first drawn frame: SDL, the fonts, the engine, the scene.
+// Shutting down (closing the audio thread, SDL) is left out of the time.
 void BM_StartToFirstFrame(benchmark::State& state) {
   for (auto _ : state) {
+    auto start = Clock::now();
     Game game;
     if (!game.Start(state, 3)) return;
+    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
   }
   state.counters["peak_MB"] = PeakMegabytes();
 }
-BENCHMARK(BM_StartToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_StartToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(10)->UseManualTime();
 
 }  // namespace
 
