@@ -1,0 +1,212 @@
+// The application: front end, engine and scenes, then the frame loop or a play script.
+//
+// One pass of the loop: window and input events → engine frame (see the
+// frame order in engine/Engine.h) → draw → present. Headless runs and
+// scripts use a fixed step; a window uses the measured time, capped so that a
+// stall does not jump the game ahead.
+#include "GameLoop.h"
+
+#include <cstdio>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <system_error>
+
+#include <frontend/SdlFrontend.h>
+#include <script/ScriptRunner.h>
+
+#include "GameHooks.h"
+
+namespace app {
+
+namespace {
+
+constexpr float kMaxWindowStep = 0.1f;
+// Play scripts are short text files; a larger file is not a script.
+constexpr std::uintmax_t kMaxScriptBytes = 4u << 20;
+
+// A data folder that exists for one headless run, so runs repeat and never touch the player's save.
+class TemporaryFolder {
+ public:
+  TemporaryFolder() {
+    std::random_device rd;
+    std::error_code ec;
+    path = std::filesystem::temp_directory_path(ec) / ("photowords-headless-" + std::to_string(rd()) + std::to_string(rd()));
+    std::filesystem::create_directories(path, ec);
+    if (ec) path.clear();
+  }
+  ~TemporaryFolder() {
+    std::error_code ec;
+    if (!path.empty()) std::filesystem::remove_all(path, ec);
+  }
+  TemporaryFolder(const TemporaryFolder&) = delete;
+  TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+  std::filesystem::path path;
+};
+
+class FrontendHost : public script::ScriptHost {
+ public:
+  FrontendHost(engine::Engine& e, frontend::SdlFrontend& f) : engine(e), front(f) {}
+
+  bool RunFrame() override {
+    if (!front.PollEvents()) return false;
+    while (front.Paused()) {
+      front.WaitForEvent(100);
+      if (!front.PollEvents()) return false;
+    }
+    engine.Frame(kFixedStep);
+    front.Draw();
+    front.Present();
+    return true;
+  }
+  float FrameStep() const override { return kFixedStep; }
+  bool SaveScreenshot(const std::filesystem::path& file, std::string& error) override {
+    return front.SaveScreenshot(file, error);
+  }
+
+ private:
+  engine::Engine& engine;
+  frontend::SdlFrontend& front;
+};
+
+bool ReadScript(const std::filesystem::path& file, std::string& text, std::string& error) {
+  std::error_code ec;
+  auto size = std::filesystem::file_size(file, ec);
+  if (ec) {
+    error = "cannot read the script '" + file.string() + "': " + ec.message();
+    return false;
+  }
+  if (size > kMaxScriptBytes) {
+    error = "the script '" + file.string() + "' is too large to be a play script";
+    return false;
+  }
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream buf;
+  buf << in.rdbuf();
+  if (!in && !in.eof()) {
+    error = "cannot read the script '" + file.string() + "'";
+    return false;
+  }
+  text = std::move(buf).str();
+  return true;
+}
+
+std::string RegisteredList(const engine::Engine& e) {
+  std::string list;
+  for (int i = 0; i < 100; ++i) {
+    if (!e.scenes.IsRegistered(i)) continue;
+    list += (list.empty() ? "" : ", ") + std::to_string(i);
+  }
+  return list.empty() ? "none" : list;
+}
+
+void Fail(const std::string& message) { std::fprintf(stderr, "photowords: %s\n", message.c_str()); }
+
+// Runs the windowed game until it quits or the window closes.
+void PlayInWindow(engine::Engine& e, frontend::SdlFrontend& front) {
+  using clock = std::chrono::steady_clock;
+  auto last = clock::now();
+  while (front.PollEvents() && !e.scenes.QuitRequested()) {
+    if (front.Paused()) {
+      front.WaitForEvent(100);
+      continue;
+    }
+    auto now = clock::now();
+    if (front.TakeResumed()) last = now;  // the time spent away is not game time
+    float dt = std::chrono::duration<float>(now - last).count();
+    last = now;
+    e.Frame(std::clamp(dt, 0.0f, kMaxWindowStep));
+    front.Draw();
+    front.Present();
+  }
+}
+
+}  // namespace
+
+int RunGame(const AppOptions& options, const RunPaths& paths, std::chrono::steady_clock::time_point started) {
+  // Read and check the script before anything opens, so a typo costs nothing.
+  script::ParsedScript parsedScript;
+  if (!options.script.empty()) {
+    std::string text, error;
+    if (!ReadScript(options.script, text, error)) {
+      Fail(error);
+      return 2;
+    }
+    parsedScript = script::ParseScript(text);
+    if (parsedScript.error) {
+      Fail(options.script.string() + ":" + std::to_string(parsedScript.error->line) + ": " +
+           parsedScript.error->message);
+      return 1;
+    }
+  }
+
+  frontend::SdlFrontend front;
+  frontend::FrontendConfig config;
+  config.headless = options.headless;
+  config.windowWidth = options.windowWidth;
+  config.windowHeight = options.windowHeight;
+  config.assetsDir = paths.assetsDir;
+  std::string error;
+  if (!front.Init(config, error)) {
+    Fail(error);
+    return 1;
+  }
+
+  TemporaryFolder scratch;
+  std::filesystem::path dataDir = options.dataDir;
+  if (dataDir.empty() && options.headless) {
+    if (scratch.path.empty()) {
+      Fail("cannot make a temporary data folder; give one with --data-dir");
+      return 1;
+    }
+    dataDir = scratch.path;
+  }
+  if (dataDir.empty()) {
+    std::string pref = frontend::SdlFrontend::PrefPath(error);
+    if (pref.empty()) {
+      Fail(error + "; give a folder with --data-dir");
+      return 1;
+    }
+    dataDir = pref;
+  }
+  uint64_t seed = options.seed ? *options.seed : options.headless ? 1 : std::random_device{}();
+
+  engine::Engine e({dataDir, options.resources, seed});
+  front.Attach(e);
+  script::DumpRegistry dumpers = script::DumpRegistry::WithEngineWidgets();
+  RegisterDumpers(dumpers);
+  GameOptions game;
+  game.scene = options.scene;
+  game.language = options.language;
+  game.level = options.level;
+  game.headless = options.headless;
+  RegisterScenes(e, game);
+  if (!e.scenes.IsRegistered(options.scene)) {
+    Fail("--scene " + std::to_string(options.scene) + ": no scene has that build index (there are: " +
+         RegisteredList(e) + ")");
+    return 2;
+  }
+  e.scenes.LoadScene(options.scene);
+  e.Frame(kFixedStep);
+  front.Draw();
+  front.Present();
+  auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+  char line[96];
+  std::snprintf(line, sizeof line, "Front end: first frame drawn %.0f ms after start", ms);
+  e.log.Info(line);
+
+  if (!options.script.empty()) {
+    FrontendHost host(e, front);
+    script::ScriptRunner runner(e, host, dumpers);
+    script::RunResult result = runner.Run(parsedScript.commands);
+    if (!result.ok) {
+      Fail(options.script.string() + ":" + std::to_string(result.line) + ": " + result.message);
+      return 1;
+    }
+    e.log.Info("Script: " + std::to_string(result.commandsRun) + " commands passed");
+  }
+  if (!options.headless && !e.scenes.QuitRequested()) PlayInWindow(e, front);
+  return 0;
+}
+
+}  // namespace app

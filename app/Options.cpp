@@ -1,0 +1,98 @@
+// The command line, parsed with CLI11; every bad value is a message and an exit code, never a crash.
+#include "Options.h"
+
+#include <CLI/CLI.hpp>
+
+#include <charconv>
+#include <sstream>
+#include <system_error>
+
+namespace app {
+
+bool ParseWindowSize(const std::string& text, int& width, int& height) {
+  size_t x = text.find_first_of("xX");
+  if (x == std::string::npos || x == 0 || x + 1 >= text.size()) return false;
+  auto number = [](std::string_view s, int& out) {
+    auto res = std::from_chars(s.data(), s.data() + s.size(), out);
+    return res.ec == std::errc() && res.ptr == s.data() + s.size() && out >= 64 && out <= 8192;
+  };
+  std::string_view all(text);
+  int w = 0, h = 0;
+  if (!number(all.substr(0, x), w) || !number(all.substr(x + 1), h)) return false;
+  width = w;
+  height = h;
+  return true;
+}
+
+ParsedOptions ParseOptions(const std::vector<std::string>& args, const std::filesystem::path& defaultResources) {
+  ParsedOptions parsed;
+  AppOptions& o = parsed.options;
+  o.resources = defaultResources;
+
+  CLI::App cli{"Photo Words: a word puzzle of photos and letter tiles.", "photowords"};
+  std::string dataDir, resources, script, window;
+  std::string seedText;
+  cli.add_option("--scene", o.scene, "Build index of the scene to open first")->check(CLI::Range(0, 99));
+  cli.add_option("--language", o.language, "Interface language: 0 English, 1 Français, 2 Русский, 3 Español, "
+                                           "4 Português, 5 Deutsch, 6 Italiano")
+      ->check(CLI::Range(0, 6));
+  cli.add_option("--level", o.level, "Level to open in the play scene (from 0)")->check(CLI::Range(0, 9999));
+  cli.add_option("--data-dir", dataDir, "Folder of the save file (made when missing)");
+  cli.add_option("--resources", resources, "Content root (default: the content shipped with the game)")
+      ->check(CLI::ExistingDirectory);
+  cli.add_option("--seed", seedText, "Seed of the random source (a whole number from 0)")
+                      ->check(CLI::Validator(
+                          [](std::string& value) {
+                            uint64_t v = 0;
+                            auto res = std::from_chars(value.data(), value.data() + value.size(), v);
+                            bool whole = !value.empty() && res.ec == std::errc() && res.ptr == value.data() + value.size();
+                            return whole ? std::string() : "'" + value + "' is not a whole number from 0 to 2^64-1";
+                          },
+                          "NUMBER"));
+  cli.add_flag("--headless", o.headless, "No window: dummy video and audio, software renderer, fixed frame step");
+  cli.add_option("--script", script, "Play script to run (see the README)")->check(CLI::ExistingFile);
+  cli.add_option("--window", window, "Window size, WIDTHxHEIGHT (default 540x960)");
+
+  std::vector<std::string> reversed(args.rbegin(), args.rend());
+  std::ostringstream out, err;
+  try {
+    cli.parse(reversed);
+  } catch (const CLI::ParseError& e) {
+    int code = cli.exit(e, out, err);
+    parsed.exitCode = code;
+    parsed.out = out.str();
+    parsed.err = err.str();
+    return parsed;
+  }
+  auto fail = [&](const std::string& message) {
+    parsed.exitCode = 2;
+    parsed.err = "photowords: " + message + "\nRun with --help for more information.\n";
+    return parsed;
+  };
+  if (!window.empty() && !ParseWindowSize(window, o.windowWidth, o.windowHeight)) {
+    return fail("--window: '" + window + "' is not WIDTHxHEIGHT with sides from 64 to 8192, e.g. 540x960");
+  }
+  if (!resources.empty()) o.resources = resources;
+  if (!dataDir.empty()) {
+    std::error_code ec;
+    std::filesystem::path dir(dataDir);
+    if (std::filesystem::exists(dir, ec) && !std::filesystem::is_directory(dir, ec)) {
+      return fail("--data-dir: '" + dataDir + "' is not a folder");
+    }
+    std::filesystem::create_directories(dir, ec);
+    if (ec) return fail("--data-dir: cannot create '" + dataDir + "': " + ec.message());
+    o.dataDir = dir;
+  }
+  if (!std::filesystem::is_directory(o.resources)) {
+    return fail("the content folder '" + o.resources.string() + "' does not exist; give one with --resources");
+  }
+  if (!seedText.empty()) {
+    uint64_t seed = 0;
+    std::from_chars(seedText.data(), seedText.data() + seedText.size(), seed);  // checked by the validator
+    o.seed = seed;
+  }
+  if (!script.empty()) o.script = script;
+  return parsed;
+}
+
+}  // namespace app

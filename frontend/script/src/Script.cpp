@@ -1,0 +1,223 @@
+// The play-script parser: lines to commands, with the line number of the first error.
+#include "script/Script.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+
+#include <engine/Math.h>
+
+namespace script {
+
+namespace {
+
+bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
+
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && IsSpace(s.front())) s.remove_prefix(1);
+  while (!s.empty() && IsSpace(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+// Cuts the line at a `#` that starts a comment: at the start or after a space, outside quotes.
+std::string_view StripComment(std::string_view line) {
+  bool quoted = false;
+  for (size_t i = 0; i < line.size(); ++i) {
+    char c = line[i];
+    if (quoted) {
+      if (c == '\\' && i + 1 < line.size()) {
+        ++i;
+      } else if (c == '"') {
+        quoted = false;
+      }
+    } else if (c == '"') {
+      quoted = true;
+    } else if (c == '#' && (i == 0 || IsSpace(line[i - 1]))) {
+      return line.substr(0, i);
+    }
+  }
+  return line;
+}
+
+// Reads the next argument of a line, which is left after it.
+class ArgReader {
+ public:
+  explicit ArgReader(std::string_view line) : rest(Trim(line)) {}
+
+  bool Empty() const { return rest.empty(); }
+
+  // One word, or a quoted string.
+  bool Word(std::string& out, std::string& error) {
+    if (rest.empty()) return false;
+    if (rest.front() == '"') return Quoted(out, error);
+    size_t end = 0;
+    while (end < rest.size() && !IsSpace(rest[end])) ++end;
+    out.assign(rest.substr(0, end));
+    rest = Trim(rest.substr(end));
+    return true;
+  }
+
+  // The rest of the line, or a quoted string that must end it.
+  bool Rest(std::string& out, std::string& error) {
+    if (rest.empty()) return false;
+    if (rest.front() == '"') {
+      if (!Quoted(out, error)) return false;
+      if (!rest.empty()) {
+        error = "unexpected text after the closing quote";
+        return false;
+      }
+      return true;
+    }
+    out.assign(rest);
+    rest = {};
+    return true;
+  }
+
+ private:
+  bool Quoted(std::string& out, std::string& error) {
+    out.clear();
+    for (size_t i = 1; i < rest.size(); ++i) {
+      char c = rest[i];
+      if (c == '\\' && i + 1 < rest.size() && (rest[i + 1] == '"' || rest[i + 1] == '\\')) {
+        out.push_back(rest[++i]);
+      } else if (c == '"') {
+        rest = Trim(rest.substr(i + 1));
+        return true;
+      } else {
+        out.push_back(c);
+      }
+    }
+    error = "missing closing quote";
+    return false;
+  }
+
+  std::string_view rest;
+};
+
+bool ParseNumber(const std::string& word, double& out) {
+  if (word.empty()) return false;
+  const char* begin = word.data();
+  const char* end = begin + word.size();
+  auto res = std::from_chars(begin, end, out);
+  return res.ec == std::errc() && res.ptr == end && std::isfinite(out);
+}
+
+struct KindName {
+  CommandKind kind;
+  const char* name;
+};
+constexpr KindName kKinds[] = {
+    {CommandKind::Tap, "tap"},       {CommandKind::TapText, "tap-text"},     {CommandKind::TapAt, "tap-at"},
+    {CommandKind::Back, "back"},     {CommandKind::Wait, "wait"},            {CommandKind::Screenshot, "screenshot"},
+    {CommandKind::Dump, "dump"},     {CommandKind::Expect, "expect"},
+};
+
+// Parses one non-empty line; false with `error` set when it is not a command.
+bool ParseLine(std::string_view line, Command& cmd, std::string& error) {
+  size_t nameEnd = 0;
+  while (nameEnd < line.size() && !IsSpace(line[nameEnd])) ++nameEnd;
+  std::string name(line.substr(0, nameEnd));
+  const KindName* kind = nullptr;
+  for (auto& k : kKinds) {
+    if (name == k.name) kind = &k;
+  }
+  if (!kind) {
+    error = "unknown command '" + name + "'";
+    return false;
+  }
+  cmd.kind = kind->kind;
+  ArgReader args(line.substr(nameEnd));
+  auto need = [&](bool ok, const char* what) {
+    if (!ok && error.empty()) error = name + " needs " + what;
+    return ok;
+  };
+  switch (cmd.kind) {
+    case CommandKind::Tap:
+      if (!need(args.Word(cmd.path, error), "a path")) return false;
+      break;
+    case CommandKind::TapText:
+      if (!need(args.Rest(cmd.text, error), "a text")) return false;
+      break;
+    case CommandKind::Screenshot:
+    case CommandKind::Dump:
+      if (!need(args.Rest(cmd.file, error), "a file name")) return false;
+      break;
+    case CommandKind::Expect:
+      if (!need(args.Word(cmd.path, error), "a path and a text")) return false;
+      if (!need(args.Rest(cmd.text, error), "a text after the path (\"\" for none)")) return false;
+      break;
+    case CommandKind::TapAt: {
+      std::string xs, ys;
+      double x = 0, y = 0;
+      if (!need(args.Word(xs, error) && args.Word(ys, error), "two numbers, X and Y")) return false;
+      if (!ParseNumber(xs, x) || !ParseNumber(ys, y)) {
+        error = "tap-at needs two numbers, X and Y; got '" + xs + "' and '" + ys + "'";
+        return false;
+      }
+      if (x < 0 || x >= engine::kCanvasWidth || y < 0 || y >= engine::kCanvasHeight) {
+        error = "tap-at " + xs + " " + ys + " is outside the 1080 x 1920 canvas";
+        return false;
+      }
+      cmd.x = static_cast<float>(x);
+      cmd.y = static_cast<float>(y);
+      break;
+    }
+    case CommandKind::Wait: {
+      std::string s;
+      if (!need(args.Word(s, error), "a number of seconds")) return false;
+      if (!ParseNumber(s, cmd.seconds) || cmd.seconds < 0 || cmd.seconds > kMaxWaitSeconds) {
+        error = "wait needs seconds from 0 to 3600; got '" + s + "'";
+        return false;
+      }
+      break;
+    }
+    case CommandKind::Back:
+      break;
+  }
+  if (!args.Empty()) {
+    error = "too many arguments for " + name;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+const char* CommandName(CommandKind kind) {
+  for (auto& k : kKinds) {
+    if (k.kind == kind) return k.name;
+  }
+  return "?";
+}
+
+ParsedScript ParseScript(std::string_view text) {
+  ParsedScript out;
+  // A byte-order mark from an editor is not part of the first command.
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+  int lineNo = 0;
+  while (!text.empty()) {
+    ++lineNo;
+    size_t nl = text.find('\n');
+    std::string_view line = text.substr(0, nl);
+    text = nl == std::string_view::npos ? std::string_view{} : text.substr(nl + 1);
+    if (line.find('\0') != std::string_view::npos) {
+      out.commands.clear();
+      out.error = ParseError{lineNo, "the line holds a NUL byte; is this a text file?"};
+      return out;
+    }
+    line = Trim(StripComment(line));
+    if (line.empty()) continue;
+    Command cmd;
+    cmd.line = lineNo;
+    std::string error;
+    if (!ParseLine(line, cmd, error)) {
+      out.commands.clear();
+      out.error = ParseError{lineNo, error};
+      return out;
+    }
+    out.commands.push_back(std::move(cmd));
+  }
+  return out;
+}
+
+}  // namespace script

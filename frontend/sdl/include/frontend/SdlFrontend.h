@@ -1,0 +1,89 @@
+// The SDL front end: the window (or the headless canvas), drawing the engine's
+// tree, pointer and back-key input, sound, web addresses and the pause when the
+// application goes to the background.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include <engine/Engine.h>
+
+#include "frontend/PngImage.h"
+
+namespace frontend {
+
+struct FrontendConfig {
+  // Dummy video and audio drivers, the software renderer, no vsync: nothing
+  // shows, and every frame is drawn the same way on every run.
+  bool headless = false;
+  int windowWidth = 540;
+  int windowHeight = 960;
+  // Folder that holds fonts/. Empty: paths are relative to SDL's own root, as
+  // in an Android package, where SDL reads them from the package's assets.
+  std::string assetsDir;
+  std::string title = "Photo Words";
+};
+
+struct DrawStats {
+  long long framesDrawn = 0;
+  long long textRenders = 0;           // label textures made since the start
+  long long textRendersLastFrame = 0;  // made while drawing the last frame
+  size_t textTextures = 0;             // label textures held now
+  size_t pictures = 0;                 // picture textures held now
+};
+
+class SdlFrontend {
+ public:
+  SdlFrontend();
+  ~SdlFrontend();
+  SdlFrontend(const SdlFrontend&) = delete;
+  SdlFrontend& operator=(const SdlFrontend&) = delete;
+
+  // Starts SDL, the window and renderer, the fonts and the sound. False with
+  // a readable reason when it cannot (no display, no font, ...).
+  bool Init(const FrontendConfig& config, std::string& error);
+
+  // The per-user private data folder SDL picks for the game (no trailing
+  // separator), or empty with `error` set.
+  static std::string PrefPath(std::string& error);
+
+  // Connects an engine: draws its tree, feeds it taps and the back key, plays
+  // its sounds and opens its web addresses. The engine may outlive the front end.
+  void Attach(engine::Engine& engine);
+
+  // Handles the window and input events that arrived; false once the
+  // application should close (window closed, quit, terminating).
+  bool PollEvents();
+  // In the background (or minimised): no frames, no drawing, sound paused.
+  bool Paused() const;
+  // Waits up to `ms` for the next event (used while paused).
+  void WaitForEvent(int ms);
+  // True once after the application came back from the background, so the
+  // frame clock can skip the time it spent away.
+  bool TakeResumed();
+
+  // Draws the attached engine's tree into the canvas.
+  void Draw();
+  // Shows the canvas in the window, letterboxed (nothing when headless).
+  void Present();
+
+  // The canvas as it was last drawn.
+  bool Capture(RgbaImage& out, std::string& error);
+  bool SaveScreenshot(const std::filesystem::path& file, std::string& error);
+
+  DrawStats Stats() const;
+  // True when the bundled font has a glyph for every character.
+  bool FontCovers(std::u16string_view text) const;
+  bool Headless() const;
+  // Sounds handed to the mixer so far.
+  long long SoundsPlayed() const;
+  bool SoundOpen() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl;
+};
+
+}  // namespace frontend

@@ -1,0 +1,37 @@
+// Turns presses and releases of the one pointer (mouse, or a touch that SDL
+// reports as the mouse) into taps on the canvas.
+#pragma once
+
+#include <optional>
+
+#include <engine/Math.h>
+
+namespace frontend {
+
+class TapTracker {
+ public:
+  // How far, in canvas units, a finger may slide between press and release
+  // and still tap: about a third of a fingertip at the reference size.
+  static constexpr float kSlop = 40;
+
+  // A press at a canvas point, or on the bars around the canvas (nothing).
+  void Press(std::optional<engine::Vec2> canvasPoint) { pressed = canvasPoint; }
+
+  // The tap a release makes: at the press point, when the pointer stayed close.
+  std::optional<engine::Vec2> Release(std::optional<engine::Vec2> canvasPoint) {
+    std::optional<engine::Vec2> start = pressed;
+    pressed.reset();
+    if (!start || !canvasPoint) return std::nullopt;
+    if ((*canvasPoint - *start).Length() > kSlop) return std::nullopt;
+    return start;
+  }
+
+  // Forgets a press, e.g. when the window loses focus mid-press.
+  void Cancel() { pressed.reset(); }
+  bool Pressing() const { return pressed.has_value(); }
+
+ private:
+  std::optional<engine::Vec2> pressed;
+};
+
+}  // namespace frontend

@@ -1,0 +1,12 @@
+# The game application: its command line, and end-to-end runs of the binary.
+pw_add_test(app_tests
+  ${CMAKE_CURRENT_LIST_DIR}/OptionsTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/EndToEndTest.cpp
+  LIBS photowords_app
+)
+add_dependencies(app_tests photowords)
+target_compile_definitions(app_tests PRIVATE
+  PW_PHOTOWORDS="$<TARGET_FILE:photowords>"
+  PW_GOLDEN_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures/golden"
+  PW_FRONTEND_RESOURCES="${CMAKE_SOURCE_DIR}/tests/frontend/resources"
+  PW_TEST_OUTPUT="${CMAKE_BINARY_DIR}/test-output")
