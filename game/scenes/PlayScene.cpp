@@ -146,20 +146,21 @@ void BuildPlayScene(Object& root, const GameAssets& assets) {
       Label(&root, "ProgressText", TopCentre(180, 1000, 60), u"", 40, colors::kMuted, engine::TextAnchor::MiddleCenter);
 
   // Photo board.
-  Object* photoGrid = root.AddChild("PhotoGrid", TopCentre(560, 1040, 700));
+  // Five columns of 180: a level of 20 photos fills four rows.
+  Object* photoGrid = root.AddChild("PhotoGrid", TopCentre(595, 1040, 760));
   auto* photoLayout = photoGrid->AddComponent<engine::GridLayout>();
-  photoLayout->cellSize = {160, 160};
-  photoLayout->spacing = {10, 10};
-  photoLayout->constraintCount = 6;
+  photoLayout->cellSize = {180, 180};
+  photoLayout->spacing = {12, 12};
+  photoLayout->constraintCount = 5;
   photoLayout->centerVertically = true;
 
   // Answer row, its feedback flash, and the tile pool.
-  Object* answerRow = root.AddChild("AnswerRow", TopCentre(1030, 1064, 190));
+  Object* answerRow = root.AddChild("AnswerRow", TopCentre(1080, 1064, 190));
   auto* rowLayout = answerRow->AddComponent<engine::GridLayout>();
   rowLayout->spacing = {4, 0};
   rowLayout->constraintCount = 28;
   rowLayout->centerVertically = true;
-  Object* accept = Panel(&root, "AcceptAnswer", TopCentre(1030, 1080, 210), Color::Clear());
+  Object* accept = Panel(&root, "AcceptAnswer", TopCentre(1080, 1080, 210), Color::Clear());
   auto* acceptAnim = accept->AddComponent<engine::Animation>();
   acceptAnim->AddClip(Clip("AcceptAnswer_green", {{"", TrackProperty::ColorR, {{0, 0.29f}}},
                                                   {"", TrackProperty::ColorG, {{0, 0.9f}}},
@@ -170,7 +171,7 @@ void BuildPlayScene(Object& root, const GameAssets& assets) {
                                                 {"", TrackProperty::ColorB, {{0, 0.2f}}},
                                                 {"", TrackProperty::Alpha, {{0, 0}, {0.08f, 0.6f}, {0.2f, 0.1f}, {0.3f, 0.6f}, {0.55f, 0}}}}));
 
-  Object* pool = root.AddChild("TilePool", TopCentre(1400, 1064, 390));
+  Object* pool = root.AddChild("TilePool", TopCentre(1440, 1064, 390));
   auto* poolLayout = pool->AddComponent<engine::GridLayout>();
   poolLayout->spacing = {8, 12};
   poolLayout->centerVertically = true;
