@@ -18,6 +18,8 @@ namespace engine {
 namespace fs = std::filesystem;
 
 Files::Files(fs::path dir, Log& l) : dataDir(std::move(dir)), log(l) {
+  // An empty folder would turn "/save.lexsav" into a file at the root of the disk.
+  if (dataDir.empty()) dataDir = ".";
   std::error_code ec;
   if (!dataDir.empty() && !fs::exists(dataDir, ec)) {
     fs::create_directories(dataDir, ec);

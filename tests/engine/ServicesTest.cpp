@@ -103,6 +103,12 @@ TEST_F(FilesTest, AFolderThatCannotBeWrittenFailsCleanlyAndKeepsTheOldFile) {
   EXPECT_TRUE(log.ContainsError("Files:"));
 }
 
+TEST(FilesEmptyDirTest, AnEmptyDataDirectoryMeansTheWorkingDirectoryNotTheRoot) {
+  Log log;
+  Files files("", log);
+  EXPECT_EQ(files.PersistentDataPath() + "/save.lexsav", "./save.lexsav");
+}
+
 TEST(RandomTest, RangeIsHalfOpenUniformAndSeedable) {
   Random a(7), b(7);
   std::vector<int> counts(5, 0);
