@@ -112,6 +112,8 @@ engine::Template PhotoCellTemplate() {
   return {"ImageObject", [](Object& cell) {
             cell.AddComponent<engine::Image>()->color = Color::White();  // the frame
             auto* ic = cell.AddComponent<ImageComponents>();
+            // Pictures may be transparent: a light card keeps the frame's colour to the frame.
+            Panel(&cell, "Backdrop", Inset(8), colors::kSlot);
             Object* photo = cell.AddChild("Photo", Inset(8));
             ic->imageObject = photo;
             ic->image = photo->AddComponent<engine::Image>();
