@@ -51,3 +51,31 @@ pw_add_test(save_tool_tests
 )
 target_compile_definitions(save_tool_tests PRIVATE PW_SAVE_TOOL="$<TARGET_FILE:photowords-save>")
 add_dependencies(save_tool_tests photowords-save)
+
+# The decoder's fuzz target. The replay runs the corpus (the save fixtures) in
+# every build, sanitizers included; the libFuzzer build needs clang and
+# PW_FUZZ=ON (scripts/fuzz-save makes it).
+set(PW_SAVE_FUZZ_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/fuzz/SaveDecoderFuzz.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/fuzz/AllocationMeter.cpp
+)
+add_executable(save_fuzz_replay ${PW_SAVE_FUZZ_SOURCES} ${CMAKE_CURRENT_LIST_DIR}/fuzz/ReplayMain.cpp)
+target_link_libraries(save_fuzz_replay PRIVATE game)
+pw_target_defaults(save_fuzz_replay)
+add_test(NAME save_fuzz_replay COMMAND save_fuzz_replay ${CMAKE_CURRENT_LIST_DIR}/../fixtures/save)
+
+option(PW_FUZZ "Build the libFuzzer target of the save decoder (needs clang)" OFF)
+if(PW_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(FATAL_ERROR "PW_FUZZ needs clang (CMAKE_CXX_COMPILER=clang++)")
+  endif()
+  find_package(ICU REQUIRED COMPONENTS uc)
+  # The codec alone, instrumented for coverage; it needs neither the engine nor the rest of the game.
+  file(GLOB PW_SAVE_CODEC_SOURCES ${CMAKE_SOURCE_DIR}/game/progress/Nrbf*.cpp)
+  add_executable(save_decoder_fuzz ${PW_SAVE_FUZZ_SOURCES} ${PW_SAVE_CODEC_SOURCES}
+    ${CMAKE_SOURCE_DIR}/game/progress/SaveDecoder.cpp ${CMAKE_SOURCE_DIR}/game/progress/SavesValuesData.cpp)
+  target_include_directories(save_decoder_fuzz PRIVATE ${CMAKE_SOURCE_DIR}/game)
+  target_compile_options(save_decoder_fuzz PRIVATE -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined)
+  target_link_options(save_decoder_fuzz PRIVATE -fsanitize=fuzzer,address,undefined)
+  target_link_libraries(save_decoder_fuzz PRIVATE ICU::uc)
+endif()
