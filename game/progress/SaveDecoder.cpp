@@ -4,11 +4,13 @@
 #include <unicode/utf16.h>
 #include <unicode/utf8.h>
 
+#include <algorithm>
 #include <utility>
 
 #include "progress/Nrbf.h"
 #include "progress/NrbfGraph.h"
 #include "progress/NrbfReader.h"
+#include "progress/StreamingSaveReader.h"
 
 namespace game {
 
@@ -176,7 +178,7 @@ class Binder {
         const Value& element = g.elements[items.firstElement + static_cast<uint32_t>(k)].value;
         const Object& s = Target(element, where.Item(k));
         if (s.kind != Object::Kind::String) Fail(where.Item(k).Text() + " is " + Describe(g, element) + ", expected a string");
-        values.push_back(Utf16(s.bytes, where.Item(k)));
+        Utf16(s.bytes, where.Item(k), values.emplace_back());
       }
       out[lang] = List<std::u16string>::FromParts(std::move(values), static_cast<int32_t>(items.length), version);
     });
@@ -194,36 +196,43 @@ class Binder {
     });
   }
 
-  std::u16string Utf16(std::string_view utf8, const Where& where) {
+  // Converts into a string made in place, so short texts are neither moved nor allocated.
+  void Utf16(std::string_view utf8, const Where& where, std::u16string& out) {
     charBudget -= static_cast<int64_t>(utf8.size());
     if (charBudget < 0) Fail("the lists hold more text than a file of this size can");
-    // UTF-16 never needs more code units than UTF-8 has bytes; short texts are
-    // converted on the stack so that only the final string allocates, if at all.
-    char16_t local[64];
-    std::u16string heap;
-    char16_t* out = local;
-    if (utf8.size() > std::size(local)) {
-      heap.resize(utf8.size());
-      out = heap.data();
-    }
     const auto* in = reinterpret_cast<const uint8_t*>(utf8.data());
     const auto length = static_cast<int32_t>(utf8.size());
+    if (length == 0) return;
+    int32_t ascii = 0;
+    while (ascii < length && in[ascii] < 0x80) ++ascii;
+    if (ascii == length) {
+      out.resize(static_cast<size_t>(length));
+      std::copy(in, in + length, out.begin());
+      return;
+    }
+    // UTF-16 never needs more code units than UTF-8 has bytes.
+    char16_t local[64];
+    std::u16string heap;
+    char16_t* buffer = local;
+    if (utf8.size() > std::size(local)) {
+      heap.resize(utf8.size());
+      buffer = heap.data();
+    }
     int32_t i = 0;
     size_t o = 0;
     while (i < length) {
       if (in[i] < 0x80) {
-        out[o++] = in[i++];
+        buffer[o++] = in[i++];
         continue;
       }
       UChar32 c;
       U8_NEXT(in, i, length, c);
       // Strict: an ill-formed sequence is an error, not a replacement character.
       if (c < 0) Fail(where.Text() + " is not valid UTF-8");
-      U16_APPEND_UNSAFE(out, o, c);
+      U16_APPEND_UNSAFE(buffer, o, c);
     }
-    if (out == local) return std::u16string(local, o);
-    heap.resize(o);
-    return heap;
+    out.resize(o);
+    std::copy(buffer, buffer + o, out.begin());
   }
 
   const NrbfGraph& g;
@@ -234,6 +243,15 @@ class Binder {
 }  // namespace
 
 SaveDecoder::Result SaveDecoder::Decode(std::string_view bytes) {
+  Result result;
+  if (StreamingSaveReader::Read(bytes, result.data)) {
+    result.outcome = Outcome::Record;
+    return result;
+  }
+  return DecodeGraph(bytes);
+}
+
+SaveDecoder::Result SaveDecoder::DecodeGraph(std::string_view bytes) {
   Result result;
   NrbfReader::Result read = NrbfReader::Read(bytes);
   if (!read.ok) {

@@ -12,6 +12,7 @@
 #include "SaveJson.h"
 #include "progress/NrbfWriter.h"
 #include "progress/SaveDecoder.h"
+#include "progress/StreamingSaveReader.h"
 
 namespace {
 
@@ -36,6 +37,15 @@ TEST_P(MonoFixture, ReadsToTheValuesMonoRecorded) {
   ASSERT_EQ(read.outcome, SaveDecoder::Outcome::Record) << read.reason;
   const auto expected = nlohmann::json::parse(Slurp(SaveFixtures() / ("mono-" + GetParam() + ".json")));
   EXPECT_EQ(nlohmann::json(save_tool::ToJson(read.data)), expected);
+}
+
+TEST_P(MonoFixture, TakesTheOnePassRoute) {
+  const std::string bytes = Slurp(SaveFixtures() / ("mono-" + GetParam() + ".lexsav"));
+  game::SavesValuesData fast;
+  ASSERT_TRUE(game::StreamingSaveReader::Read(bytes, fast));
+  const auto general = SaveDecoder::DecodeGraph(bytes);
+  ASSERT_EQ(general.outcome, SaveDecoder::Outcome::Record) << general.reason;
+  testing_support::ExpectSameRecord(fast, general.data);
 }
 
 TEST_P(MonoFixture, RewritingKeepsValuesAndListCapacities) {
