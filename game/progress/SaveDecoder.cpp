@@ -218,8 +218,10 @@ class Binder {
       heap.resize(utf8.size());
       buffer = heap.data();
     }
-    int32_t i = 0;
-    size_t o = 0;
+    // The ASCII start is already known; go on from the first other byte.
+    std::copy(in, in + ascii, buffer);
+    int32_t i = ascii;
+    size_t o = static_cast<size_t>(ascii);
     while (i < length) {
       if (in[i] < 0x80) {
         buffer[o++] = in[i++];

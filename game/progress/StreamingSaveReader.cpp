@@ -32,30 +32,27 @@ constexpr std::string_view kRootMembers[] = {"lanindex", "coins", "sound", "rate
 // large allocation, which would also make the allocator reorganise its small
 // blocks. What a very large file made it grow to is given back afterwards.
 struct Scratch {
-  std::vector<int32_t> ids;
-  std::vector<std::string_view> texts;  // by string id
+  std::vector<std::string_view> texts;
   std::vector<std::string_view> slots;
-  std::vector<uint64_t> seen;
 
   void Reset() {
-    ids.clear();
     texts.clear();
     slots.clear();
-    seen.clear();
   }
   void Trim() {
     constexpr size_t kKeep = 1 << 14;
-    if (ids.capacity() > kKeep) std::vector<int32_t>().swap(ids);
     if (texts.capacity() > kKeep) std::vector<std::string_view>().swap(texts);
     if (slots.capacity() > kKeep) std::vector<std::string_view>().swap(slots);
-    if (seen.capacity() > kKeep) std::vector<uint64_t>().swap(seen);
   }
 };
+
+// Marks an id taken by an object that is not a string.
+const char kObjectMark = 0;
 
 class Stream {
  public:
   Stream(std::string_view b, Scratch& s)
-      : bytes(b), ids(s.ids), texts(s.texts), slots(s.slots), seen(s.seen) {
+      : bytes(b), texts(s.texts), slots(s.slots) {
     itemBudget = static_cast<int64_t>(bytes.size() / 4) + 64;
     charBudget = 4 * static_cast<int64_t>(bytes.size()) + 65536;
   }
@@ -67,9 +64,13 @@ class Stream {
     Levels(d);
     for (int f = 0; f < 4; ++f) ListArray(f);
     for (int j = 0; j < kLists; ++j) List(j);
+    // What the lists claim is held against the file's size before anything is
+    // allocated for it; the general reader refuses more than this too.
+    int64_t claimed = 0;
+    for (const ListInfo& list : lists) claimed += list.size;
+    if (claimed > itemBudget) throw GiveUp{};
     ItemArrays(d);
     Expect(RecordType::MessageEnd);
-    CheckIdsDistinct();
     return true;
   }
 
@@ -124,10 +125,20 @@ class Stream {
     Expect(RecordType::MemberReference);
     return Int32();
   }
+  // Every id of the file has a slot in one table, so a second use is seen at
+  // once: a string's text, or a mark for the other objects. Ids beyond the
+  // file's size (which no writer makes) are left to the general reader.
+  std::string_view& IdSlot(int32_t id) {
+    if (id <= 0 || static_cast<size_t>(id) > bytes.size()) throw GiveUp{};
+    const auto index = static_cast<size_t>(id);
+    if (texts.size() <= index) texts.resize(std::min(bytes.size() + 1, index + 1 + texts.size() / 2));
+    std::string_view& slot = texts[index];
+    if (slot.data()) throw GiveUp{};
+    return slot;
+  }
   int32_t NewId() {
     const int32_t id = Int32();
-    if (id == 0) throw GiveUp{};
-    ids.push_back(id);
+    IdSlot(id) = std::string_view(&kObjectMark, 0);
     return id;
   }
 
@@ -265,53 +276,63 @@ class Stream {
     if (length < 0) throw GiveUp{};
     // An empty view with no data marks an empty slot; a real string, even "", points into the file.
     slots.assign(static_cast<size_t>(std::min(longest, length)), std::string_view());
+    const size_t kept = slots.size();
+    // The slots are read through a local cursor: most records are references
+    // and short strings, checked against the end of the file once each.
+    const char* const base = bytes.data();
+    const char* const end = base + bytes.size();
+    const char* p = base + pos;
     int64_t i = 0;
     while (i < length) {
-      const uint8_t type = Byte();
-      int64_t nulls = 0;
+      if (end - p < 6) throw GiveUp{};  // every slot record is followed by at least the end record
+      const auto type = static_cast<uint8_t>(*p);
       std::string_view text;
-      switch (static_cast<RecordType>(type)) {
-        case RecordType::BinaryObjectString: {
-          const int32_t sid = NewId();
+      if (type == static_cast<uint8_t>(RecordType::MemberReference)) {
+        const int32_t sid = Load32(p + 1);
+        p += 5;
+        if (sid <= 0 || static_cast<size_t>(sid) >= texts.size()) throw GiveUp{};
+        text = texts[static_cast<size_t>(sid)];
+        if (!text.data() || text.data() == &kObjectMark) throw GiveUp{};
+      } else if (type == static_cast<uint8_t>(RecordType::BinaryObjectString)) {
+        const int32_t sid = Load32(p + 1);
+        const auto lead = static_cast<uint8_t>(p[5]);
+        if (lead < 0x80 && end - p >= 6 + lead) {
+          text = std::string_view(p + 6, lead);
+          p += 6 + lead;
+        } else {
+          pos = static_cast<size_t>(p + 5 - base);
           text = String();
-          // Strings are found by id in a table as long as the file's ids are small,
-          // as every writer makes them; other files go to the general reader.
-          if (sid < 0 || static_cast<size_t>(sid) > bytes.size()) throw GiveUp{};
-          if (texts.size() <= static_cast<size_t>(sid)) texts.resize(static_cast<size_t>(sid) + 1 + texts.size() / 2);
-          texts[static_cast<size_t>(sid)] = text.data() ? text : std::string_view(bytes.data() + pos, 0);
-          break;
+          p = base + pos;
         }
-        case RecordType::MemberReference: {
-          const int32_t sid = Int32();
-          if (sid < 0 || static_cast<size_t>(sid) >= texts.size() || !texts[static_cast<size_t>(sid)].data()) {
-            throw GiveUp{};
-          }
-          text = texts[static_cast<size_t>(sid)];
-          break;
-        }
-        case RecordType::ObjectNull:
+        IdSlot(sid) = text;
+      } else {
+        int64_t nulls = 0;
+        if (type == static_cast<uint8_t>(RecordType::ObjectNull)) {
           nulls = 1;
-          break;
-        case RecordType::ObjectNullMultiple256:
-          nulls = Byte();
-          if (nulls < 1) throw GiveUp{};
-          break;
-        case RecordType::ObjectNullMultiple:
-          nulls = Int32();
-          if (nulls < 1) throw GiveUp{};
-          break;
-        default:
+          p += 1;
+        } else if (type == static_cast<uint8_t>(RecordType::ObjectNullMultiple256)) {
+          nulls = static_cast<uint8_t>(p[1]);
+          p += 2;
+        } else if (type == static_cast<uint8_t>(RecordType::ObjectNullMultiple)) {
+          nulls = Load32(p + 1);
+          p += 5;
+        } else {
           throw GiveUp{};
-      }
-      if (nulls == 0) {
-        if (i < static_cast<int64_t>(slots.size())) slots[static_cast<size_t>(i)] = text;
-        ++i;
+        }
+        if (nulls < 1 || nulls > length - i) throw GiveUp{};
+        i += nulls;
         continue;
       }
-      if (nulls > length - i) throw GiveUp{};
-      i += nulls;
+      if (static_cast<size_t>(i) < kept) slots[static_cast<size_t>(i)] = text;
+      ++i;
     }
+    pos = static_cast<size_t>(p - base);
     return length;
+  }
+
+  static int32_t Load32(const char* at) {
+    const auto* q = reinterpret_cast<const unsigned char*>(at);
+    return static_cast<int32_t>(uint32_t{q[0]} | uint32_t{q[1]} << 8 | uint32_t{q[2]} << 16 | uint32_t{q[3]} << 24);
   }
 
   int32_t IntArray(int32_t id) {
@@ -371,8 +392,10 @@ class Stream {
       heap.resize(utf8.size());
       buffer = heap.data();
     }
-    int32_t i = 0;
-    size_t o = 0;
+    // The ASCII start is already known; go on from the first other byte.
+    std::copy(in, in + ascii, buffer);
+    int32_t i = ascii;
+    size_t o = static_cast<size_t>(ascii);
     while (i < length) {
       if (in[i] < 0x80) {
         buffer[o++] = in[i++];
@@ -387,24 +410,6 @@ class Stream {
     std::copy(buffer, buffer + o, out.begin());
   }
 
-  void CheckIdsDistinct() {
-    int32_t high = 0;
-    for (int32_t id : ids) high = std::max(high, id);
-    if (std::all_of(ids.begin(), ids.end(), [](int32_t id) { return id > 0; }) &&
-        static_cast<size_t>(high) <= 8 * bytes.size()) {
-      seen.assign(static_cast<size_t>(high) / 64 + 1, 0);
-      for (int32_t id : ids) {
-        uint64_t& word = seen[static_cast<size_t>(id) / 64];
-        const uint64_t bit = uint64_t{1} << (id % 64);
-        if (word & bit) throw GiveUp{};
-        word |= bit;
-      }
-      return;
-    }
-    std::sort(ids.begin(), ids.end());
-    if (std::adjacent_find(ids.begin(), ids.end()) != ids.end()) throw GiveUp{};
-  }
-
   std::string_view bytes;
   size_t pos = 0;
   int32_t rootId = 0;
@@ -413,10 +418,8 @@ class Stream {
   std::array<ListInfo, kLists> lists{};
   std::vector<int32_t> fullClasses[2];
   std::vector<int32_t> libraries;
-  std::vector<int32_t>& ids;
-  std::vector<std::string_view>& texts;  // by string id
+  std::vector<std::string_view>& texts;  // by id: a string's text, or kObjectMark
   std::vector<std::string_view>& slots;
-  std::vector<uint64_t>& seen;
   const char* intItems = nullptr;
   // The same bounds as the general reader's, so both accept the same files.
   int64_t itemBudget = 0;

@@ -70,10 +70,12 @@ if(PW_FUZZ)
     message(FATAL_ERROR "PW_FUZZ needs clang (CMAKE_CXX_COMPILER=clang++)")
   endif()
   find_package(ICU REQUIRED COMPONENTS uc)
-  # The codec alone, instrumented for coverage; it needs neither the engine nor the rest of the game.
-  file(GLOB PW_SAVE_CODEC_SOURCES ${CMAKE_SOURCE_DIR}/game/progress/Nrbf*.cpp)
-  add_executable(save_decoder_fuzz ${PW_SAVE_FUZZ_SOURCES} ${PW_SAVE_CODEC_SOURCES}
-    ${CMAKE_SOURCE_DIR}/game/progress/SaveDecoder.cpp ${CMAKE_SOURCE_DIR}/game/progress/SavesValuesData.cpp)
+  # The codec alone, instrumented for coverage: the progress sources but the
+  # two that use the engine (the record's file operations).
+  file(GLOB PW_SAVE_CODEC_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/game/progress/*.cpp)
+  list(REMOVE_ITEM PW_SAVE_CODEC_SOURCES ${CMAKE_SOURCE_DIR}/game/progress/SaveValue.cpp
+    ${CMAKE_SOURCE_DIR}/game/progress/SavesXMLLogic.cpp)
+  add_executable(save_decoder_fuzz ${PW_SAVE_FUZZ_SOURCES} ${PW_SAVE_CODEC_SOURCES})
   target_include_directories(save_decoder_fuzz PRIVATE ${CMAKE_SOURCE_DIR}/game)
   target_compile_options(save_decoder_fuzz PRIVATE -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined)
   target_link_options(save_decoder_fuzz PRIVATE -fsanitize=fuzzer,address,undefined)

@@ -197,16 +197,25 @@ public static class SaveInterop
         return watch.Elapsed.TotalMilliseconds * 1e6 / iterations;
     }
 
+    // The median of five timed rounds.
+    static double Median(Action call, int iterations)
+    {
+        var rounds = new double[5];
+        for (int r = 0; r < rounds.Length; r++) rounds[r] = Time(call, iterations);
+        Array.Sort(rounds);
+        return rounds[rounds.Length / 2];
+    }
+
     static void Bench(string name, string path, int iterations)
     {
         // The record as the game holds it after reading the file, written and read by a new formatter each time.
         SavesValuesData record = Load(path);
         byte[] bytes;
         using (var m = new MemoryStream()) { new BinaryFormatter().Serialize(m, record); bytes = m.ToArray(); }
-        double encode = Time(() => { using (var m = new MemoryStream()) new BinaryFormatter().Serialize(m, record); }, iterations);
-        double decode = Time(() => { using (var m = new MemoryStream(bytes)) new BinaryFormatter().Deserialize(m); }, iterations);
-        Console.WriteLine("mono,{0},encode,{1:F0}", name, encode);
-        Console.WriteLine("mono,{0},decode,{1:F0}", name, decode);
+        double encode = Median(() => { using (var m = new MemoryStream()) new BinaryFormatter().Serialize(m, record); }, iterations);
+        double decode = Median(() => { using (var m = new MemoryStream(bytes)) new BinaryFormatter().Deserialize(m); }, iterations);
+        Console.WriteLine("{0},encode,{1:F0}", name, encode);
+        Console.WriteLine("{0},decode,{1:F0}", name, decode);
     }
 
     public static int Main(string[] args)
