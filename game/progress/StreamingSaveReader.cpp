@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <vector>
 
@@ -378,7 +379,12 @@ class Stream {
     const auto* in = reinterpret_cast<const uint8_t*>(utf8.data());
     const auto length = static_cast<int32_t>(utf8.size());
     if (length == 0) return;
+    // The ASCII start, eight bytes at a time.
     int32_t ascii = 0;
+    for (uint64_t word; ascii + 8 <= length; ascii += 8) {
+      std::memcpy(&word, in + ascii, 8);
+      if (word & 0x8080808080808080ull) break;
+    }
     while (ascii < length && in[ascii] < 0x80) ++ascii;
     if (ascii == length) {
       out.resize(static_cast<size_t>(length));
