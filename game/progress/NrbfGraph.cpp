@@ -6,6 +6,10 @@
 namespace game::nrbf {
 
 const Object* NrbfGraph::Find(int32_t id) const {
+  if (!direct.empty()) {
+    if (id < 0 || static_cast<size_t>(id) >= direct.size() || direct[static_cast<size_t>(id)] == kNoObject) return nullptr;
+    return &objects[direct[static_cast<size_t>(id)]];
+  }
   auto it = std::lower_bound(byId.begin(), byId.end(), id, [](const auto& entry, int32_t key) { return entry.first < key; });
   if (it == byId.end() || it->first != id) return nullptr;
   return &objects[it->second];
@@ -21,6 +25,15 @@ const Value* NrbfGraph::Member(const Object& object, std::string_view name) cons
 
 bool NrbfGraph::HasDuplicateMembers(const Object& object) const {
   const ClassInfo& info = classes[object.classIndex];
+  const std::string_view* first = memberNames.data() + info.firstMember;
+  if (info.memberCount <= 16) {
+    for (uint32_t i = 0; i < info.memberCount; ++i) {
+      for (uint32_t j = i + 1; j < info.memberCount; ++j) {
+        if (first[i] == first[j]) return true;
+      }
+    }
+    return false;
+  }
   std::vector<std::string_view> names(memberNames.begin() + info.firstMember,
                                       memberNames.begin() + info.firstMember + info.memberCount);
   std::sort(names.begin(), names.end());

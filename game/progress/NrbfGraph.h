@@ -71,6 +71,10 @@ struct NrbfGraph {
   std::vector<Element> elements;
   // (object id, index into objects), sorted by id once the stream is read.
   std::vector<std::pair<int32_t, uint32_t>> byId;
+  // When the ids are small and dense, as writers make them: index by id
+  // (kNoObject where none), and byId stays unsorted.
+  static constexpr uint32_t kNoObject = UINT32_MAX;
+  std::vector<uint32_t> direct;
 
   // The object with this id, or null.
   const Object* Find(int32_t id) const;

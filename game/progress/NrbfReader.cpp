@@ -2,6 +2,7 @@
 #include "progress/NrbfReader.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <set>
@@ -57,6 +58,16 @@ class Decoder {
   explicit Decoder(std::string_view b) : bytes(b) {}
 
   NrbfGraph Run() {
+    // Room for a typical save file at once; the vectors still grow for larger input.
+    const size_t guess = bytes.size() / 16 + 16;
+    graph.objects.reserve(guess);
+    graph.byId.reserve(guess);
+    graph.values.reserve(guess);
+    graph.elements.reserve(guess);
+    graph.memberNames.reserve(16);
+    graph.memberTypes.reserve(16);
+    references.reserve(64);
+    pending.reserve(64);
     ReadHeader();
     while (true) {
       const size_t at = pos;
@@ -113,10 +124,12 @@ class Decoder {
   size_t Left() const { return bytes.size() - pos; }
 
   void Need(size_t n, const char* what) {
-    if (n > Left()) {
-      Fail(pos, std::string("the file ends inside ") + what + " (" + std::to_string(n) + " bytes needed, " +
-                    std::to_string(Left()) + " left)");
-    }
+    if (n > Left()) [[unlikely]] Short(n, what);
+  }
+
+  [[noreturn]] [[gnu::noinline]] void Short(size_t n, const char* what) {
+    Fail(pos, std::string("the file ends inside ") + what + " (" + std::to_string(n) + " bytes needed, " +
+                  std::to_string(Left()) + " left)");
   }
 
   uint8_t Byte(const char* what) {
@@ -132,7 +145,12 @@ class Decoder {
     return v;
   }
 
-  int32_t Int32(const char* what) { return static_cast<int32_t>(static_cast<uint32_t>(Raw(4, what))); }
+  int32_t Int32(const char* what) {
+    Need(4, what);
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data() + pos);
+    pos += 4;
+    return static_cast<int32_t>(uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24);
+  }
 
   // A count or length: never negative.
   int32_t Count(const char* what) {
@@ -174,7 +192,11 @@ class Decoder {
     Value v;
     v.kind = Value::Kind::Primitive;
     v.type = t;
-    if (const int size = FixedSize(t)) {
+    if (t == PrimitiveType::Int32) {
+      v.bits = static_cast<uint32_t>(Int32("a primitive value"));
+    } else if (t == PrimitiveType::Boolean) {
+      v.bits = Byte("a primitive value");
+    } else if (const int size = FixedSize(t)) {
       v.bits = Raw(size, "a primitive value");
     } else if (t == PrimitiveType::Char) {
       v.bits = Char();
@@ -285,7 +307,7 @@ class Decoder {
       auto it = classById.find(metadataId);
       if (it == classById.end()) {
         Fail(at, "class record " + std::to_string(o.id) + " refers to the class of object " + std::to_string(metadataId) +
-                     ", which has not appeared before it");
+                     ", which is not a class record with members before it");
       }
       o.classIndex = it->second;
     } else {
@@ -308,8 +330,9 @@ class Decoder {
       }
       graph.classes.push_back(info);
       o.classIndex = static_cast<uint32_t>(graph.classes.size() - 1);
+      // Only records that carry the class information may be named by a later class-with-id.
+      classById.emplace(o.id, o.classIndex);
     }
-    classById.emplace(o.id, o.classIndex);
 
     const ClassInfo info = graph.classes[o.classIndex];
     // Members covered by a null run need no bytes of their own; this bound
@@ -438,9 +461,10 @@ class Decoder {
   // Elements written as records; only the non-null ones are kept.
   void ValueElements(uint32_t index, int depth) {
     const int64_t length = graph.objects[index].length;
-    // Nested arrays add their own elements meanwhile, so this array's are
-    // gathered apart and appended in one piece at the end.
-    std::vector<Element> mine;
+    // Nested arrays add their own elements meanwhile. Each array gathers its
+    // elements on a shared stack and moves them to the graph in one piece when
+    // it ends, so nested ones are gone from the top again by then.
+    const size_t mine = pending.size();
     int64_t i = 0;
     while (i < length) {
       const size_t at = pos;
@@ -453,13 +477,14 @@ class Decoder {
         i += r.nulls;
         continue;
       }
-      mine.push_back({static_cast<uint32_t>(i), r.value});
+      pending.push_back({static_cast<uint32_t>(i), r.value});
       ++i;
     }
     Object& o = graph.objects[index];
     o.firstElement = static_cast<uint32_t>(graph.elements.size());
-    o.elementCount = static_cast<uint32_t>(mine.size());
-    graph.elements.insert(graph.elements.end(), mine.begin(), mine.end());
+    o.elementCount = static_cast<uint32_t>(pending.size() - mine);
+    graph.elements.insert(graph.elements.end(), pending.begin() + static_cast<std::ptrdiff_t>(mine), pending.end());
+    pending.resize(mine);
   }
 
   // A value written as a record: a nested object, a typed primitive, a reference or nulls.
@@ -514,9 +539,24 @@ class Decoder {
 
   void Finish() {
     auto& ids = graph.byId;
-    std::sort(ids.begin(), ids.end());
-    for (size_t i = 1; i < ids.size(); ++i) {
-      if (ids[i].first == ids[i - 1].first) throw Malformed{"object id " + std::to_string(ids[i].first) + " appears twice"};
+    int32_t low = INT32_MAX;
+    int32_t high = INT32_MIN;
+    for (const auto& [id, index] : ids) {
+      low = std::min(low, id);
+      high = std::max(high, id);
+    }
+    if (!ids.empty() && low > 0 && static_cast<size_t>(high) <= 2 * ids.size() + 256) {
+      graph.direct.assign(static_cast<size_t>(high) + 1, NrbfGraph::kNoObject);
+      for (const auto& [id, index] : ids) {
+        uint32_t& slot = graph.direct[static_cast<size_t>(id)];
+        if (slot != NrbfGraph::kNoObject) throw Malformed{"object id " + std::to_string(id) + " appears twice"};
+        slot = index;
+      }
+    } else {
+      std::sort(ids.begin(), ids.end());
+      for (size_t i = 1; i < ids.size(); ++i) {
+        if (ids[i].first == ids[i - 1].first) throw Malformed{"object id " + std::to_string(ids[i].first) + " appears twice"};
+      }
     }
     for (const auto& [at, id] : references) {
       if (!graph.Find(id)) Fail(at, "reference to object " + std::to_string(id) + ", which is not in the file");
@@ -534,6 +574,7 @@ class Decoder {
   std::map<int32_t, uint32_t> classById;
   std::set<int32_t> libraries;
   std::vector<std::pair<size_t, int32_t>> references;
+  std::vector<Element> pending;
   std::vector<std::pair<size_t, int32_t>> usedLibraries;
 };
 

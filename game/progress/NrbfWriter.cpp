@@ -1,11 +1,11 @@
 // The save-file encoder: header, library, the root class, its five arrays, the 28 lists and their item arrays.
 #include "progress/NrbfWriter.h"
 
-#include <unicode/ustring.h>
+#include <unicode/utf16.h>
+#include <unicode/utf8.h>
 
 #include <cstring>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "progress/Nrbf.h"
@@ -24,18 +24,30 @@ constexpr int32_t kLevelsId = 3;
 constexpr int32_t kFirstListArrayId = 4;  // extraLetter, randomhint, saveInt, bighint
 constexpr int32_t kFirstListId = 8;
 constexpr int kLanguages = SavesValuesData::kLanguages;
+// Everything but the item arrays' contents fits in this: header, library,
+// root class, arrays of lists, the 28 list records, item array headers and null runs.
+constexpr size_t kFixedPart = 4096;
 
+// Writes into a buffer sized beforehand for the worst case, so no write checks for room.
 class Out {
  public:
-  explicit Out(std::string& b) : buf(b) {}
+  explicit Out(char* start) : p(start) {}
 
-  void Byte(uint8_t v) { buf.push_back(static_cast<char>(v)); }
+  void Byte(uint8_t v) { *p++ = static_cast<char>(v); }
   void Record(RecordType t) { Byte(static_cast<uint8_t>(t)); }
+  void Type(BinaryType t) { Byte(static_cast<uint8_t>(t)); }
+  void Prim(PrimitiveType t) { Byte(static_cast<uint8_t>(t)); }
   void Int32(int32_t v) {
     const uint32_t u = static_cast<uint32_t>(v);
-    const char bytes[4] = {static_cast<char>(u & 0xFF), static_cast<char>((u >> 8) & 0xFF),
-                           static_cast<char>((u >> 16) & 0xFF), static_cast<char>((u >> 24) & 0xFF)};
-    buf.append(bytes, 4);
+    p[0] = static_cast<char>(u & 0xFF);
+    p[1] = static_cast<char>((u >> 8) & 0xFF);
+    p[2] = static_cast<char>((u >> 16) & 0xFF);
+    p[3] = static_cast<char>((u >> 24) & 0xFF);
+    p += 4;
+  }
+  void Zeros(size_t n) {
+    std::memset(p, 0, n);
+    p += n;
   }
   void Length(size_t n) {
     // 7 bits per byte, low bits first, high bit set on every byte but the last.
@@ -47,51 +59,129 @@ class Out {
   }
   void String(std::string_view s) {
     Length(s.size());
-    buf.append(s);
+    std::memcpy(p, s.data(), s.size());
+    p += s.size();
   }
-  void Utf16(std::u16string_view s, std::string& scratch) {
-    bool ascii = true;
-    for (char16_t c : s) ascii = ascii && c < 0x80;
-    if (ascii) {
-      Length(s.size());
-      for (char16_t c : s) buf.push_back(static_cast<char>(c));
+  void Utf16(std::u16string_view s) {
+    const auto length = static_cast<int32_t>(s.size());
+    if (s.size() * 3 < 0x80) {
+      // The UTF-8 form is shorter than 128 bytes, so its length takes one byte:
+      // convert in one pass and fill the length in afterwards.
+      char* lengthAt = p++;
+      Convert(s.data(), length);
+      *lengthAt = static_cast<char>(p - lengthAt - 1);
       return;
     }
-    // Unpaired surrogates become U+FFFD, as the platform's encoder writes them.
-    scratch.resize(s.size() * 3);
-    int32_t length = 0;
-    UErrorCode err = U_ZERO_ERROR;
-    u_strToUTF8WithSub(scratch.data(), static_cast<int32_t>(scratch.size()), &length,
-                       reinterpret_cast<const UChar*>(s.data()), static_cast<int32_t>(s.size()), 0xFFFD, nullptr, &err);
-    if (U_FAILURE(err)) length = 0;
-    String(std::string_view(scratch.data(), static_cast<size_t>(length)));
+    size_t bytes = 0;
+    for (int32_t i = 0; i < length;) {
+      UChar32 c;
+      U16_NEXT(s.data(), i, length, c);
+      bytes += U_IS_SURROGATE(c) ? 3 : static_cast<size_t>(U8_LENGTH(c));
+    }
+    Length(bytes);
+    Convert(s.data(), length);
+  }
+  void Convert(const char16_t* s, int32_t length) {
+    auto* out = reinterpret_cast<uint8_t*>(p);
+    size_t o = 0;
+    for (int32_t i = 0; i < length;) {
+      UChar32 c = s[i];
+      if (c < 0x80) {
+        out[o++] = static_cast<uint8_t>(c);
+        ++i;
+        continue;
+      }
+      U16_NEXT(s, i, length, c);
+      // An unpaired surrogate becomes U+FFFD, as the platform's encoder writes it.
+      if (U_IS_SURROGATE(c)) c = 0xFFFD;
+      U8_APPEND_UNSAFE(out, o, c);
+    }
+    p += o;
   }
   void Reference(int32_t id) {
     Record(RecordType::MemberReference);
     Int32(id);
   }
   // Empty slots: one record for a single null, one with a count for a run.
-  void Nulls(int64_t count) {
-    while (count > 0) {
-      if (count == 1) {
-        Record(RecordType::ObjectNull);
-        return;
-      }
-      if (count <= 255) {
-        Record(RecordType::ObjectNullMultiple256);
-        Byte(static_cast<uint8_t>(count));
-        return;
-      }
-      const int32_t run = count > INT32_MAX ? INT32_MAX : static_cast<int32_t>(count);
+  void Nulls(int32_t count) {
+    if (count <= 0) return;
+    if (count == 1) {
+      Record(RecordType::ObjectNull);
+    } else if (count <= 255) {
+      Record(RecordType::ObjectNullMultiple256);
+      Byte(static_cast<uint8_t>(count));
+    } else {
       Record(RecordType::ObjectNullMultiple);
-      Int32(run);
-      count -= run;
+      Int32(count);
+    }
+  }
+
+  char* p;
+};
+
+// The ids of the texts already written, so each distinct text is written once.
+// The table lives on between calls; a generation number empties it at once.
+class StringIds {
+ public:
+  explicit StringIds(size_t count) {
+    size_t size = 16;
+    while (size < count * 2) size *= 2;
+    if (slots.size() < size) slots.assign(size, Slot{});
+    mask = slots.size() - 1;
+    if (++generation == 0) {  // wrapped: clear for real once
+      slots.assign(slots.size(), Slot{});
+      generation = 1;
+    }
+  }
+
+  // The id of an equal text written before, or 0 after taking `id` for this one.
+  int32_t Find(const std::u16string& s, int32_t id) {
+    if (s.empty()) {
+      if (empty != 0) return empty;
+      empty = id;
+      return 0;
+    }
+    for (size_t i = Hash(s) & mask;; i = (i + 1) & mask) {
+      Slot& slot = slots[i];
+      if (slot.generation != generation) {
+        slot = {&s, id, generation};
+        return 0;
+      }
+      if (*slot.text == s) return slot.id;
     }
   }
 
  private:
-  std::string& buf;
+  struct Slot {
+    const std::u16string* text = nullptr;
+    int32_t id = 0;
+    uint32_t generation = 0;
+  };
+
+  // Four code units per step.
+  static size_t Hash(const std::u16string& s) {
+    uint64_t h = s.size() * 0x9E3779B97F4A7C15ull;
+    size_t i = 0;
+    for (; i + 4 <= s.size(); i += 4) {
+      uint64_t chunk;
+      std::memcpy(&chunk, s.data() + i, 8);
+      h = (h ^ chunk) * 0xff51afd7ed558ccdull;
+      h ^= h >> 32;
+    }
+    uint64_t tail = 0;
+    for (size_t k = 0; i < s.size(); ++i, ++k) tail |= uint64_t{s[i]} << (16 * k);
+    h = (h ^ tail) * 0xc4ceb9fe1a85ec53ull;
+    return static_cast<size_t>(h ^ (h >> 29));
+  }
+
+  static thread_local std::vector<Slot> slots;
+  static thread_local uint32_t generation;
+  size_t mask = 0;
+  int32_t empty = 0;
 };
+
+thread_local std::vector<StringIds::Slot> StringIds::slots;
+thread_local uint32_t StringIds::generation = 0;
 
 void ListArray(Out& out, int32_t id, std::string_view elementClass, int32_t firstListId) {
   out.Record(RecordType::BinaryArray);
@@ -99,7 +189,7 @@ void ListArray(Out& out, int32_t id, std::string_view elementClass, int32_t firs
   out.Byte(static_cast<uint8_t>(nrbf::ArrayKind::Single));
   out.Int32(1);  // rank
   out.Int32(kLanguages);
-  out.Byte(static_cast<uint8_t>(BinaryType::SystemClass));
+  out.Type(BinaryType::SystemClass);
   out.String(elementClass);
   for (int i = 0; i < kLanguages; ++i) out.Reference(firstListId + i);
 }
@@ -120,20 +210,12 @@ void ListHeader(Out& out, int32_t id, int32_t& classId, std::string_view classNa
   out.String("_items");
   out.String("_size");
   out.String("_version");
-  if (strings) {
-    out.Byte(static_cast<uint8_t>(BinaryType::StringArray));
-    out.Byte(static_cast<uint8_t>(BinaryType::Primitive));
-    out.Byte(static_cast<uint8_t>(BinaryType::Primitive));
-    out.Byte(static_cast<uint8_t>(PrimitiveType::Int32));
-    out.Byte(static_cast<uint8_t>(PrimitiveType::Int32));
-  } else {
-    out.Byte(static_cast<uint8_t>(BinaryType::PrimitiveArray));
-    out.Byte(static_cast<uint8_t>(BinaryType::Primitive));
-    out.Byte(static_cast<uint8_t>(BinaryType::Primitive));
-    out.Byte(static_cast<uint8_t>(PrimitiveType::Int32));
-    out.Byte(static_cast<uint8_t>(PrimitiveType::Int32));
-    out.Byte(static_cast<uint8_t>(PrimitiveType::Int32));
-  }
+  out.Type(strings ? BinaryType::StringArray : BinaryType::PrimitiveArray);
+  out.Type(BinaryType::Primitive);
+  out.Type(BinaryType::Primitive);
+  if (!strings) out.Prim(PrimitiveType::Int32);
+  out.Prim(PrimitiveType::Int32);
+  out.Prim(PrimitiveType::Int32);
 }
 
 }  // namespace
@@ -145,9 +227,25 @@ std::string NrbfWriter::Write(const SavesValuesData& data) {
 }
 
 void NrbfWriter::WriteInto(const SavesValuesData& data, std::string& buffer) {
-  buffer.clear();
-  buffer.reserve(2560);
-  Out out(buffer);
+  const SavesValuesData::StringLists* stringLists[2] = {&data.extraLetter, &data.randomhint};
+  const SavesValuesData::IntLists* intLists[2] = {&data.saveInt, &data.bighint};
+
+  // The largest the file can be: a string costs at most its record and three bytes per code unit.
+  size_t bound = kFixedPart;
+  size_t strings = 0;
+  for (const auto* lists : stringLists) {
+    for (const auto& list : *lists) {
+      strings += static_cast<size_t>(list.Count());
+      for (const auto& s : list) bound += 10 + 3 * s.size();
+    }
+  }
+  for (const auto* lists : intLists) {
+    for (const auto& list : *lists) bound += 4 * static_cast<size_t>(list.Capacity());
+  }
+  // Written into a scratch buffer that only ever grows, so its bytes need no clearing first.
+  static thread_local std::string scratch;
+  if (scratch.size() < bound) scratch.resize(bound);
+  Out out(scratch.data());
 
   // 1. Stream header.
   out.Record(RecordType::SerializedStreamHeader);
@@ -170,14 +268,14 @@ void NrbfWriter::WriteInto(const SavesValuesData& data, std::string& buffer) {
                                 "randomhint", "saveInt", "bighint"}) {
     out.String(name);
   }
-  for (int i = 0; i < 4; ++i) out.Byte(static_cast<uint8_t>(BinaryType::Primitive));
-  out.Byte(static_cast<uint8_t>(BinaryType::PrimitiveArray));
-  for (int i = 0; i < 4; ++i) out.Byte(static_cast<uint8_t>(BinaryType::SystemClass));
-  out.Byte(static_cast<uint8_t>(PrimitiveType::Int32));
-  out.Byte(static_cast<uint8_t>(PrimitiveType::Int32));
-  out.Byte(static_cast<uint8_t>(PrimitiveType::Boolean));
-  out.Byte(static_cast<uint8_t>(PrimitiveType::Boolean));
-  out.Byte(static_cast<uint8_t>(PrimitiveType::Int32));
+  for (int i = 0; i < 4; ++i) out.Type(BinaryType::Primitive);
+  out.Type(BinaryType::PrimitiveArray);
+  for (int i = 0; i < 4; ++i) out.Type(BinaryType::SystemClass);
+  out.Prim(PrimitiveType::Int32);
+  out.Prim(PrimitiveType::Int32);
+  out.Prim(PrimitiveType::Boolean);
+  out.Prim(PrimitiveType::Boolean);
+  out.Prim(PrimitiveType::Int32);
   out.String(nrbf::kStringListArrayName);
   out.String(nrbf::kStringListArrayName);
   out.String(nrbf::kIntListArrayName);
@@ -193,12 +291,10 @@ void NrbfWriter::WriteInto(const SavesValuesData& data, std::string& buffer) {
   out.Record(RecordType::ArraySinglePrimitive);
   out.Int32(kLevelsId);
   out.Int32(kLanguages);
-  out.Byte(static_cast<uint8_t>(PrimitiveType::Int32));
+  out.Prim(PrimitiveType::Int32);
   for (int32_t v : data.progress_ended_levels) out.Int32(v);
 
   // 5. The four arrays of lists; the lists get ids 8..35 in the order referenced.
-  const SavesValuesData::StringLists* stringLists[2] = {&data.extraLetter, &data.randomhint};
-  const SavesValuesData::IntLists* intLists[2] = {&data.saveInt, &data.bighint};
   ListArray(out, kFirstListArrayId + 0, nrbf::kStringListName, kFirstListId + 0 * kLanguages);
   ListArray(out, kFirstListArrayId + 1, nrbf::kStringListName, kFirstListId + 1 * kLanguages);
   ListArray(out, kFirstListArrayId + 2, nrbf::kIntListName, kFirstListId + 2 * kLanguages);
@@ -243,10 +339,8 @@ void NrbfWriter::WriteInto(const SavesValuesData& data, std::string& buffer) {
     }
   }
 
-  // 7. The item arrays, in id order; each distinct string is written once.
-  std::unordered_map<std::u16string_view, int32_t> written;
-  written.reserve(64);
-  std::string scratch;
+  // 7. The item arrays, in id order; each distinct text is written once.
+  StringIds written(strings);
   for (int i = 0; i < itemCount; ++i) {
     const Items& it = items[i];
     if (it.strings) {
@@ -255,29 +349,29 @@ void NrbfWriter::WriteInto(const SavesValuesData& data, std::string& buffer) {
       out.Int32(it.id);
       out.Int32(list.Capacity());
       for (const std::u16string& s : list) {
-        auto [pos, fresh] = written.try_emplace(s, nextId);
-        if (!fresh) {
-          out.Reference(pos->second);
+        if (const int32_t earlier = written.Find(s, nextId)) {
+          out.Reference(earlier);
           continue;
         }
         out.Record(RecordType::BinaryObjectString);
         out.Int32(nextId++);
-        out.Utf16(s, scratch);
+        out.Utf16(s);
       }
-      out.Nulls(int64_t{list.Capacity()} - list.Count());
+      out.Nulls(list.Capacity() - list.Count());
     } else {
       const List<int32_t>& list = *it.ints;
       out.Record(RecordType::ArraySinglePrimitive);
       out.Int32(it.id);
       out.Int32(list.Capacity());
-      out.Byte(static_cast<uint8_t>(PrimitiveType::Int32));
+      out.Prim(PrimitiveType::Int32);
       for (int32_t v : list) out.Int32(v);
-      buffer.append(static_cast<size_t>(list.Capacity() - list.Count()) * 4, '\0');
+      out.Zeros(static_cast<size_t>(list.Capacity() - list.Count()) * 4);
     }
   }
 
   // 8. End of the stream.
   out.Record(RecordType::MessageEnd);
+  buffer.assign(scratch.data(), static_cast<size_t>(out.p - scratch.data()));
 }
 
 }  // namespace game

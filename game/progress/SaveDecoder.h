@@ -25,6 +25,10 @@ class SaveDecoder {
   // the form of class information and null records are free, members are
   // matched by name, and the list and library names are not looked at.
   static Result Decode(std::string_view bytes);
+  // The general path alone: the object graph, then the record by member name.
+  // Decode takes a one-pass shortcut for files in the serialiser's own order
+  // and gives the same result; tests and the fuzz target compare the two.
+  static Result DecodeGraph(std::string_view bytes);
 };
 
 }  // namespace game

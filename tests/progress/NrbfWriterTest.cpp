@@ -33,11 +33,13 @@ std::string Hex(std::string_view bytes) {
   return out;
 }
 
+// The graph points into `bytes`, which must outlive it.
 NrbfGraph Graph(const std::string& bytes) {
   auto read = NrbfReader::Read(bytes);
   EXPECT_TRUE(read.ok) << read.reason;
   return std::move(read.graph);
 }
+NrbfGraph Graph(std::string&&) = delete;
 
 // The id the list object `listId` points to for its items.
 int32_t ItemsOf(const NrbfGraph& g, int32_t listId) {
@@ -80,7 +82,8 @@ TEST(NrbfWriter, FreshFileEndsWithTheTwoSharedEmptyItemArrays) {
 }
 
 TEST(NrbfWriter, OnlyTheFirstListOfEachTypeCarriesItsClass) {
-  const NrbfGraph g = Graph(NrbfWriter::Write(testing_support::FullRecord()));
+  const std::string bytes = NrbfWriter::Write(testing_support::FullRecord());
+  const NrbfGraph g = Graph(bytes);
   ASSERT_EQ(g.classes.size(), 3u);  // the root, the string list, the integer list
   EXPECT_EQ(g.ClassOf(*g.Find(8)).name, game::nrbf::kStringListName);
   EXPECT_EQ(g.ClassOf(*g.Find(21)).name, game::nrbf::kStringListName);
@@ -90,7 +93,8 @@ TEST(NrbfWriter, OnlyTheFirstListOfEachTypeCarriesItsClass) {
 
 TEST(NrbfWriter, ItemArrayIdsFollowTheListsAndStringsFollowThem) {
   const SavesValuesData full = testing_support::FullRecord();
-  const NrbfGraph g = Graph(NrbfWriter::Write(full));
+  const std::string bytes = NrbfWriter::Write(full);
+  const NrbfGraph g = Graph(bytes);
   // Every list of the full record holds items, so each has its own array, ids 36..63 in list order.
   for (int32_t list = 8; list <= 35; ++list) EXPECT_EQ(ItemsOf(g, list), list + 28) << list;
   std::set<std::u16string> distinct;

@@ -13,6 +13,7 @@
 #include "progress/NrbfReader.h"
 #include "progress/NrbfWriter.h"
 #include "progress/SaveDecoder.h"
+#include "progress/StreamingSaveReader.h"
 
 namespace {
 
@@ -57,6 +58,10 @@ TEST_P(ValidForms, ReadToTheSameRecord) {
   const auto read = SaveDecoder::Decode(bytes);
   ASSERT_EQ(read.outcome, SaveDecoder::Outcome::Record) << read.reason;
   testing_support::ExpectSameRecord(read.data, record.data);
+  // The general reader alone, whichever way Decode went.
+  const auto general = SaveDecoder::DecodeGraph(bytes);
+  ASSERT_EQ(general.outcome, SaveDecoder::Outcome::Record) << general.reason;
+  testing_support::ExpectSameRecord(general.data, record.data);
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, ValidForms,
@@ -65,6 +70,32 @@ INSTANTIATE_TEST_SUITE_P(Forms, ValidForms,
                          [](const auto& p) {
                            return std::string(std::get<0>(p.param).name) + "_" + std::get<1>(p.param).name;
                          });
+
+// The one-pass reader must take the files the game and the platform write, or
+// every load pays for the general reader; it must take nothing the general one refuses.
+TEST(StreamingSaveReader, TakesTheSerialisersOwnOrder) {
+  for (const auto& record : testing_support::AllRecords()) {
+    SavesValuesData read;
+    ASSERT_TRUE(game::StreamingSaveReader::Read(NrbfWriter::Write(record.data), read)) << record.name;
+    testing_support::ExpectSameRecord(read, record.data);
+    for (Variant v : {Variant{.fullClassEveryList = true}, Variant{.nulls = NullStyle::Singles},
+                      Variant{.nulls = NullStyle::Split}, Variant{.ownEmptyArrays = true}, Variant{.strangeNames = true}}) {
+      SavesValuesData again;
+      ASSERT_TRUE(game::StreamingSaveReader::Read(SaveGraphWriter(record.data, v).Write(), again)) << record.name;
+      testing_support::ExpectSameRecord(again, record.data);
+    }
+  }
+}
+
+TEST(StreamingSaveReader, LeavesOtherOrdersToTheGeneralReader) {
+  const SavesValuesData record = testing_support::FullRecord();
+  for (Variant v : {Variant{.scrambledIds = true}, Variant{.untyped = true}, Variant{.rootLast = true},
+                    Variant{.reversedMembers = true},
+                    Variant{.stringsFirst = true}, Variant{.inlineLists = true}, Variant{.binaryArrays = true}}) {
+    SavesValuesData read;
+    EXPECT_FALSE(game::StreamingSaveReader::Read(SaveGraphWriter(record, v).Write(), read));
+  }
+}
 
 TEST(SaveDecoder, UnknownMembersAreIgnoredAndAnyNonZeroByteIsTrue) {
   const SavesValuesData record = testing_support::FullRecord();
@@ -403,6 +434,8 @@ TEST_P(BadInput, IsRejectedWithItsReason) {
   const auto read = SaveDecoder::Decode(bytes);
   EXPECT_EQ(read.outcome, SaveDecoder::Outcome::Invalid);
   EXPECT_NE(read.reason.find(GetParam().reason), std::string::npos) << "reason: " << read.reason;
+  SavesValuesData ignored;
+  EXPECT_FALSE(game::StreamingSaveReader::Read(bytes, ignored));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BadInput, ::testing::ValuesIn(BadCases()),
