@@ -21,7 +21,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-using game::SavesValuesData;
 
 const SavesValuesData& Record(bool full) {
   static const SavesValuesData fresh = testing_support::FreshRecord();
@@ -32,17 +31,17 @@ const SavesValuesData& Record(bool full) {
 void Encode(benchmark::State& state, bool full) {
   const SavesValuesData& data = Record(full);
   for (auto _ : state) {
-    std::string bytes = game::NrbfWriter::Write(data);
+    std::string bytes = NrbfWriter::Write(data);
     benchmark::DoNotOptimize(bytes.data());
   }
-  state.counters["bytes"] = static_cast<double>(game::NrbfWriter::Write(data).size());
+  state.counters["bytes"] = static_cast<double>(NrbfWriter::Write(data).size());
 }
 
 void Decode(benchmark::State& state, bool full) {
-  const std::string bytes = game::NrbfWriter::Write(Record(full));
+  const std::string bytes = NrbfWriter::Write(Record(full));
   for (auto _ : state) {
-    auto read = game::SaveDecoder::Decode(bytes);
-    if (read.outcome != game::SaveDecoder::Outcome::Record) state.SkipWithError(read.reason.c_str());
+    auto read = SaveDecoder::Decode(bytes);
+    if (read.outcome != SaveDecoder::Outcome::Record) state.SkipWithError(read.reason.c_str());
     benchmark::DoNotOptimize(read.data.coins);
   }
 }
@@ -58,7 +57,7 @@ void ValueSave(benchmark::State& state) {
   TempFolder dir;
   engine::Engine engine({dir.path, dir.path, 1});
   engine.log.SetCapture(true);
-  game::SaveValue save(engine);
+  SaveValue save(engine);
   save.Assign(Record(true));
   for (auto _ : state) save.ValueSave();
   if (!engine.log.Lines().empty()) state.SkipWithError(engine.log.Lines().front().text.c_str());
@@ -67,7 +66,7 @@ void ValueSave(benchmark::State& state) {
 // The same bytes written in place with one fsync: what an unsafe save would cost.
 void PlainFsyncWrite(benchmark::State& state) {
   TempFolder dir;
-  const std::string bytes = game::NrbfWriter::Write(Record(true));
+  const std::string bytes = NrbfWriter::Write(Record(true));
   const std::string path = (dir.path / "save.lexsav").string();
   for (auto _ : state) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -81,7 +80,7 @@ void PlainFsyncWrite(benchmark::State& state) {
 bool WriteRecords(const std::string& dir) {
   for (bool full : {false, true}) {
     std::ofstream out(fs::path(dir) / (full ? "full.lexsav" : "fresh.lexsav"), std::ios::binary);
-    out << game::NrbfWriter::Write(Record(full));
+    out << NrbfWriter::Write(Record(full));
     if (!out) return false;
   }
   return true;

@@ -7,8 +7,6 @@
 #include <utility>
 #include <vector>
 
-namespace game {
-
 // The save file stores a list as its item array (whose length is the capacity),
 // its size and its change counter. This list grows its capacity the way the
 // platform's list does (0, 4, 8, 16 ...), keeps it on Clear and counts every
@@ -80,5 +78,3 @@ class List {
   int32_t capacity = 0;
   int32_t version = 0;
 };
-
-}  // namespace game

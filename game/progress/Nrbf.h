@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace game::nrbf {
+namespace nrbf {
 
 enum class RecordType : uint8_t {
   SerializedStreamHeader = 0,
@@ -86,4 +86,4 @@ inline constexpr std::string_view kIntListArrayName =
     "System.Collections.Generic.List`1[[System.Int32, mscorlib, Version=4.0.0.0, Culture=neutral, "
     "PublicKeyToken=b77a5c561934e089]][]";
 
-}  // namespace game::nrbf
+}  // namespace nrbf

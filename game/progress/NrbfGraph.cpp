@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-namespace game::nrbf {
+namespace nrbf {
 
 const Object* NrbfGraph::Find(int32_t id) const {
   if (!direct.empty()) {
@@ -45,4 +45,4 @@ int32_t NrbfGraph::Int32At(const Object& array, int64_t index) const {
   return static_cast<int32_t>(uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24);
 }
 
-}  // namespace game::nrbf
+}  // namespace nrbf

@@ -7,7 +7,7 @@
 
 #include "progress/Nrbf.h"
 
-namespace game::nrbf {
+namespace nrbf {
 
 // One member value or array element.
 struct Value {
@@ -87,4 +87,4 @@ struct NrbfGraph {
   int32_t Int32At(const Object& array, int64_t index) const;
 };
 
-}  // namespace game::nrbf
+}  // namespace nrbf

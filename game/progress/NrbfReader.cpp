@@ -8,8 +8,6 @@
 #include <set>
 #include <utility>
 
-namespace game {
-
 namespace {
 
 using nrbf::ArrayKind;
@@ -590,5 +588,3 @@ NrbfReader::Result NrbfReader::Read(std::string_view bytes) {
   }
   return result;
 }
-
-}  // namespace game

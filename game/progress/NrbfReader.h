@@ -6,8 +6,6 @@
 
 #include "progress/NrbfGraph.h"
 
-namespace game {
-
 // Reads one serialised object graph. It checks the stream's own rules (record
 // and type codes, lengths against the bytes left, unique ids, every reference
 // resolved, nesting depth) but not what the objects mean. The graph points
@@ -25,5 +23,3 @@ class NrbfReader {
 
   static Result Read(std::string_view bytes);
 };
-
-}  // namespace game

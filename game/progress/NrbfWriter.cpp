@@ -10,8 +10,6 @@
 
 #include "progress/Nrbf.h"
 
-namespace game {
-
 namespace {
 
 using nrbf::BinaryType;
@@ -373,5 +371,3 @@ void NrbfWriter::WriteInto(const SavesValuesData& data, std::string& buffer) {
   out.Record(RecordType::MessageEnd);
   buffer.assign(scratch.data(), static_cast<size_t>(out.p - scratch.data()));
 }
-
-}  // namespace game

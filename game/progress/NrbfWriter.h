@@ -5,8 +5,6 @@
 
 #include "progress/SavesValuesData.h"
 
-namespace game {
-
 class NrbfWriter {
  public:
   // The whole file for one snapshot.
@@ -14,5 +12,3 @@ class NrbfWriter {
   // The same into `out` (cleared first), so a caller can reuse its buffer.
   static void WriteInto(const SavesValuesData& data, std::string& out);
 };
-
-}  // namespace game

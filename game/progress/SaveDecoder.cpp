@@ -13,8 +13,6 @@
 #include "progress/NrbfReader.h"
 #include "progress/StreamingSaveReader.h"
 
-namespace game {
-
 namespace {
 
 using nrbf::NrbfGraph;
@@ -282,5 +280,3 @@ SaveDecoder::Result SaveDecoder::DecodeGraph(std::string_view bytes) {
   }
   return result;
 }
-
-}  // namespace game

@@ -6,8 +6,6 @@
 
 #include "progress/SavesValuesData.h"
 
-namespace game {
-
 class SaveDecoder {
  public:
   enum class Outcome {
@@ -30,5 +28,3 @@ class SaveDecoder {
   // and gives the same result; tests and the fuzz target compare the two.
   static Result DecodeGraph(std::string_view bytes);
 };
-
-}  // namespace game

@@ -10,8 +10,6 @@
 #include "progress/SavesXMLLogic.h"
 #include "state/Translation.h"
 
-namespace game {
-
 SaveValue::SaveValue(engine::Engine& e) : engine(&e) {}
 
 void SaveValue::LoadSave() {
@@ -92,5 +90,3 @@ std::vector<int32_t> SaveValue::RevealedPositions(std::u16string_view randomhint
   }
   return positions;
 }
-
-}  // namespace game

@@ -13,8 +13,6 @@ namespace engine {
 class Engine;
 }
 
-namespace game {
-
 class SavesValuesData;
 
 // Each component that needs progress owns one of these. The save file is the
@@ -61,5 +59,3 @@ class SaveValue {
  private:
   engine::Engine* engine;
 };
-
-}  // namespace game

@@ -3,8 +3,6 @@
 
 #include "progress/SaveValue.h"
 
-namespace game {
-
 SavesValuesData::SavesValuesData(const SaveValue& saveVal)
     : lanindex(saveVal.lanindex),
       coins(saveVal.coins),
@@ -15,5 +13,3 @@ SavesValuesData::SavesValuesData(const SaveValue& saveVal)
       randomhint(saveVal.randomhint),
       saveInt(saveVal.saveInt),
       bighint(saveVal.bighint) {}
-
-}  // namespace game

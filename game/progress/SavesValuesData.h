@@ -7,8 +7,6 @@
 
 #include "progress/List.h"
 
-namespace game {
-
 class SaveValue;
 
 class SavesValuesData {
@@ -34,5 +32,3 @@ class SavesValuesData {
 
   friend bool operator==(const SavesValuesData&, const SavesValuesData&) = default;
 };
-
-}  // namespace game

@@ -12,8 +12,6 @@
 #include "progress/SaveDecoder.h"
 #include "progress/SaveValue.h"
 
-namespace game {
-
 namespace {
 
 uint64_t Fnv1a(std::string_view bytes) {
@@ -103,5 +101,3 @@ SavesXMLLogic::ReadResult SavesXMLLogic::LoadSave(engine::Engine& engine) {
                    "; the game goes on with the values it holds");
   return result;
 }
-
-}  // namespace game

@@ -12,8 +12,6 @@ class Engine;
 class Files;
 }  // namespace engine
 
-namespace game {
-
 class SaveValue;
 
 class SavesXMLLogic {
@@ -51,5 +49,3 @@ class SavesXMLLogic {
   // Where the bytes of an undecodable save file are kept: one copy per distinct content.
   static std::string KeptCopyPath(const std::string& savePath, std::string_view bytes);
 };
-
-}  // namespace game

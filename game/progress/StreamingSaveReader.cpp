@@ -13,8 +13,6 @@
 
 #include "progress/Nrbf.h"
 
-namespace game {
-
 namespace {
 
 using nrbf::RecordType;
@@ -361,7 +359,7 @@ class Stream {
         Utf16(slots[static_cast<size_t>(k)], values.emplace_back());
       }
       (j < kLanguages ? d.extraLetter : d.randomhint)[lang] =
-          game::List<std::u16string>::FromParts(std::move(values), capacity, list.version);
+          ::List<std::u16string>::FromParts(std::move(values), capacity, list.version);
       return;
     }
     std::vector<int32_t> values(static_cast<size_t>(list.size));
@@ -369,7 +367,7 @@ class Stream {
     for (size_t k = 0; k < values.size(); ++k, p += 4) {
       values[k] = static_cast<int32_t>(uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24);
     }
-    (j < 3 * kLanguages ? d.saveInt : d.bighint)[lang] = game::List<int32_t>::FromParts(std::move(values), capacity, list.version);
+    (j < 3 * kLanguages ? d.saveInt : d.bighint)[lang] = ::List<int32_t>::FromParts(std::move(values), capacity, list.version);
   }
 
   // Converts into a string made in place, so short texts are neither moved nor allocated.
@@ -449,5 +447,3 @@ bool StreamingSaveReader::Read(std::string_view bytes, SavesValuesData& out) {
   scratch.Trim();
   return ok;
 }
-
-}  // namespace game

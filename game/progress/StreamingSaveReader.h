@@ -5,8 +5,6 @@
 
 #include "progress/SavesValuesData.h"
 
-namespace game {
-
 // The game's writer and the platform's serialiser emit the records in one
 // order: the root, the levels, the four arrays of lists, the 28 lists, then
 // the item arrays as first referenced, strings inline or pointing back. This
@@ -20,5 +18,3 @@ class StreamingSaveReader {
  public:
   static bool Read(std::string_view bytes, SavesValuesData& out);
 };
-
-}  // namespace game

@@ -9,8 +9,6 @@
 #include <cstdint>
 #include <string_view>
 
-namespace game {
-
 class Translation {
  public:
   static constexpr int kLanguageCount = 7;
@@ -222,5 +220,3 @@ class Translation {
       u"I nostri altri giochi",
   };
 };
-
-}  // namespace game

@@ -8,8 +8,6 @@
 
 namespace {
 
-using game::List;
-
 struct GrowthCase {
   int adds;
   int capacity;

@@ -16,7 +16,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-using game::SaveDecoder;
 
 std::string Slurp(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -70,7 +69,7 @@ TEST_F(MonoInterop, MonoReadsWhatOurWriterWrites) {
     SCOPED_TRACE(record.name);
     const fs::path file = dir.Path() / (record.name + ".lexsav");
     const fs::path json = dir.Path() / (record.name + ".json");
-    std::ofstream(file, std::ios::binary) << game::NrbfWriter::Write(record.data);
+    std::ofstream(file, std::ios::binary) << NrbfWriter::Write(record.data);
     ASSERT_TRUE(Mono("show " + Quote(file) + " " + Quote(json)));
     EXPECT_EQ(nlohmann::json::parse(Slurp(json)), nlohmann::json(save_tool::ToJson(record.data)));
   }

@@ -12,9 +12,9 @@ namespace testing_support {
 
 class NrbfBuilder {
  public:
-  using RT = game::nrbf::RecordType;
-  using BT = game::nrbf::BinaryType;
-  using PT = game::nrbf::PrimitiveType;
+  using RT = nrbf::RecordType;
+  using BT = nrbf::BinaryType;
+  using PT = nrbf::PrimitiveType;
 
   NrbfBuilder& Byte(uint8_t v) {
     bytes.push_back(static_cast<char>(v));

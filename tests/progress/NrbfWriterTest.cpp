@@ -15,12 +15,8 @@
 
 namespace {
 
-using game::NrbfReader;
-using game::NrbfWriter;
-using game::SaveDecoder;
-using game::SavesValuesData;
-using game::nrbf::NrbfGraph;
-using game::nrbf::Object;
+using nrbf::NrbfGraph;
+using nrbf::Object;
 using testing_support::AllRecords;
 
 std::string Hex(std::string_view bytes) {
@@ -85,10 +81,10 @@ TEST(NrbfWriter, OnlyTheFirstListOfEachTypeCarriesItsClass) {
   const std::string bytes = NrbfWriter::Write(testing_support::FullRecord());
   const NrbfGraph g = Graph(bytes);
   ASSERT_EQ(g.classes.size(), 3u);  // the root, the string list, the integer list
-  EXPECT_EQ(g.ClassOf(*g.Find(8)).name, game::nrbf::kStringListName);
-  EXPECT_EQ(g.ClassOf(*g.Find(21)).name, game::nrbf::kStringListName);
-  EXPECT_EQ(g.ClassOf(*g.Find(22)).name, game::nrbf::kIntListName);
-  EXPECT_EQ(g.ClassOf(*g.Find(35)).name, game::nrbf::kIntListName);
+  EXPECT_EQ(g.ClassOf(*g.Find(8)).name, nrbf::kStringListName);
+  EXPECT_EQ(g.ClassOf(*g.Find(21)).name, nrbf::kStringListName);
+  EXPECT_EQ(g.ClassOf(*g.Find(22)).name, nrbf::kIntListName);
+  EXPECT_EQ(g.ClassOf(*g.Find(35)).name, nrbf::kIntListName);
 }
 
 TEST(NrbfWriter, ItemArrayIdsFollowTheListsAndStringsFollowThem) {

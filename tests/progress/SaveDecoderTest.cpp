@@ -17,9 +17,6 @@
 
 namespace {
 
-using game::NrbfWriter;
-using game::SaveDecoder;
-using game::SavesValuesData;
 using testing_support::NrbfBuilder;
 using testing_support::NullStyle;
 using testing_support::SaveGraphWriter;
@@ -76,12 +73,12 @@ INSTANTIATE_TEST_SUITE_P(Forms, ValidForms,
 TEST(StreamingSaveReader, TakesTheSerialisersOwnOrder) {
   for (const auto& record : testing_support::AllRecords()) {
     SavesValuesData read;
-    ASSERT_TRUE(game::StreamingSaveReader::Read(NrbfWriter::Write(record.data), read)) << record.name;
+    ASSERT_TRUE(StreamingSaveReader::Read(NrbfWriter::Write(record.data), read)) << record.name;
     testing_support::ExpectSameRecord(read, record.data);
     for (Variant v : {Variant{.fullClassEveryList = true}, Variant{.nulls = NullStyle::Singles},
                       Variant{.nulls = NullStyle::Split}, Variant{.ownEmptyArrays = true}, Variant{.strangeNames = true}}) {
       SavesValuesData again;
-      ASSERT_TRUE(game::StreamingSaveReader::Read(SaveGraphWriter(record.data, v).Write(), again)) << record.name;
+      ASSERT_TRUE(StreamingSaveReader::Read(SaveGraphWriter(record.data, v).Write(), again)) << record.name;
       testing_support::ExpectSameRecord(again, record.data);
     }
   }
@@ -93,7 +90,7 @@ TEST(StreamingSaveReader, LeavesOtherOrdersToTheGeneralReader) {
                     Variant{.reversedMembers = true},
                     Variant{.stringsFirst = true}, Variant{.inlineLists = true}, Variant{.binaryArrays = true}}) {
     SavesValuesData read;
-    EXPECT_FALSE(game::StreamingSaveReader::Read(SaveGraphWriter(record, v).Write(), read));
+    EXPECT_FALSE(StreamingSaveReader::Read(SaveGraphWriter(record, v).Write(), read));
   }
 }
 
@@ -129,7 +126,7 @@ TEST(SaveDecoder, AVastEmptyCapacityCostsNothing) {
   const auto read = SaveDecoder::Decode(w.Write());
   ASSERT_EQ(read.outcome, SaveDecoder::Outcome::Record) << read.reason;
   EXPECT_EQ(read.data.extraLetter[0].Capacity(), INT32_MAX);
-  EXPECT_EQ(read.data.extraLetter[0], (game::List<std::u16string>{u"big"}));
+  EXPECT_EQ(read.data.extraLetter[0], (List<std::u16string>{u"big"}));
 }
 
 // --- Roots of another class --------------------------------------------------
@@ -154,7 +151,7 @@ INSTANTIATE_TEST_SUITE_P(
         ForeignCase{"List",
                     [] {
                       NrbfBuilder b;
-                      b.Header(1).Record(RT::SystemClassWithMembersAndTypes).Int32(1).String(game::nrbf::kIntListName);
+                      b.Header(1).Record(RT::SystemClassWithMembersAndTypes).Int32(1).String(nrbf::kIntListName);
                       b.Int32(3).String("_items").String("_size").String("_version");
                       b.Type(BT::PrimitiveArray).Type(BT::Primitive).Type(BT::Primitive);
                       b.Prim(PT::Int32).Prim(PT::Int32).Prim(PT::Int32);
@@ -435,7 +432,7 @@ TEST_P(BadInput, IsRejectedWithItsReason) {
   EXPECT_EQ(read.outcome, SaveDecoder::Outcome::Invalid);
   EXPECT_NE(read.reason.find(GetParam().reason), std::string::npos) << "reason: " << read.reason;
   SavesValuesData ignored;
-  EXPECT_FALSE(game::StreamingSaveReader::Read(bytes, ignored));
+  EXPECT_FALSE(StreamingSaveReader::Read(bytes, ignored));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BadInput, ::testing::ValuesIn(BadCases()),
@@ -443,7 +440,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, BadInput, ::testing::ValuesIn(BadCases()),
 
 TEST(SaveDecoder, NestingUpToTheLimitIsAccepted) {
   // Not a record, but a valid stream: the depth limit is not hit below it.
-  const auto read = SaveDecoder::Decode(Nested(game::NrbfReader::kMaxDepth));
+  const auto read = SaveDecoder::Decode(Nested(NrbfReader::kMaxDepth));
   EXPECT_EQ(read.outcome, SaveDecoder::Outcome::Foreign) << read.reason;
 }
 

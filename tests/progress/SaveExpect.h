@@ -16,7 +16,7 @@ void ExpectSameListLayout(const Lists& a, const Lists& b, const char* field) {
 }
 
 // Same values, and the same capacities and change counters, so the file would be written alike.
-inline void ExpectSameRecord(const game::SavesValuesData& a, const game::SavesValuesData& b) {
+inline void ExpectSameRecord(const SavesValuesData& a, const SavesValuesData& b) {
   EXPECT_TRUE(a == b);
   EXPECT_EQ(a.lanindex, b.lanindex);
   EXPECT_EQ(a.coins, b.coins);

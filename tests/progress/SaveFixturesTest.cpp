@@ -17,7 +17,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-using game::SaveDecoder;
 
 std::string Slurp(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -41,8 +40,8 @@ TEST_P(MonoFixture, ReadsToTheValuesMonoRecorded) {
 
 TEST_P(MonoFixture, TakesTheOnePassRoute) {
   const std::string bytes = Slurp(SaveFixtures() / ("mono-" + GetParam() + ".lexsav"));
-  game::SavesValuesData fast;
-  ASSERT_TRUE(game::StreamingSaveReader::Read(bytes, fast));
+  SavesValuesData fast;
+  ASSERT_TRUE(StreamingSaveReader::Read(bytes, fast));
   const auto general = SaveDecoder::DecodeGraph(bytes);
   ASSERT_EQ(general.outcome, SaveDecoder::Outcome::Record) << general.reason;
   testing_support::ExpectSameRecord(fast, general.data);
@@ -51,7 +50,7 @@ TEST_P(MonoFixture, TakesTheOnePassRoute) {
 TEST_P(MonoFixture, RewritingKeepsValuesAndListCapacities) {
   const auto read = SaveDecoder::Decode(Slurp(SaveFixtures() / ("mono-" + GetParam() + ".lexsav")));
   ASSERT_EQ(read.outcome, SaveDecoder::Outcome::Record) << read.reason;
-  const auto again = SaveDecoder::Decode(game::NrbfWriter::Write(read.data));
+  const auto again = SaveDecoder::Decode(NrbfWriter::Write(read.data));
   ASSERT_EQ(again.outcome, SaveDecoder::Outcome::Record) << again.reason;
   testing_support::ExpectSameRecord(again.data, read.data);
 }
@@ -59,7 +58,7 @@ TEST_P(MonoFixture, RewritingKeepsValuesAndListCapacities) {
 INSTANTIATE_TEST_SUITE_P(Files, MonoFixture, ::testing::ValuesIn(MonoCases()));
 
 TEST(MonoFixtures, OurFreshFileIsMonosByteForByte) {
-  EXPECT_EQ(game::NrbfWriter::Write(game::SavesValuesData{}), Slurp(SaveFixtures() / "mono-fresh.lexsav"));
+  EXPECT_EQ(NrbfWriter::Write(SavesValuesData{}), Slurp(SaveFixtures() / "mono-fresh.lexsav"));
 }
 
 TEST(MonoFixtures, EveryTruncationOfMonosFileIsRejected) {

@@ -15,7 +15,7 @@ const char* const kNames[9] = {"lanindex", "coins", "sound", "rate", "progress_e
 
 }  // namespace
 
-SaveGraphWriter::SaveGraphWriter(const game::SavesValuesData& d, Variant variant) : data(d), v(variant) {
+SaveGraphWriter::SaveGraphWriter(const SavesValuesData& d, Variant variant) : data(d), v(variant) {
   int next = 34;
   int sharedEmpty[2] = {-1, -1};
   for (int list = 0; list < 28; ++list) {
@@ -103,8 +103,8 @@ void SaveGraphWriter::Root(NrbfBuilder& b) {
       if (n == "lanindex" || n == "coins" || n == "progress_ended_levels") b.Prim(PT::Int32);
       else if (n == "sound" || n == "rate") b.Prim(PT::Boolean);
       else if (v.strangeNames) b.String("W[]");
-      else if (n == "extraLetter" || n == "randomhint") b.String(game::nrbf::kStringListArrayName);
-      else b.String(game::nrbf::kIntListArrayName);
+      else if (n == "extraLetter" || n == "randomhint") b.String(nrbf::kStringListArrayName);
+      else b.String(nrbf::kIntListArrayName);
     }
     b.Int32(kLibrary);
   } else {
@@ -131,7 +131,7 @@ void SaveGraphWriter::Root(NrbfBuilder& b) {
 
 std::string_view SaveGraphWriter::ListName(bool strings) const {
   if (v.strangeNames) return strings ? "Q" : "Z`9";
-  return strings ? game::nrbf::kStringListName : game::nrbf::kIntListName;
+  return strings ? nrbf::kStringListName : nrbf::kIntListName;
 }
 
 void SaveGraphWriter::Levels(NrbfBuilder& b) {

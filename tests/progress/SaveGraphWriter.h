@@ -34,7 +34,7 @@ struct Variant {
 
 class SaveGraphWriter {
  public:
-  SaveGraphWriter(const game::SavesValuesData& data, Variant variant);
+  SaveGraphWriter(const SavesValuesData& data, Variant variant);
 
   // Replaces the value written for a root member (the root class is then written untyped).
   std::map<std::string, std::function<void(NrbfBuilder&)>> memberValue;
@@ -71,7 +71,7 @@ class SaveGraphWriter {
     int logical;
   };
 
-  const game::SavesValuesData& data;
+  const SavesValuesData& data;
   Variant v;
   std::vector<ItemArray> itemArrays;
   int itemsOfList[28] = {};

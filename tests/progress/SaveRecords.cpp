@@ -5,8 +5,6 @@
 
 namespace testing_support {
 
-using game::SavesValuesData;
-
 SavesValuesData FreshRecord() { return SavesValuesData{}; }
 
 SavesValuesData FullRecord() {

@@ -9,19 +9,19 @@
 namespace testing_support {
 
 // A fresh record: what the first save file holds.
-game::SavesValuesData FreshRecord();
+SavesValuesData FreshRecord();
 // Seven languages with a level of 21 words each in progress: extra letters in
 // each alphabet, revealed letters, removed extra letters and solved words.
-game::SavesValuesData FullRecord();
+SavesValuesData FullRecord();
 // Lists that were filled and then cleared, so they keep their capacity.
-game::SavesValuesData ClearedRecord();
+SavesValuesData ClearedRecord();
 // Values at the edges: negative coins, long and astral-plane strings, a
 // capacity with more than 255 empty slots, shared strings.
-game::SavesValuesData EdgeRecord();
+SavesValuesData EdgeRecord();
 
 struct NamedRecord {
   std::string name;
-  game::SavesValuesData data;
+  SavesValuesData data;
 };
 std::vector<NamedRecord> AllRecords();
 

@@ -22,7 +22,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-using game::SaveDecoder;
 using nlohmann::json;
 
 std::string Slurp(const fs::path& path) {
@@ -115,9 +114,9 @@ TEST_F(SaveTool, WriteMakesTheFileTheGameWrites) {
   ASSERT_EQ(read.outcome, SaveDecoder::Outcome::Record) << read.reason;
   EXPECT_TRUE(read.data == testing_support::FullRecord());
   // Fresh JSON gives exactly the fresh file.
-  std::ofstream(dir.Path() / "fresh.json") << save_tool::ToJson(game::SavesValuesData{}).dump();
+  std::ofstream(dir.Path() / "fresh.json") << save_tool::ToJson(SavesValuesData{}).dump();
   ASSERT_EQ(Run("write " + Path("fresh.json") + " " + Path("fresh.lexsav")), 0) << err;
-  EXPECT_EQ(Slurp(dir.Path() / "fresh.lexsav"), game::NrbfWriter::Write(game::SavesValuesData{}));
+  EXPECT_EQ(Slurp(dir.Path() / "fresh.lexsav"), NrbfWriter::Write(SavesValuesData{}));
 }
 
 TEST_F(SaveTool, WriteRefusesBadJsonAndLeavesTheFileAlone) {

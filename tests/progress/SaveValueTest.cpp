@@ -23,11 +23,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using engine::LogLevel;
-using game::SaveDecoder;
-using game::SavesValuesData;
-using game::SavesXMLLogic;
-using game::SaveValue;
-using game::Translation;
 
 class SaveValueTest : public testing_support::EngineFixture {
  protected:
@@ -60,7 +55,7 @@ class SaveValueTest : public testing_support::EngineFixture {
   static void ExpectMarked(const SaveValue& save) {
     EXPECT_EQ(save.coins, 777);
     EXPECT_EQ(save.lanindex, 4);
-    EXPECT_EQ(save.saveInt[4], (game::List<int32_t>{0}));
+    EXPECT_EQ(save.saveInt[4], (List<int32_t>{0}));
   }
 
   std::vector<fs::path> DataFiles() {
@@ -108,8 +103,8 @@ TEST_F(SaveValueTest, DeleteProgressCompletesOnlyTheCurrentLanguage) {
   EXPECT_EQ(disk.coins, 345);
   EXPECT_TRUE(disk.extraLetter[2].Empty() && disk.randomhint[2].Empty() && disk.saveInt[2].Empty() &&
               disk.bighint[2].Empty());
-  EXPECT_EQ(disk.extraLetter[1], (game::List<std::u16string>{u"ab"}));
-  EXPECT_EQ(disk.saveInt[1], (game::List<int32_t>{0}));
+  EXPECT_EQ(disk.extraLetter[1], (List<std::u16string>{u"ab"}));
+  EXPECT_EQ(disk.saveInt[1], (List<int32_t>{0}));
   EXPECT_EQ(disk.extraLetter[2].Capacity(), 4);  // cleared, as the platform's list is
 }
 
@@ -199,7 +194,7 @@ TEST_F(SaveValueTest, ForeignRootYieldsNothingAndLogsNothing) {
 }
 
 TEST_F(SaveValueTest, UndecodableFileIsKeptAsideAndTheValuesStay) {
-  std::string broken = game::NrbfWriter::Write(testing_support::FullRecord());
+  std::string broken = NrbfWriter::Write(testing_support::FullRecord());
   broken.resize(broken.size() / 2);
   WriteFile(SavePath(), broken);
 

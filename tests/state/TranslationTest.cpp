@@ -12,8 +12,6 @@
 
 namespace {
 
-using game::Translation;
-
 // Restores the process-wide state so no test sees another's level or language.
 class TranslationTest : public ::testing::Test {
  protected:

@@ -11,7 +11,6 @@ namespace save_tool {
 
 namespace {
 
-using game::SavesValuesData;
 using nlohmann::json;
 using nlohmann::ordered_json;
 

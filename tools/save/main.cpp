@@ -18,7 +18,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-using game::SaveDecoder;
 
 std::optional<std::string> ReadFile(const std::string& path) {
   if (path == "-") {
@@ -35,7 +34,7 @@ std::optional<std::string> ReadFile(const std::string& path) {
 }
 
 // Decodes the file, or prints why not and gives nothing.
-std::optional<game::SavesValuesData> Decode(const std::string& path) {
+std::optional<SavesValuesData> Decode(const std::string& path) {
   const std::optional<std::string> bytes = ReadFile(path);
   if (!bytes) {
     std::cerr << path << ": cannot read the file\n";
@@ -74,7 +73,7 @@ int Write(const std::string& jsonPath, const std::string& outPath) {
     return 1;
   }
   std::string error;
-  const game::SavesValuesData data = save_tool::FromJson(json, error);
+  const SavesValuesData data = save_tool::FromJson(json, error);
   if (!error.empty()) {
     std::cerr << jsonPath << ": " << error << "\n";
     return 1;
@@ -90,7 +89,7 @@ int Write(const std::string& jsonPath, const std::string& outPath) {
   engine::Log log;
   log.SetCapture(true);
   engine::Files files(folder, log);
-  if (!files.ReplaceAtomic(outPath, game::NrbfWriter::Write(data))) {
+  if (!files.ReplaceAtomic(outPath, NrbfWriter::Write(data))) {
     for (const auto& line : log.Lines()) std::cerr << line.text << "\n";
     return 1;
   }

@@ -22,7 +22,7 @@ bool SameCapacities(const Lists& a, const Lists& b) {
 }
 
 // Same values, and lists of the same capacity and change count.
-bool SameLayout(const game::SavesValuesData& a, const game::SavesValuesData& b) {
+bool SameLayout(const SavesValuesData& a, const SavesValuesData& b) {
   return a == b && SameCapacities(a.extraLetter, b.extraLetter) && SameCapacities(a.randomhint, b.randomhint) &&
          SameCapacities(a.saveInt, b.saveInt) && SameCapacities(a.bighint, b.bighint);
 }
@@ -38,24 +38,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   const size_t before = allocation_meter::Current();
   allocation_meter::ResetPeak();
-  const game::SaveDecoder::Result read = game::SaveDecoder::Decode(bytes);
+  const SaveDecoder::Result read = SaveDecoder::Decode(bytes);
   const size_t used = allocation_meter::Peak() - before;
   if (used > MemoryBound(size)) {
     std::fprintf(stderr, "decoding used %zu bytes of heap\n", used);
     Fault("memory beyond the bound", size);
   }
-  if (read.outcome != game::SaveDecoder::Outcome::Record) {
+  if (read.outcome != SaveDecoder::Outcome::Record) {
     if (read.reason.empty()) Fault("rejected without a reason", size);
     return 0;
   }
   // The one-pass route and the general reader agree on every file either takes.
-  const game::SaveDecoder::Result general = game::SaveDecoder::DecodeGraph(bytes);
-  if (general.outcome != game::SaveDecoder::Outcome::Record || !SameLayout(general.data, read.data)) {
+  const SaveDecoder::Result general = SaveDecoder::DecodeGraph(bytes);
+  if (general.outcome != SaveDecoder::Outcome::Record || !SameLayout(general.data, read.data)) {
     Fault("the one-pass and the general reader differ", size);
   }
   // Whatever we accept, we write back to the same values.
-  const game::SaveDecoder::Result again = game::SaveDecoder::Decode(game::NrbfWriter::Write(read.data));
-  if (again.outcome != game::SaveDecoder::Outcome::Record || !SameLayout(again.data, read.data)) {
+  const SaveDecoder::Result again = SaveDecoder::Decode(NrbfWriter::Write(read.data));
+  if (again.outcome != SaveDecoder::Outcome::Record || !SameLayout(again.data, read.data)) {
     Fault("the rewritten record differs", size);
   }
   return 0;
