@@ -19,8 +19,6 @@
 
 namespace app {
 
-using namespace game;
-
 int RegisterScenes(engine::Engine& engine, const GameOptions& options) {
   scenes::RegisterScenes(engine, scenekit::GameAssets{options.assetsDir});
 

@@ -16,7 +16,6 @@
 #include "state/Translation.h"
 
 namespace fs = std::filesystem;
-using namespace game;
 
 namespace {
 

@@ -2,8 +2,6 @@
 // built there is no instance, and every caller skips them.
 #pragma once
 
-namespace game {
-
 class AdMAnager {
  public:
   static inline AdMAnager* instance = nullptr;
@@ -14,4 +12,3 @@ class AdMAnager {
   virtual void HideBanner() = 0;
 };
 
-}  // namespace game

@@ -3,8 +3,6 @@
 
 #include <engine/Engine.h>
 
-namespace game {
-
 class ButtonEmptyPrefab : public engine::Component {
  public:
   // The tile whose letter the slot shows; empty while the slot is empty and on a space.
@@ -14,4 +12,3 @@ class ButtonEmptyPrefab : public engine::Component {
   bool cliclLet = false;  // occupied (always, on a space)
 };
 
-}  // namespace game

@@ -7,8 +7,6 @@
 #include "board/PrefabComponents.h"
 #include "state/Translation.h"
 
-namespace game {
-
 using engine::Object;
 
 namespace {
@@ -129,4 +127,3 @@ void CreateButtonEmptyLetters::LoadHintSH(int index) {
   }
 }
 
-}  // namespace game

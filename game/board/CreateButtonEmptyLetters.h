@@ -9,8 +9,6 @@
 
 #include "progress/SaveValue.h"
 
-namespace game {
-
 class CreateButtonWithText;
 class MainLogic;
 class ButtonEmptyPrefab;
@@ -39,4 +37,3 @@ class CreateButtonEmptyLetters : public engine::Component {
   void TapSlot(ButtonEmptyPrefab* slot);
 };
 
-}  // namespace game

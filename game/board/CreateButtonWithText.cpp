@@ -13,8 +13,6 @@
 #include "sound/SoundMain.h"
 #include "state/Translation.h"
 
-namespace game {
-
 using engine::Object;
 
 namespace {
@@ -253,4 +251,3 @@ bool CreateButtonWithText::ChooseEmptyTile(Object* game, PrefabComponents* prefa
   return true;
 }
 
-}  // namespace game

@@ -9,8 +9,6 @@
 
 #include "progress/SaveValue.h"
 
-namespace game {
-
 class SkipWord;
 class MainLogic;
 class CreateButtonWithImage;
@@ -62,4 +60,3 @@ class CreateButtonWithText : public engine::Component {
   void Start() override;
 };
 
-}  // namespace game

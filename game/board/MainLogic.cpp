@@ -15,8 +15,6 @@
 #include "sound/WinSound.h"
 #include "state/Translation.h"
 
-namespace game {
-
 using engine::Object;
 
 namespace {
@@ -246,4 +244,3 @@ void MainLogic::OnDestroy() {
   if (AdMAnager* ads = AdMAnager::instance) ads->HideBanner();
 }
 
-}  // namespace game

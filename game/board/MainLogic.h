@@ -8,8 +8,6 @@
 
 #include "progress/SaveValue.h"
 
-namespace game {
-
 class WinSound;
 class SkipWord;
 class CreateButtonWithText;
@@ -59,4 +57,3 @@ class MainLogic : public engine::Component {
   int countguess = 0;
 };
 
-}  // namespace game

@@ -6,8 +6,6 @@
 
 #include <engine/Engine.h>
 
-namespace game {
-
 class PrefabComponents : public engine::Component {
  public:
   engine::Object* tileBut = nullptr;
@@ -30,4 +28,3 @@ class PrefabComponents : public engine::Component {
   void Close();
 };
 
-}  // namespace game

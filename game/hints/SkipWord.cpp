@@ -7,8 +7,6 @@
 #include "board/CreateButtonWithText.h"
 #include "state/Translation.h"
 
-namespace game {
-
 void SkipWord::Awake() { saves.emplace(GetEngine()); }
 
 void SkipWord::Start() {
@@ -59,4 +57,3 @@ void SkipWord::Skip() {
   if (buttonWithText->CreatorText(skipInt)) buttonEmptyLetters->CreatorEmpty(buttonWithText->saveInt);
 }
 
-}  // namespace game

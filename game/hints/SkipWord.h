@@ -7,8 +7,6 @@
 
 #include "progress/SaveValue.h"
 
-namespace game {
-
 class CreateButtonWithText;
 class CreateButtonEmptyLetters;
 
@@ -30,4 +28,3 @@ class SkipWord : public engine::Component {
   CreateButtonEmptyLetters* buttonEmptyLetters = nullptr;
 };
 
-}  // namespace game

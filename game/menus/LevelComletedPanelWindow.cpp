@@ -3,8 +3,6 @@
 
 #include "state/Translation.h"
 
-namespace game {
-
 void LevelComletedPanelWindow::Awake() {
   m_bravoText = {{
       {u"Excellent!", u"Perfect!", u"Well done!", u"Good job!"},
@@ -31,4 +29,3 @@ void LevelComletedPanelWindow::Close() {
   GetEngine().scenes.LoadScene(2);
 }
 
-}  // namespace game

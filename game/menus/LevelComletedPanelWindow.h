@@ -7,8 +7,6 @@
 
 #include <engine/Engine.h>
 
-namespace game {
-
 class LevelComletedPanelWindow : public engine::Component {
  public:
   engine::Object* LevelComletedPanel = nullptr;
@@ -30,4 +28,3 @@ class LevelComletedPanelWindow : public engine::Component {
   std::array<std::vector<std::u16string>, 7> m_bravoText;
 };
 
-}  // namespace game

@@ -5,7 +5,7 @@
 
 #include "progress/SaveValue.h"
 
-namespace game::panel {
+namespace panel {
 
 void PlayClip(engine::Object* root, const std::string& suffix) {
   if (!root) return;
@@ -39,4 +39,4 @@ std::string StoreUrl(const std::string& storeAddress, const std::string& path, c
   return base + path + "?id=" + UrlEncode(id);
 }
 
-}  // namespace game::panel
+}  // namespace panel

@@ -5,8 +5,6 @@
 
 #include <engine/Engine.h>
 
-namespace game {
-
 class SaveValue;
 
 namespace panel {
@@ -22,4 +20,3 @@ std::string StoreUrl(const std::string& storeAddress, const std::string& path, c
 std::string UrlEncode(const std::string& text);
 
 }  // namespace panel
-}  // namespace game

@@ -6,8 +6,6 @@
 #include "menus/PanelWindow.h"
 #include "state/Translation.h"
 
-namespace game {
-
 void RatePanelWindow::Awake() {
   saves.emplace(GetEngine());
   const std::u16string rate(Translation::ForLanguage(Translation::m_rate));
@@ -32,4 +30,3 @@ void RatePanelWindow::Close() {
 
 void RatePanelWindow::SoundPlay() { panel::PlaySound(RatePanel, *saves); }
 
-}  // namespace game

@@ -8,8 +8,6 @@
 
 #include "progress/SaveValue.h"
 
-namespace game {
-
 class RatePanelWindow : public engine::Component {
  public:
   engine::Object* RatePanel = nullptr;
@@ -32,4 +30,3 @@ class RatePanelWindow : public engine::Component {
   std::optional<SaveValue> saves;
 };
 
-}  // namespace game

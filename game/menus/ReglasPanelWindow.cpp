@@ -6,8 +6,6 @@
 #include "menus/PanelWindow.h"
 #include "state/Translation.h"
 
-namespace game {
-
 void ReglasPanelWindow::Awake() {
   saves.emplace(GetEngine());
   if (okTet) okTet->text = engine::ToUpper(Translation::ForLanguage(Translation::m_ok));
@@ -23,4 +21,3 @@ void ReglasPanelWindow::Close() {
 
 void ReglasPanelWindow::SoundPlay() { panel::PlaySound(ReglasPanel, *saves); }
 
-}  // namespace game

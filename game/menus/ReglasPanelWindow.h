@@ -7,8 +7,6 @@
 
 #include "progress/SaveValue.h"
 
-namespace game {
-
 class ReglasPanelWindow : public engine::Component {
  public:
   engine::Object* ReglasPanel = nullptr;
@@ -27,4 +25,3 @@ class ReglasPanelWindow : public engine::Component {
   std::optional<SaveValue> saves;
 };
 
-}  // namespace game

@@ -7,8 +7,6 @@
 #include "sound/SoundMain.h"
 #include "state/Translation.h"
 
-namespace game {
-
 using engine::Object;
 
 namespace {
@@ -194,4 +192,3 @@ void CreateButtonWithImage::SmallImage() {
   if ((next - slicetiledposition).Length() <= kArrived) click2 = false;
 }
 
-}  // namespace game

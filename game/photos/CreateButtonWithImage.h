@@ -8,8 +8,6 @@
 
 #include "progress/SaveValue.h"
 
-namespace game {
-
 class MainLogic;
 class CreateButtonWithText;
 class ImageComponents;
@@ -59,4 +57,3 @@ class CreateButtonWithImage : public engine::Component {
   CreateButtonWithText* crBtText = nullptr;
 };
 
-}  // namespace game

@@ -3,8 +3,6 @@
 
 #include <engine/Engine.h>
 
-namespace game {
-
 class ImageComponents : public engine::Component {
  public:
   engine::Object* imageObject = nullptr;  // holds the clips "ImageObject_start" and "ImageObject_imsolved"
@@ -14,4 +12,3 @@ class ImageComponents : public engine::Component {
   bool click = false;  // the current (highlighted) cell
 };
 
-}  // namespace game

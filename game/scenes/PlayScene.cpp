@@ -26,7 +26,6 @@ using engine::Object;
 using engine::RectTransform;
 using engine::TrackProperty;
 using namespace scenekit;
-using namespace game;
 
 namespace {
 

@@ -15,7 +15,6 @@ namespace scenes {
 using engine::Object;
 using engine::RectTransform;
 using namespace scenekit;
-using namespace game;
 
 int LevelCount(const engine::Resources& resources) {
   int n = 0;

@@ -1,8 +1,6 @@
 // The sound toggle button: flips the saved sound switch and shows its state.
 #include "sound/SoundButtonLogic.h"
 
-namespace game {
-
 void SoundButtonLogic::Awake() { saves.emplace(GetEngine()); }
 
 void SoundButtonLogic::Show() {
@@ -23,4 +21,3 @@ void SoundButtonLogic::ButtonSounsActive() {
   saves->ValueSave();
 }
 
-}  // namespace game

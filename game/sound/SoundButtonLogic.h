@@ -8,8 +8,6 @@
 
 #include "progress/SaveValue.h"
 
-namespace game {
-
 class SoundButtonLogic : public engine::Component {
  public:
   engine::Image* soundbutton = nullptr;
@@ -27,4 +25,3 @@ class SoundButtonLogic : public engine::Component {
   std::optional<SaveValue> saves;
 };
 
-}  // namespace game

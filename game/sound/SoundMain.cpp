@@ -1,8 +1,6 @@
 // The shared click sound and the process-wide copy of the sound switch it obeys.
 #include "sound/SoundMain.h"
 
-namespace game {
-
 void SoundMain::Awake() { saves.emplace(GetEngine()); }
 
 void SoundMain::Start() {
@@ -23,4 +21,3 @@ void SoundMain::ClickSound(engine::Engine& engine) {
   if (auto* source = holder->GetComponentInChildren<engine::AudioSource>()) source->Play();
 }
 
-}  // namespace game

@@ -7,8 +7,6 @@
 
 #include "progress/SaveValue.h"
 
-namespace game {
-
 class SoundMain : public engine::Component {
  public:
   // The cached switch the shared click sound obeys; refreshed when a scene
@@ -29,4 +27,3 @@ class SoundMain : public engine::Component {
   std::optional<SaveValue> saves;
 };
 
-}  // namespace game

@@ -6,8 +6,6 @@
 
 #include <engine/Engine.h>
 
-namespace game {
-
 class WinSound : public engine::Component {
  public:
   // A parameterless event; listeners run in the order they were added.
@@ -28,4 +26,3 @@ class WinSound : public engine::Component {
   void ClickSound() { sou.Invoke(); }
 };
 
-}  // namespace game

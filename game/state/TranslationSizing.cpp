@@ -3,8 +3,6 @@
 
 #include <array>
 
-namespace game {
-
 namespace {
 
 struct PoolBand {
@@ -90,4 +88,3 @@ int32_t Translation::BlockGrigEmpty(std::u16string_view word, int32_t& cellX, in
   return 0;
 }
 
-}  // namespace game

@@ -3,7 +3,6 @@
 
 #include "sound/SoundMain.h"
 
-using namespace game;
 using engine::Object;
 
 PlayHarness::PlayHarness() { SoundMain::soundStatus = false; }

@@ -22,17 +22,17 @@ class PlayHarness : public testing_support::EngineFixture {
 
   // Writes a fresh save file (optionally changed by `edit`) and opens the play
   // scene on `level` in `language`, then waits for the photo intro to end.
-  void Open(int level, int language = 0, const std::function<void(game::SaveValue&)>& edit = {},
+  void Open(int level, int language = 0, const std::function<void(SaveValue&)>& edit = {},
             bool waitForIntro = true);
   void WaitForIntro() { RunSeconds(4); }
   // Saves `solved` as solved words of the open level (whose entries exist) and
   // opens the play scene again; with `waitForIntro` it waits for the intro to end.
   void ReopenWithSolved(const std::vector<int>& solved, bool waitForIntro = true);
 
-  game::SaveValue Saved();
-  game::MainLogic* Logic();
-  game::CreateButtonWithText* Pool();
-  game::CreateButtonEmptyLetters* Row();
+  SaveValue Saved();
+  MainLogic* Logic();
+  CreateButtonWithText* Pool();
+  CreateButtonEmptyLetters* Row();
 
   std::u16string Word() { return Pool()->CurrentWord(); }
   int Current() { return Pool()->saveInt; }

@@ -10,7 +10,6 @@
 #include "PlayHarness.h"
 #include "sound/SoundMain.h"
 
-using namespace game;
 using engine::Object;
 
 namespace {

@@ -4,8 +4,6 @@
 #include "PlayHarness.h"
 #include "hints/SkipWord.h"
 
-using namespace game;
-
 struct SkipCase {
   const char* name;
   std::vector<int> solved;     // words saved as solved before the scene opens

@@ -12,7 +12,6 @@
 #include "menus/ReglasPanelWindow.h"
 #include "sound/SoundMain.h"
 
-using namespace game;
 using engine::Object;
 
 class LevelDialogTest : public PlayHarness {

@@ -8,7 +8,6 @@
 #include "photos/CreateButtonWithImage.h"
 #include "photos/ImageComponents.h"
 
-using namespace game;
 using engine::Object;
 
 class PhotoBoardTest : public PlayHarness {

@@ -8,7 +8,6 @@
 #include "sound/SoundMain.h"
 #include "sound/WinSound.h"
 
-using namespace game;
 using engine::Object;
 
 class SoundTest : public PlayHarness {
