@@ -180,13 +180,14 @@ int RunGame(const AppOptions& options, const RunPaths& paths, std::chrono::stead
   game.language = options.language;
   game.level = options.level;
   game.headless = options.headless;
-  RegisterScenes(e, game);
-  if (!e.scenes.IsRegistered(options.scene)) {
-    Fail("--scene " + std::to_string(options.scene) + ": no scene has that build index (there are: " +
-         RegisteredList(e) + ")");
+  game.assetsDir = paths.assetsDir;
+  const int first = RegisterScenes(e, game);
+  if (!e.scenes.IsRegistered(first)) {
+    Fail("--scene " + std::to_string(first) + ": no scene has that build index (there are: " + RegisteredList(e) +
+         ")");
     return 2;
   }
-  e.scenes.LoadScene(options.scene);
+  e.scenes.LoadScene(first);
   e.Frame(kFixedStep);
   front.Draw();
   front.Present();

@@ -10,7 +10,7 @@
 namespace app {
 
 struct AppOptions {
-  int scene = 0;
+  int scene = -1;  // -1: the game's first scene
   int language = -1;
   int level = -1;
   std::filesystem::path dataDir;    // empty: SDL's per-user folder (a fresh temporary one headless)

@@ -7,6 +7,7 @@
 #include <sys/resource.h>
 
 #include <chrono>
+#include <filesystem>
 #include <memory>
 
 #include <frontend/SdlFrontend.h>
@@ -36,10 +37,19 @@ struct Game {
       state.SkipWithError(error.c_str());
       return false;
     }
-    engine = std::make_unique<engine::Engine>(engine::EngineConfig{"", PW_BENCH_RESOURCES, 1});
+    // A fresh save each run, so the play scene always opens on the same level.
+    auto data = std::filesystem::temp_directory_path() / "pw-frontend-bench";
+    std::filesystem::remove_all(data);
+    engine = std::make_unique<engine::Engine>(engine::EngineConfig{data, PW_BENCH_RESOURCES, 1});
     engine->log.SetCapture(true);
     front.Attach(*engine);
-    app::RegisterScenes(*engine, app::GameOptions{});
+    app::GameOptions options;
+    options.scene = scene;
+    options.language = 0;
+    options.level = 2;  // twelve photos
+    options.headless = true;
+    options.assetsDir = PW_ASSETS_DIR;
+    app::RegisterScenes(*engine, options);
     engine->scenes.LoadScene(scene);
     Frame();
     return true;

@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <fstream>
 
 #include <frontend/PngImage.h>
@@ -55,9 +56,9 @@ class EndToEndTest : public ::testing::Test {
     return o;
   }
 
-  // The usual headless run on the test resources.
+  // The usual headless run on the fixture levels.
   Outcome PlayHeadless(const std::string& script, std::vector<std::string> args = {}) {
-    args.insert(args.begin(), {"--headless", "--resources", PW_FRONTEND_RESOURCES});
+    args.insert(args.begin(), {"--headless", "--resources", (testing_support::FixturesDir() / "resources").string()});
     return Play(script, std::move(args));
   }
 
@@ -87,39 +88,111 @@ class EndToEndTest : public ::testing::Test {
   TempDir work;
 };
 
-TEST_F(EndToEndTest, TheDemoSceneLooksAsCommitted) {
-  auto o = PlayHeadless(
-      "# The demo scene after its intro and a few taps\n"
-      "wait 1.5\n"
-      "tap Pool/Tile[6]\n"
-      "tap-text Change the label\n"
-      "expect Status Hello, world\n"
-      "screenshot shots/demo.png\n");
-  ASSERT_EQ(o.exitCode, 0) << o.output;
-  EXPECT_NE(o.output.find("Script: 5 commands passed"), std::string::npos) << o.output;
-  ExpectMatchesGolden("shots/demo.png", "demo_scene.png");
+// Objects of a dump that carry the component `type`, by path.
+std::vector<std::pair<std::string, nlohmann::json>> WithComponent(const nlohmann::json& dump, const std::string& type) {
+  std::vector<std::pair<std::string, nlohmann::json>> out;
+  for (auto& obj : dump["objects"]) {
+    if (obj["components"].contains(type)) out.emplace_back(obj["path"].get<std::string>(), obj["components"][type]);
+  }
+  return out;
 }
 
-TEST_F(EndToEndTest, OptionsReachTheSceneAndDumpsCarryGameFields) {
+nlohmann::json ReadJson(const fs::path& file) {
+  std::ifstream in(file);
+  return nlohmann::json::parse(in);
+}
+
+TEST_F(EndToEndTest, ThePlaySceneLooksAsCommitted) {
+  auto o = PlayHeadless(
+      "# The play scene of level 2 once its photos are in\n"
+      "wait 3\n"
+      "expect TopBar/LevelText level 2\n"
+      "expect ProgressText solved 0 of 5\n"
+      "screenshot shots/play.png\n",
+      {"--scene", "3", "--language", "0", "--level", "1"});
+  ASSERT_EQ(o.exitCode, 0) << o.output;
+  EXPECT_NE(o.output.find("Script: 4 commands passed"), std::string::npos) << o.output;
+  ExpectMatchesGolden("shots/play.png", "play_scene.png");
+}
+
+// Through the intro, a tap on another photo, the zoom closed, and the new word spelt tile by tile.
+TEST_F(EndToEndTest, AWordIsPlayedThroughTapsAlone) {
+  const std::vector<std::string> args{"--scene", "3", "--language", "0", "--level", "1"};
+  auto first = PlayHeadless("wait 3\ndump before.json\n", args);
+  ASSERT_EQ(first.exitCode, 0) << first.output;
+  auto before = ReadJson(work.Path() / "before.json");
+  auto pool = WithComponent(before, "CreateButtonWithText");
+  ASSERT_EQ(pool.size(), 1u);
+  const int current = pool[0].second["saveInt"];
+  std::string photo;
+  int chosen = -1;
+  for (auto& [path, cell] : WithComponent(before, "ImageComponents")) {
+    EXPECT_EQ(cell["click"], cell["index"] == current) << "the current photo alone is framed";
+    if (chosen < 0 && cell["index"] != current) {
+      photo = path + "/Photo";
+      chosen = cell["index"];
+    }
+  }
+  ASSERT_GE(chosen, 0);
+  const std::string prefix = "wait 3\ntap " + photo + "\nwait 1\ntap BigImagePanel/BigImage\nwait 1\n";
+  auto second = PlayHeadless(prefix + "dump chosen.json\n", args);
+  ASSERT_EQ(second.exitCode, 0) << second.output;
+  auto chosenDump = ReadJson(work.Path() / "chosen.json");
+  const std::string word = WithComponent(chosenDump, "CreateButtonWithText")[0].second["word"];
+  EXPECT_EQ(WithComponent(chosenDump, "CreateButtonWithText")[0].second["saveInt"], chosen);
+  EXPECT_EQ(WithComponent(chosenDump, "CreateButtonWithImage")[0].second["click2"], false) << "the zoom closed";
+
+  // One free tile per letter of the word (the letters are ASCII in English).
+  std::string taps;
+  std::vector<std::string> used;
+  auto tiles = WithComponent(chosenDump, "PrefabComponents");
+  for (char letter : word) {
+    if (letter == ' ') continue;
+    bool found = false;
+    for (auto& [path, tile] : tiles) {
+      if (tile["letter"] == std::string(1, letter) && std::find(used.begin(), used.end(), path) == used.end()) {
+        used.push_back(path);
+        taps += "tap " + path + "\n";
+        found = true;
+        break;
+      }
+    }
+    ASSERT_TRUE(found) << "no tile for " << letter;
+  }
+  auto third = PlayHeadless(prefix + taps +
+                                "wait 0.5\n"
+                                "expect ProgressText solved 1 of 5\n"
+                                "expect TopBar/Coins/CoinsText 104\n"
+                                "dump after.json\n",
+                            args);
+  ASSERT_EQ(third.exitCode, 0) << third.output;
+  auto after = ReadJson(work.Path() / "after.json");
+  bool dialog = false;
+  for (auto& obj : after["objects"]) dialog = dialog || obj["path"] == "LevelComletedPanel/Card/NextButton";
+  EXPECT_TRUE(dialog) << "the word-solved dialog is open";
+  for (auto& [path, cell] : WithComponent(after, "ImageComponents")) {
+    EXPECT_EQ(cell["solved"], cell["index"] == chosen) << path;
+  }
+}
+
+TEST_F(EndToEndTest, LanguageAndLevelOptionsReachThePlayScene) {
   auto o = PlayHeadless(
       "wait 0.5\n"
-      "expect TopBar/Info Demo · scene 3 · language 2 · level 5\n"
-      "back\n"
-      "expect Status Back key 1\n"
+      "expect TopBar/LevelText уровень 4\n"
       "dump state.json\n",
-      {"--scene", "3", "--language", "2", "--level", "5", "--data-dir", (work.Path() / "save").string()});
+      {"--scene", "3", "--language", "2", "--level", "3", "--data-dir", (work.Path() / "save").string()});
   ASSERT_EQ(o.exitCode, 0) << o.output;
-  std::ifstream in(work.Path() / "state.json");
-  auto dump = nlohmann::json::parse(in);
+  auto dump = ReadJson(work.Path() / "state.json");
   EXPECT_EQ(dump["scene"]["index"], 3);
-  const nlohmann::json* board = nullptr;
-  for (auto& obj : dump["objects"]) {
-    if (obj["path"] == "Board") board = &obj;
-  }
-  ASSERT_NE(board, nullptr);
-  EXPECT_EQ((*board)["components"]["DemoBoard"]["backPresses"], 1);
-  EXPECT_GT((*board)["components"]["DemoBoard"]["tilesShown"].get<int>(), 3);
-  EXPECT_TRUE(fs::is_directory(work.Path() / "save"));
+  auto pool = WithComponent(dump, "CreateButtonWithText");
+  ASSERT_EQ(pool.size(), 1u);
+  EXPECT_EQ(pool[0].second["textingame"].size(), 5u);
+  EXPECT_TRUE(fs::is_regular_file(work.Path() / "save" / "save.lexsav")) << "the first start writes the save file";
+}
+
+TEST_F(EndToEndTest, WithoutOptionsTheGameOpensTheLevelInProgress) {
+  auto o = PlayHeadless("wait 0.5\nexpect TopBar/LevelText level 1\n", {"--data-dir", (work.Path() / "save").string()});
+  ASSERT_EQ(o.exitCode, 0) << o.output;
 }
 
 struct Failure {
@@ -148,18 +221,19 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Failure{"missing_object", "wait 0.1\n\ntap Nope\n", {}, 1, "run.txt:3: tap: no object at 'Nope'"},
         Failure{"bad_command", "wait 1\nclick X\n", {}, 1, "run.txt:2: unknown command 'click'"},
-        Failure{"wrong_text", "expect Status Wrong\n", {}, 1,
-                "run.txt:1: expect: 'Status' shows 'Tap a tile or the button', not 'Wrong'"},
-        Failure{"tile_not_popped_in_yet", "tap Pool/Tile[13]\n", {}, 1, "run.txt:1: tap: 'Pool/Tile[13]' has no area"},
+        Failure{"wrong_text", "wait 0.1\nexpect TopBar/LevelText Wrong\n", {}, 1,
+                "run.txt:2: expect: 'TopBar/LevelText' shows 'level 1', not 'Wrong'"},
+        Failure{"tile_under_the_rules_dialog", "wait 0.3\ntap TilePool/Buttontext[0]\n", {}, 1,
+                "on 'TilePool/Buttontext[0]' reaches 'ReglasPanel/Card' instead"},
         Failure{"unwritable_screenshot", "screenshot /proc/no/such/x.png\n", {}, 1, "cannot create the folder"},
-        Failure{"unknown_scene", "back\n", {"--scene", "5"}, 2, "no scene has that build index (there are: 0, 3)"},
+        Failure{"unknown_scene", "back\n", {"--scene", "5"}, 2, "no scene has that build index (there are: 2, 3)"},
         Failure{"unknown_option", "back\n", {"--frobnicate"}, -1, "--frobnicate"},
         Failure{"missing_script", "", {"--script", "nowhere.txt"}, -1, "nowhere.txt"}),
     [](const ::testing::TestParamInfo<Failure>& p) { return std::string(p.param.name); });
 
 TEST_F(EndToEndTest, WithoutADisplayTheWindowedGameSaysSo) {
   // No X display, no Wayland socket to find; the timeout keeps a wrongly opened window from hanging the test.
-  auto o = Play("", {"--resources", PW_FRONTEND_RESOURCES},
+  auto o = Play("", {"--resources", (testing_support::FixturesDir() / "resources").string()},
                 "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER XDG_RUNTIME_DIR=/nonexistent timeout 20");
   EXPECT_EQ(o.exitCode, 1) << o.output;
   EXPECT_NE(o.output.find("no display to open a window on"), std::string::npos) << o.output;

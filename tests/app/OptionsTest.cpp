@@ -20,7 +20,7 @@ class OptionsTest : public ::testing::Test {
 TEST_F(OptionsTest, DefaultsOpenTheFirstSceneInTheDefaultWindow) {
   auto p = Parse({});
   ASSERT_FALSE(p.exitCode) << p.err;
-  EXPECT_EQ(p.options.scene, 0);
+  EXPECT_EQ(p.options.scene, -1) << "the game picks its first scene";
   EXPECT_EQ(p.options.language, -1);
   EXPECT_EQ(p.options.level, -1);
   EXPECT_FALSE(p.options.headless);

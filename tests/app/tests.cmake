@@ -8,5 +8,4 @@ add_dependencies(app_tests photowords)
 target_compile_definitions(app_tests PRIVATE
   PW_PHOTOWORDS="$<TARGET_FILE:photowords>"
   PW_GOLDEN_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures/golden"
-  PW_FRONTEND_RESOURCES="${CMAKE_SOURCE_DIR}/tests/frontend/resources"
   PW_TEST_OUTPUT="${CMAKE_BINARY_DIR}/test-output")

@@ -1,0 +1,107 @@
+// Opening the play scene headless on a 21-word level: the first time (every word's entries are
+// created and saved) and again with the level in progress. Pictures are never decoded headless.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include <engine/Engine.h>
+#include <engine/Unicode.h>
+#include <settings/BuildSettings.h>
+
+#include "content/StartOperation.h"
+#include "progress/SaveValue.h"
+#include "scenes/PlayScene.h"
+#include "scenes/Scenes.h"
+#include "state/Translation.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* kWords[21][2] = {
+    {"apple", "pomme"},     {"house", "maison"},   {"tree", "arbre"},       {"car", "voiture"},
+    {"book", "livre"},      {"fish", "poisson"},   {"bread", "pain"},       {"milk", "lait"},
+    {"moon", "lune"},       {"flower", "fleur"},   {"chair", "chaise"},     {"bird", "oiseau"},
+    {"street", "rue"},      {"egg", "oeuf"},       {"child", "enfant"},     {"mountain", "montagne"},
+    {"ice cream", "glace"}, {"window", "fenêtre"}, {"rainbow", "arc-en-ciel"}, {"train", "train"},
+    {"key", "clé"}};
+
+// A level of 21 scrambled word files (all seven languages) and 21 photo files.
+fs::path MakeResources() {
+  fs::path root = fs::temp_directory_path() / "pw-bench-play" / "res";
+  fs::remove_all(root);
+  fs::create_directories(root / "Level_0" / "text");
+  fs::create_directories(root / "Level_0" / "image");
+  for (int i = 0; i < 21; ++i) {
+    std::string plain;
+    for (int lang = 0; lang < 7; ++lang) {
+      plain += engine::Utf16ToUtf8(Translation::langKey[static_cast<size_t>(lang)]);
+      plain += std::string(" ") + kWords[i][lang == 1 ? 1 : 0] + "\n";
+    }
+    std::u16string scrambled = StartOperation::Preobras(engine::Utf8ToUtf16(plain), settings::kContentScrambleKey);
+    std::ofstream(root / "Level_0" / "text" / (std::to_string(i) + ".txt"), std::ios::binary)
+        << engine::Utf16ToUtf8(scrambled);
+    std::ofstream(root / "Level_0" / "image" / (std::to_string(i) + ".png"), std::ios::binary) << "png";
+  }
+  return root;
+}
+
+struct Bench {
+  fs::path data = fs::temp_directory_path() / "pw-bench-play" / "data";
+  fs::path resources = MakeResources();
+};
+
+// Opens the scene and runs the frame in which its components start.
+void OpenPlayScene(engine::Engine& e) {
+  e.scenes.LoadScene(scenes::kPlayScene);
+  e.Frame(1.0f / 60);  // built at the end of this frame
+  e.Frame(1.0f / 60);  // started in this one
+}
+
+void WriteFreshSave(engine::Engine& e) {
+  SaveValue record(e);
+  record.lanindex = 0;
+  record.ValueSave();
+}
+
+void BM_OpenNewLevel(benchmark::State& state) {
+  Bench b;
+  Translation::languageindex = 0;
+  Translation::LevelIndex = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    fs::remove_all(b.data);
+    auto e = std::make_unique<engine::Engine>(engine::EngineConfig{b.data, b.resources, 1});
+    e->log.SetCapture(true);
+    scenes::RegisterScenes(*e, scenekit::GameAssets{PW_ASSETS_DIR});
+    WriteFreshSave(*e);
+    state.ResumeTiming();
+    OpenPlayScene(*e);
+    state.PauseTiming();
+    SaveValue check(*e);
+    check.LoadSave();
+    if (check.saveInt[0].Count() != 21) state.SkipWithError("the level's entries were not created");
+    e.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_OpenNewLevel)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_OpenLevelInProgress(benchmark::State& state) {
+  Bench b;
+  Translation::languageindex = 0;
+  Translation::LevelIndex = 0;
+  fs::remove_all(b.data);
+  engine::Engine e({b.data, b.resources, 1});
+  e.log.SetCapture(true);
+  scenes::RegisterScenes(e, scenekit::GameAssets{PW_ASSETS_DIR});
+  WriteFreshSave(e);
+  OpenPlayScene(e);  // creates the entries once
+  for (auto _ : state) OpenPlayScene(e);
+}
+BENCHMARK(BM_OpenLevelInProgress)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+}  // namespace
+
+BENCHMARK_MAIN();

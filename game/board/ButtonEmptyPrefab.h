@@ -1,0 +1,14 @@
+// One answer slot: the letter it shows and the tile that supplied it.
+#pragma once
+
+#include <engine/Engine.h>
+
+class ButtonEmptyPrefab : public engine::Component {
+ public:
+  // The tile whose letter the slot shows; empty while the slot is empty and on a space.
+  engine::Ref<engine::Object> gameTile;
+  engine::Text* word = nullptr;
+  int index = 0;          // character position in the word; 100 on a space
+  bool cliclLet = false;  // occupied (always, on a space)
+};
+

@@ -1,0 +1,129 @@
+// The answer row: one slot per character of the current word, with the word's saved hints restored.
+#include "board/CreateButtonEmptyLetters.h"
+
+#include "board/ButtonEmptyPrefab.h"
+#include "board/CreateButtonWithText.h"
+#include "board/MainLogic.h"
+#include "board/PrefabComponents.h"
+#include "state/Translation.h"
+
+using engine::Object;
+
+namespace {
+
+// The tile component on a tile or one of its children.
+PrefabComponents* TileOf(Object* tile) { return tile ? tile->GetComponentInChildren<PrefabComponents>() : nullptr; }
+
+}  // namespace
+
+void CreateButtonEmptyLetters::Awake() { saves.emplace(GetEngine()); }
+
+void CreateButtonEmptyLetters::Start() {
+  buttonWithText = GetComponent<CreateButtonWithText>();
+  mainLogic = GetComponent<MainLogic>();
+  if (buttonWithText && !buttonWithText->CurrentWord().empty()) CreatorEmpty(buttonWithText->saveInt);
+}
+
+void CreateButtonEmptyLetters::ClearSlots() {
+  ListEmpty.clear();
+  GetEngine().DestroyChildren(trEmpty);
+}
+
+void CreateButtonEmptyLetters::CreatorEmpty(int index) {
+  Translation::lettersinWord = 0;
+  const auto& words = buttonWithText->textingame;
+  if (index < 0 || static_cast<size_t>(index) >= words.size()) return;
+  const std::u16string w = words[static_cast<size_t>(index)];
+  int cellX = 0, cellY = 0, textSize = 0;
+  Translation::BlockGrigEmpty(w, cellX, cellY, textSize);
+  if (auto* grid = trEmpty->GetComponent<engine::GridLayout>()) {
+    grid->cellSize = {static_cast<float>(cellX), static_cast<float>(cellY)};
+    GetEngine().MarkLayoutDirty();
+  }
+  for (size_t i = 0; i < w.size(); ++i) CreatButtonEmpty(static_cast<int>(i), textSize, w[i]);
+  LoadHintBH(index);
+  LoadHintSH(index);
+  if (mainLogic) mainLogic->SuffleTransform();
+}
+
+void CreateButtonEmptyLetters::CreatButtonEmpty(int index, int textsize, char16_t ep) {
+  Object* slotObj = GetEngine().Instantiate(prEmpty, trEmpty);
+  if (!slotObj) return;
+  auto* slot = slotObj->GetComponent<ButtonEmptyPrefab>();
+  if (!slot) {
+    GetEngine().log.Error("CreatButtonEmpty: the slot template has no ButtonEmptyPrefab");
+    return;
+  }
+  slot->index = index;
+  if (slot->word) slot->word->fontSize = textsize;
+  if (auto* button = slotObj->GetComponentInChildren<engine::Button>()) {
+    engine::Ref<ButtonEmptyPrefab> ref(slot);
+    button->AddListener([this, ref] {
+      if (ButtonEmptyPrefab* s = ref.Get()) TapSlot(s);
+    });
+  }
+  if (ep == u' ') {
+    slotObj->SetLocalScale({0, 0, 0});
+    slot->index = 100;
+    if (slot->word) slot->word->text.assign(1, u' ');
+    slot->cliclLet = true;
+    Translation::lettersinWord += 1;
+  } else if (auto* anim = slotObj->GetComponent<engine::Animation>()) {
+    anim->Play("EmptyTile_start");
+  }
+  ListEmpty.emplace_back(slotObj);
+}
+
+void CreateButtonEmptyLetters::TapSlot(ButtonEmptyPrefab* slot) {
+  Object* tile = slot->gameTile.Get();
+  if (!tile || !slot->cliclLet) return;
+  buttonWithText->Click(tile, TileOf(tile), -1, false, false);
+}
+
+void CreateButtonEmptyLetters::LoadHintBH(int index) {
+  const int L = Translation::languageindex;
+  saves->LoadSave();
+  const auto& big = saves->bighint[L].Items();
+  if (index < 0 || static_cast<size_t>(index) >= big.size() || big[static_cast<size_t>(index)] != 0) return;
+  for (Object* tile : buttonWithText->Tiles()) {
+    PrefabComponents* pc = TileOf(tile);
+    if (pc && pc->click && !pc->hclick) buttonWithText->Click(tile, pc, -1, false, true);
+  }
+  for (Object* tile : buttonWithText->Tiles()) {
+    PrefabComponents* pc = TileOf(tile);
+    if (!pc || pc->index != 2020) continue;
+    if (auto* anim = tile->GetComponent<engine::Animation>()) anim->Stop("Buttontext_start");
+    tile->SetLocalScale({0, 0, 0});
+  }
+}
+
+void CreateButtonEmptyLetters::LoadHintSH(int index) {
+  const int L = Translation::languageindex;
+  saves->LoadSave();
+  const auto& hints = saves->randomhint[L].Items();
+  if (index < 0 || static_cast<size_t>(index) >= hints.size()) return;
+  const std::u16string entry = hints[static_cast<size_t>(index)];
+  std::vector<int32_t> positions;
+  if (entry == u"2020") {
+    // Every letter was revealed before the row was judged: put them all back, locked.
+    const std::u16string& w = buttonWithText->textingame[static_cast<size_t>(index)];
+    for (size_t k = 0; k < w.size(); ++k) {
+      if (w[k] != u' ') positions.push_back(static_cast<int>(k));
+    }
+  } else {
+    positions = SaveValue::RevealedPositions(entry);
+  }
+  for (Object* tile : buttonWithText->Tiles()) {
+    PrefabComponents* pc = TileOf(tile);
+    if (!pc || !pc->click || pc->hclick) continue;
+    if (auto* anim = tile->GetComponent<engine::Animation>()) anim->Stop("Buttontext_start");
+    buttonWithText->Click(tile, pc, -1, false, true);
+  }
+  for (int p : positions) {
+    for (Object* tile : buttonWithText->Tiles()) {
+      PrefabComponents* pc = TileOf(tile);
+      if (pc && pc->index == p) buttonWithText->Click(tile, pc, p, true, true);
+    }
+  }
+}
+

@@ -1,0 +1,246 @@
+// The word controller: judges full answer rows, pays coins, opens other words and ends the level.
+#include "board/MainLogic.h"
+
+#include <algorithm>
+
+#include <engine/Unicode.h>
+
+#include "ads/AdMAnager.h"
+#include "board/ButtonEmptyPrefab.h"
+#include "board/CreateButtonEmptyLetters.h"
+#include "board/CreateButtonWithText.h"
+#include "hints/SkipWord.h"
+#include "photos/CreateButtonWithImage.h"
+#include "photos/ImageComponents.h"
+#include "sound/WinSound.h"
+#include "state/Translation.h"
+
+using engine::Object;
+
+namespace {
+
+std::u16string Decimal(long long v) { return engine::Utf8ToUtf16(std::to_string(v)); }
+
+constexpr int kLevelSelect = 2;
+
+}  // namespace
+
+void MainLogic::Awake() { saves.emplace(GetEngine()); }
+
+int MainLogic::WordCount() const { return buttonWithText ? static_cast<int>(buttonWithText->textingame.size()) : 0; }
+
+void MainLogic::ShowPanel(Object* panel, const char* clip) {
+  if (!panel) return;
+  panel->SetActive(true);
+  if (auto* anim = panel->GetComponentInChildren<engine::Animation>()) anim->Play(clip);
+}
+
+std::vector<Object*> MainLogic::PhotoCells() const {
+  std::vector<Object*> cells;
+  if (!buttonWithImage) return cells;
+  for (auto& r : buttonWithImage->imageObj) cells.push_back(r.Get());
+  return cells;
+}
+
+void MainLogic::Start() {
+  const int L = Translation::languageindex;
+  winSound = GetComponent<WinSound>();
+  skipWord = GetComponent<SkipWord>();
+  buttonWithText = GetComponent<CreateButtonWithText>();
+  buttonWithImage = GetComponent<CreateButtonWithImage>();
+  buttonEmptyLetters = GetComponent<CreateButtonEmptyLetters>();
+  if (!buttonWithText) {
+    GetEngine().log.Error("MainLogic: no tile pool on the play controller");
+    return;
+  }
+
+  if (!buttonWithText->CreatorText(-1)) {
+    LeaveUnplayableLevel();
+    return;
+  }
+  saves->LoadSave();
+  if (coinsText) coinsText->text = Decimal(saves->coins);
+  if (Translation::LevelIndex == 0) ShowPanel(ReglasPanel, "ReglasPanel_start");
+  if (levelindexText) {
+    levelindexText->text = std::u16string(Translation::m_level[static_cast<size_t>(L)]) + u" " +
+                           Decimal(Translation::LevelIndex + 1);
+  }
+  for (int v : saves->saveInt[L]) countguess += v != -1;
+  ProgresText();
+  SuffleTransform();
+  if (AdMAnager* ads = AdMAnager::instance) {
+    ads->RequestBanner();
+    ads->RequestInterstinal();
+  }
+}
+
+void MainLogic::LeaveUnplayableLevel() {
+  const int L = Translation::languageindex;
+  const int words = WordCount();
+  if (words == 0) {
+    GetEngine().log.Error("MainLogic: level " + std::to_string(Translation::LevelIndex) +
+                          " has no words in this language; back to the level select");
+  } else {
+    saves->LoadSave();
+    const auto& solved = saves->saveInt[L].Items();
+    bool allSolved = static_cast<int>(solved.size()) >= words &&
+                     std::none_of(solved.begin(), solved.begin() + words, [](int v) { return v == -1; });
+    if (allSolved) {
+      // The last word was saved as solved but the level's completion was not: record it now.
+      saves->DeleteProgress();
+    } else {
+      GetEngine().log.Error("MainLogic: level " + std::to_string(Translation::LevelIndex) +
+                            " has no open word to show; back to the level select");
+    }
+  }
+  GetEngine().scenes.LoadScene(kLevelSelect);
+}
+
+void MainLogic::ProgresText() {
+  if (!progresText) return;
+  const size_t L = static_cast<size_t>(Translation::languageindex);
+  progresText->text = std::u16string(Translation::m_solved[L]) + u" " + Decimal(countguess) + u" " +
+                      std::u16string(Translation::m_of[L]) + u" " + Decimal(WordCount());
+}
+
+void MainLogic::SuffleTransform() {
+  if (!panelfortiles) return;
+  const int n = static_cast<int>(panelfortiles->ChildCount());
+  for (int i = 0; i < n; ++i) {
+    Object* child = panelfortiles->GetChild(static_cast<size_t>(i));
+    if (child) child->SetSiblingIndex(GetEngine().random.Range(0, n - 1));
+  }
+}
+
+void MainLogic::Update() {
+  if (!buttonWithText || !buttonEmptyLetters) return;
+  const int L = Translation::languageindex;
+  const int i = buttonWithText->saveInt;
+  const std::u16string& w = buttonWithText->CurrentWord();
+  if (w.empty() || Translation::lettersinWord != static_cast<int>(w.size()) || !buttonWithText->newclick) return;
+
+  std::u16string joined;
+  for (auto& ref : buttonEmptyLetters->ListEmpty) {
+    Object* slotObj = ref.Get();
+    auto* slot = slotObj ? slotObj->GetComponent<ButtonEmptyPrefab>() : nullptr;
+    if (slot && slot->word) joined += slot->word->text;
+  }
+
+  if (joined == engine::ToUpper(w)) {
+    saves->LoadSave();
+    const auto& state = saves->saveInt[L];
+    if (i >= 0 && i < state.Count() && state[i] == 0) {
+      // A solved photo was tapped and its word spelt again: it was paid for
+      // once, so only the look of a right answer comes back.
+      buttonWithText->ClearTiles();
+      ShowPanel(LevelComletedPanel, "LevelComletedPanel_start");
+      if (AcceptAnswer) {
+        if (auto* anim = AcceptAnswer->GetComponent<engine::Animation>()) anim->Play("AcceptAnswer_green");
+      }
+      buttonWithText->newclick = false;
+      GetEngine().log.Info("work");
+      return;
+    }
+    if (i >= 0 && i < saves->saveInt[L].Count()) saves->saveInt[L].Set(i, 0);
+    saves->ValueSave();
+
+    const auto& points = Translation::m_points;
+    int p = points[static_cast<size_t>(std::min<int>(Translation::LevelIndex, static_cast<int>(points.size()) - 1))];
+    saves->LoadSave();
+    saves->coins += p;
+    saves->ValueSave();
+    saves->LoadSave();
+    if (coinsText) coinsText->text = Decimal(saves->coins);
+
+    buttonWithText->ClearTiles();
+
+    if (buttonWithImage) {
+      auto cells = PhotoCells();
+      if (static_cast<size_t>(i) < cells.size() && cells[static_cast<size_t>(i)]) {
+        Object* cell = cells[static_cast<size_t>(i)];
+        if (auto* anim = cell->GetComponent<engine::Animation>()) anim->Play("ImageObject_imsolved");
+        if (auto* ic = cell->GetComponent<ImageComponents>(); ic && ic->imSolved) ic->imSolved->GameObject()->SetActive(true);
+      }
+      if (buttonWithImage->BigImagePanel) buttonWithImage->BigImagePanel->SetActive(false);
+    }
+    ShowPanel(LevelComletedPanel, "LevelComletedPanel_start");
+    if (AcceptAnswer) {
+      if (auto* anim = AcceptAnswer->GetComponent<engine::Animation>()) anim->Play("AcceptAnswer_green");
+    }
+    if (saves->sound && winSound) winSound->ClickSound();
+    countguess += 1;
+    ProgresText();
+    if (countguess == 9 || countguess == 19) {
+      if (AdMAnager* ads = AdMAnager::instance) {
+        ads->ShowFullScreen();
+        ads->RequestInterstinal();
+      }
+    }
+    if (countguess >= WordCount()) {
+      if (!saves->rate) ShowPanel(RatePanel, "RatePanel_start");
+      saves->DeleteProgress();
+    }
+  } else if (AcceptAnswer) {
+    if (auto* anim = AcceptAnswer->GetComponent<engine::Animation>()) anim->Play("AcceptAnswer_red");
+  }
+  buttonWithText->newclick = false;
+  GetEngine().log.Info("work");
+}
+
+void MainLogic::WordIsFinded(int index, const std::vector<Object*>* check) {
+  if (countguess >= WordCount()) return;
+  buttonEmptyLetters->ClearSlots();
+  buttonWithText->ClearTiles();
+  Translation::lettersinWord = 0;
+  if (!buttonWithText->CreatorText(index)) return;
+  buttonEmptyLetters->CreatorEmpty(index);
+  if (check && buttonWithImage) buttonWithImage->ChooseImage(check, index);
+}
+
+void MainLogic::NextWord() {
+  const int L = Translation::languageindex;
+  saves->LoadSave();
+  std::vector<int> open;
+  const auto& solved = saves->saveInt[L].Items();
+  for (size_t k = 0; k < solved.size() && static_cast<int>(k) < WordCount(); ++k) {
+    if (solved[k] == -1) open.push_back(static_cast<int>(k));
+  }
+  if (open.empty()) {
+    GetEngine().scenes.LoadScene(kLevelSelect);
+  } else {
+    int pick = open[static_cast<size_t>(GetEngine().random.Range(0, static_cast<int>(open.size())))];
+    auto cells = PhotoCells();
+    WordIsFinded(pick, &cells);
+  }
+  if (LevelComletedPanel) LevelComletedPanel->SetActive(false);
+}
+
+void MainLogic::_WordIsFinded() {
+  const int L = Translation::languageindex;
+  if (countguess >= WordCount()) {
+    GetEngine().scenes.LoadScene(kLevelSelect);
+    return;
+  }
+  buttonEmptyLetters->ClearSlots();
+  Translation::lettersinWord = 0;
+  saves->LoadSave();
+  int b = 0;
+  const auto& solved = saves->saveInt[L].Items();
+  for (size_t k = 0; k < solved.size(); ++k) {
+    if (solved[k] == -1) b = static_cast<int>(k);
+  }
+  bool created = false;
+  if (skipWord) {
+    skipWord->clickYes = b + 1 != skipWord->skipInt;
+    created = buttonWithText->CreatorText(skipWord->clickYes ? skipWord->skipInt : -1);
+  } else {
+    created = buttonWithText->CreatorText(-1);
+  }
+  if (created) buttonEmptyLetters->CreatorEmpty(buttonWithText->saveInt);
+  if (LevelComletedPanel) LevelComletedPanel->SetActive(false);
+}
+
+void MainLogic::OnDestroy() {
+  if (AdMAnager* ads = AdMAnager::instance) ads->HideBanner();
+}
+

@@ -1,0 +1,30 @@
+// A letter tile of the pool: its letter labels, its position in the word and its placement state.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <engine/Engine.h>
+
+class PrefabComponents : public engine::Component {
+ public:
+  engine::Object* tileBut = nullptr;
+  // Position of the letter in the word (spaces counted), or 2020 for an extra letter.
+  int index = -1;
+  int hintindex = -1;
+  // Slot of the answer row holding this tile's letter, while `click` is set.
+  int emptyIndex = 0;
+  engine::Image* border = nullptr;
+  engine::Image* fullImage = nullptr;
+  engine::Image* bord = nullptr;
+  engine::Text* textBut = nullptr;
+  engine::Text* textDown = nullptr;
+  engine::Text* poriadokText = nullptr;
+  bool click = false;   // the letter sits in a slot
+  bool hclick = false;  // placed by a hint: locked
+  std::u16string type;
+  std::vector<std::string> nameAnim;
+
+  void Close();
+};
+

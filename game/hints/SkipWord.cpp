@@ -1,0 +1,59 @@
+// Skip: leaves the current word unsolved and opens the next unsolved word, in index order.
+#include "hints/SkipWord.h"
+
+#include <vector>
+
+#include "board/CreateButtonEmptyLetters.h"
+#include "board/CreateButtonWithText.h"
+#include "state/Translation.h"
+
+void SkipWord::Awake() { saves.emplace(GetEngine()); }
+
+void SkipWord::Start() {
+  buttonWithText = GetComponent<CreateButtonWithText>();
+  buttonEmptyLetters = GetComponent<CreateButtonEmptyLetters>();
+}
+
+void SkipWord::Skip() {
+  if (!buttonWithText || !buttonEmptyLetters) return;
+  const int c = buttonWithText->saveInt;
+  doInt = skipInt;
+  clickYes = true;
+  saves->LoadSave();
+  const std::vector<int> L = saves->saveInt[Translation::languageindex].Items();
+  const int len = static_cast<int>(L.size());
+  int solved = 0;
+  for (int v : L) solved += v != -1;
+  if (solved >= len) return;
+
+  int a = skipInt;
+  if (skipInt == len - 1) skipInt = a = 0;
+  // A skip position past the list (a shorter level than the last one) starts over.
+  if (a < 0 || a >= len) a = 0;
+  int r = skipInt;
+  for (int j = a; j < len; ++j) {
+    if (L[static_cast<size_t>(j)] == -1 && j != c) {
+      skipInt = r = j;
+      break;
+    }
+  }
+  if (r == doInt) {
+    skipInt = 0;
+    r = 0;
+    for (int j = 0; j < len; ++j) {
+      if (L[static_cast<size_t>(j)] == -1 && j != c) {
+        skipInt = r = j;
+        break;
+      }
+    }
+  }
+  if (r == 0 && L[0] != -1) {
+    GetEngine().log.Info("last word in level");
+    return;
+  }
+  buttonWithText->ClearTiles();
+  buttonEmptyLetters->ClearSlots();
+  Translation::lettersinWord = 0;
+  if (buttonWithText->CreatorText(skipInt)) buttonEmptyLetters->CreatorEmpty(buttonWithText->saveInt);
+}
+

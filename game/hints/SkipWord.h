@@ -1,0 +1,30 @@
+// Skip: leaves the current word unsolved and opens the next unsolved word, in index order.
+#pragma once
+
+#include <optional>
+
+#include <engine/Engine.h>
+
+#include "progress/SaveValue.h"
+
+class CreateButtonWithText;
+class CreateButtonEmptyLetters;
+
+class SkipWord : public engine::Component {
+ public:
+  int doInt = 0;
+  int skipInt = 0;
+  bool clickYes = false;
+
+  void Skip();
+
+ protected:
+  void Awake() override;
+  void Start() override;
+
+ private:
+  std::optional<SaveValue> saves;
+  CreateButtonWithText* buttonWithText = nullptr;
+  CreateButtonEmptyLetters* buttonEmptyLetters = nullptr;
+};
+

@@ -1,0 +1,31 @@
+// The word-solved dialog: a random word of praise and the NEXT button.
+#include "menus/LevelComletedPanelWindow.h"
+
+#include "state/Translation.h"
+
+void LevelComletedPanelWindow::Awake() {
+  m_bravoText = {{
+      {u"Excellent!", u"Perfect!", u"Well done!", u"Good job!"},
+      {u"Excellent!", u"Parfait!", u"Félicitation!", u"Bravo!"},
+      {u"Отлично!", u"Замечательно!", u"Успех!", u"Браво!"},
+      {u"¡Excelente!", u"¡Correcto!", u"¡Perfecto!", u"¡Muy bien!", u"¡Qué bien!"},
+      {u"Excelente!", u"Correto!", u"Perfeito!", u"Muito bem!", u"Bravo!"},
+      {u"Ausgezeichnet!", u"Richtig!", u"Perfekt!", u"Gut gemacht!", u"Good job!"},
+      {u"Eccellente!", u"Perfetto!", u"Congratulazione!", u"Brava!"},
+  }};
+  TextRandom();
+}
+
+void LevelComletedPanelWindow::TextRandom() {
+  const auto& list = Translation::ForLanguage(m_bravoText);
+  if (bravoText && !list.empty()) {
+    bravoText->text = list[static_cast<size_t>(GetEngine().random.Range(0, static_cast<int>(list.size())))];
+  }
+  if (nextText) nextText->text = std::u16string(Translation::ForLanguage(Translation::m_nxt));
+}
+
+void LevelComletedPanelWindow::Close() {
+  if (LevelComletedPanel) LevelComletedPanel->SetActive(false);
+  GetEngine().scenes.LoadScene(2);
+}
+

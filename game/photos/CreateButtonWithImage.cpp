@@ -1,0 +1,194 @@
+// The photo board: the level's photos in a grid, the intro, the highlight of the current photo and the zoom.
+#include "photos/CreateButtonWithImage.h"
+
+#include "board/CreateButtonWithText.h"
+#include "board/MainLogic.h"
+#include "photos/ImageComponents.h"
+#include "sound/SoundMain.h"
+#include "state/Translation.h"
+
+using engine::Object;
+
+namespace {
+constexpr float kArrived = 0.00001f;
+}
+
+void CreateButtonWithImage::Awake() { saves.emplace(GetEngine()); }
+
+void CreateButtonWithImage::Start() {
+  mainLogic = GetComponent<MainLogic>();
+  crBtText = GetComponent<CreateButtonWithText>();
+  if (bigimage) {
+    if (auto* button = bigimage->GameObject()->GetComponentInChildren<engine::Button>()) {
+      button->AddListener([this] { CloseZoom(); });
+    }
+  }
+  CreateImageObjects();
+}
+
+std::vector<Object*> CreateButtonWithImage::Cells() const {
+  std::vector<Object*> cells;
+  for (auto& r : imageObj) cells.push_back(r.Get());
+  return cells;
+}
+
+void CreateButtonWithImage::CreateImageObjects() {
+  StartImage();
+  StartRoutine(StartAnimImages());
+}
+
+void CreateButtonWithImage::StartImage() {
+  if (!crBtText || !trInst) return;
+  for (size_t i = 0; i < crBtText->imageingame.size(); ++i) ImageOject(crBtText->imageingame[i], static_cast<int>(i));
+  for (size_t p = 0; p < trInst->ChildCount(); ++p) {
+    int n = static_cast<int>(trInst->ChildCount());
+    trInst->GetChild(p)->SetSiblingIndex(GetEngine().random.Range(0, n - 1));
+  }
+}
+
+void CreateButtonWithImage::ImageOject(const engine::PictureRef& image, int index) {
+  Object* cell = GetEngine().Instantiate(gmImst, trInst);
+  if (!cell) return;
+  auto* ic = cell->GetComponent<ImageComponents>();
+  if (ic && ic->image) {
+    ic->image->picture = image;
+    ic->index = index;
+    ic->image->color = engine::Color::Clear();
+    if (auto* button = ic->image->GameObject()->GetComponent<engine::Button>()) {
+      engine::Ref<Object> self(cell);
+      button->AddListener([this, self] {
+        if (Object* c = self.Get()) TapCell(c);
+      });
+    }
+  }
+  imageObj.emplace_back(cell);
+}
+
+engine::Routine CreateButtonWithImage::StartAnimImages() {
+  const size_t n = trInst ? trInst->ChildCount() : 0;
+  for (size_t a = 0; a < n; ++a) {
+    co_await engine::WaitForSeconds(0.07f);
+    if (a >= imageObj.size()) continue;
+    Object* cell = imageObj[a].Get();
+    auto* ic = cell ? cell->GetComponent<ImageComponents>() : nullptr;
+    if (!ic) continue;
+    if (ic->imageObject) {
+      if (auto* anim = ic->imageObject->GetComponent<engine::Animation>()) anim->Play("ImageObject_start");
+    }
+    if (ic->image) ic->image->color = engine::Color::White();
+  }
+  auto cells = Cells();
+  const int current = crBtText ? crBtText->saveInt : 0;
+  ChooseImage(&cells, current);
+  StartRoutine(ImageIsSolved());
+  if (current >= 0 && static_cast<size_t>(current) < cells.size() && cells[static_cast<size_t>(current)]) {
+    if (auto* anim = cells[static_cast<size_t>(current)]->GetComponent<engine::Animation>()) {
+      anim->Play("ImageObject_chooseim");
+    }
+  }
+}
+
+void CreateButtonWithImage::ChooseImage(const std::vector<Object*>* check, int index) {
+  if (!check) return;
+  for (Object* cell : *check) {
+    if (!cell) continue;
+    if (auto* ic = cell->GetComponent<ImageComponents>()) ic->click = false;
+    if (auto* frame = cell->GetComponent<engine::Image>()) frame->color = engine::Color::White();
+  }
+  // A level with fewer photos than words has no cell for some words: nothing to frame.
+  if (index < 0 || static_cast<size_t>(index) >= check->size() || !(*check)[static_cast<size_t>(index)]) return;
+  Object* chosen = (*check)[static_cast<size_t>(index)];
+  if (auto* frame = chosen->GetComponent<engine::Image>()) frame->color = engine::Color::Green();
+  if (auto* ic = chosen->GetComponent<ImageComponents>()) ic->click = true;
+}
+
+engine::Routine CreateButtonWithImage::ImageIsSolved() {
+  saves->LoadSave();
+  const auto solved = saves->saveInt[Translation::languageindex].Items();
+  for (size_t x = 0; x < solved.size(); ++x) {
+    if (solved[x] != 0) continue;
+    for (size_t y = 0; y < imageObj.size(); ++y) {
+      Object* cell = imageObj[y].Get();
+      auto* ic = cell ? cell->GetComponent<ImageComponents>() : nullptr;
+      if (!ic || ic->index != static_cast<int>(x)) continue;
+      GetEngine().log.Info("yes");
+      co_await engine::WaitForSeconds(0.1f);
+      if (!imageObj[y]) continue;
+      if (ic->imageObject) {
+        if (auto* anim = ic->imageObject->GetComponent<engine::Animation>()) anim->Play("ImageObject_imsolved");
+      }
+      if (ic->imSolved) ic->imSolved->GameObject()->SetActive(true);
+    }
+  }
+  StartRoutine(HideTouchPanel());
+}
+
+engine::Routine CreateButtonWithImage::HideTouchPanel() {
+  co_await engine::WaitForSeconds(1.0f);
+  if (doNotPanel) doNotPanel->SetActive(false);
+}
+
+engine::Animation* CreateButtonWithImage::ZoomAnimation() const {
+  return BigImagePanel ? BigImagePanel->GetComponentInChildren<engine::Animation>() : nullptr;
+}
+
+void CreateButtonWithImage::TapCell(Object* cell) {
+  auto* ic = cell->GetComponent<ImageComponents>();
+  if (!ic) return;
+  SoundMain::ClickSound(GetEngine());
+  if (!ic->click) {
+    auto cells = Cells();
+    if (mainLogic) mainLogic->WordIsFinded(ic->index, &cells);
+    ic->click = true;
+  }
+  if (!bigimage || !BigImagePanel) return;
+  if (ic->image) bigimage->picture = ic->image->picture;
+  BigImagePanel->SetActive(true);
+  Object* big = bigimage->GameObject();
+  big->SetLocalScale({0, 0, 0});
+  big->SetWorldPosition(cell->WorldPosition());
+  if (auto* anim = ZoomAnimation()) anim->Play("BigImagePanel_start");
+  slicetiledposition = cell->WorldPosition();
+  click = true;
+}
+
+void CreateButtonWithImage::CloseZoom() {
+  if (auto* anim = ZoomAnimation()) anim->Play("BigImagePanel_end");
+  click2 = true;
+}
+
+void CreateButtonWithImage::Update() {
+  if (click) {
+    BigImage();
+    GetEngine().log.Info("open");
+  }
+  if (click2) {
+    SmallImage();
+    GetEngine().log.Info("close");
+  }
+}
+
+void CreateButtonWithImage::BigImage() {
+  if (!bigimage || !bigImageposition) {
+    click = false;
+    return;
+  }
+  Object* big = bigimage->GameObject();
+  engine::Vec2 target = bigImageposition->GameObject()->WorldPosition();
+  engine::Vec2 next = engine::MoveTowards(big->WorldPosition(), target, kZoomInSpeed * GetEngine().time.deltaTime);
+  big->SetWorldPosition(next);
+  if ((next - target).Length() <= kArrived) click = false;
+}
+
+void CreateButtonWithImage::SmallImage() {
+  if (!bigimage) {
+    click2 = false;
+    return;
+  }
+  Object* big = bigimage->GameObject();
+  engine::Vec2 next =
+      engine::MoveTowards(big->WorldPosition(), slicetiledposition, kZoomOutSpeed * GetEngine().time.deltaTime);
+  big->SetWorldPosition(next);
+  if ((next - slicetiledposition).Length() <= kArrived) click2 = false;
+}
+

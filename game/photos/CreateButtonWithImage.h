@@ -1,0 +1,59 @@
+// The photo board: the level's photos in a grid, the intro, the highlight of the current photo and the zoom.
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include <engine/Engine.h>
+
+#include "progress/SaveValue.h"
+
+class MainLogic;
+class CreateButtonWithText;
+class ImageComponents;
+
+class CreateButtonWithImage : public engine::Component {
+ public:
+  engine::Object* trInst = nullptr;  // the grid container of the cells
+  engine::Template gmImst;           // the cell template
+  engine::Object* doNotPanel = nullptr;  // the touch blocker
+  engine::Image* bigimage = nullptr;
+  engine::Image* bigImageposition = nullptr;
+  engine::Object* BigImagePanel = nullptr;
+  engine::Vec2 slicetiledposition{0, 0};
+  bool click = false;
+  bool click2 = false;
+  std::vector<engine::Ref<engine::Object>> imageObj;
+
+  void CreateImageObjects();
+  void StartImage();
+  void ImageOject(const engine::PictureRef& image, int index);
+  // Highlights cell `index` of `check` (green frame) and clears all others.
+  void ChooseImage(const std::vector<engine::Object*>* check, int index);
+  void BigImage();
+  void SmallImage();
+  // Tap handlers, bound when the cells and the zoom are made.
+  void TapCell(engine::Object* cell);
+  void CloseZoom();
+
+  // Speeds of the zoom motions, world units per second.
+  static constexpr float kZoomInSpeed = 5;
+  static constexpr float kZoomOutSpeed = 15;
+
+ protected:
+  void Awake() override;
+  void Start() override;
+  void Update() override;
+
+ private:
+  engine::Routine StartAnimImages();
+  engine::Routine ImageIsSolved();
+  engine::Routine HideTouchPanel();
+  engine::Animation* ZoomAnimation() const;
+  std::vector<engine::Object*> Cells() const;
+
+  std::optional<SaveValue> saves;
+  MainLogic* mainLogic = nullptr;
+  CreateButtonWithText* crBtText = nullptr;
+};
+

@@ -1,0 +1,14 @@
+// One photo cell of the photo board: its photo, its solved mark and the word it stands for.
+#pragma once
+
+#include <engine/Engine.h>
+
+class ImageComponents : public engine::Component {
+ public:
+  engine::Object* imageObject = nullptr;  // holds the clips "ImageObject_start" and "ImageObject_imsolved"
+  engine::Image* image = nullptr;         // the photo; its object carries the cell's button
+  engine::Image* imSolved = nullptr;      // the solved mark, inactive until the word is solved
+  int index = -1;
+  bool click = false;  // the current (highlighted) cell
+};
+

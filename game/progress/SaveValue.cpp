@@ -1,0 +1,92 @@
+// The progress record's operations: each reloads the save file first and writes it back after a change.
+#include "progress/SaveValue.h"
+
+#include <engine/Engine.h>
+
+#include <charconv>
+#include <utility>
+
+#include "progress/SavesValuesData.h"
+#include "progress/SavesXMLLogic.h"
+#include "state/Translation.h"
+
+SaveValue::SaveValue(engine::Engine& e) : engine(&e) {}
+
+void SaveValue::LoadSave() {
+  SavesXMLLogic::ReadResult read = SavesXMLLogic::LoadSave(*engine);
+  // Without a snapshot (no file, another kind of object, an undecodable file)
+  // the record keeps what it holds, so the game goes on with sane values.
+  if (read.data) Assign(std::move(*read.data));
+}
+
+void SaveValue::ValueSave() { SavesXMLLogic::SavesValues(*engine, *this); }
+
+void SaveValue::Assign(SavesValuesData data) {
+  lanindex = data.lanindex;
+  coins = data.coins;
+  sound = data.sound;
+  rate = data.rate;
+  progress_ended_levels = data.progress_ended_levels;
+  extraLetter = std::move(data.extraLetter);
+  randomhint = std::move(data.randomhint);
+  saveInt = std::move(data.saveInt);
+  bighint = std::move(data.bighint);
+}
+
+void SaveValue::DeleteProgress() {
+  LoadSave();
+  const int32_t language = Translation::languageindex;
+  if (language < 0 || language >= kLanguages) {
+    engine->log.Error("DeleteProgress: no language is active (" + std::to_string(language) + "); nothing changed");
+    return;
+  }
+  const auto l = static_cast<size_t>(language);
+  progress_ended_levels[l] += 1;
+  extraLetter[l].Clear();
+  randomhint[l].Clear();
+  saveInt[l].Clear();
+  bighint[l].Clear();
+  ValueSave();
+}
+
+std::u16string SaveValue::ShowCoins() {
+  LoadSave();
+  const std::string digits = std::to_string(coins);
+  return std::u16string(digits.begin(), digits.end());
+}
+
+void SaveValue::PlusCoins(int32_t coi) {
+  LoadSave();
+  // Wraps like the platform's unchecked integer arithmetic instead of overflowing.
+  coins = static_cast<int32_t>(static_cast<uint32_t>(coins) + static_cast<uint32_t>(coi));
+  ValueSave();
+}
+
+void SaveValue::MinusCoins(int32_t coi) {
+  LoadSave();
+  coins = static_cast<int32_t>(static_cast<uint32_t>(coins) - static_cast<uint32_t>(coi));
+  ValueSave();
+}
+
+std::vector<int32_t> SaveValue::RevealedPositions(std::u16string_view randomhint) {
+  std::vector<int32_t> positions;
+  size_t start = 0;
+  while (start <= randomhint.size()) {
+    size_t comma = randomhint.find(u',', start);
+    if (comma == std::u16string_view::npos) comma = randomhint.size();
+    const std::u16string_view item = randomhint.substr(start, comma - start);
+    start = comma + 1;
+    if (item.empty() || item.size() > 9 || item == u"2020") continue;
+    std::string ascii;
+    bool digits = true;
+    for (char16_t c : item) {
+      digits = digits && c >= u'0' && c <= u'9';
+      ascii.push_back(static_cast<char>(c));
+    }
+    if (!digits) continue;
+    int32_t value = 0;
+    std::from_chars(ascii.data(), ascii.data() + ascii.size(), value);
+    positions.push_back(value);
+  }
+  return positions;
+}

@@ -1,0 +1,61 @@
+// The progress record: coins, settings and per-language progress, reloaded from the save file before every use.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "progress/List.h"
+
+namespace engine {
+class Engine;
+}
+
+class SavesValuesData;
+
+// Each component that needs progress owns one of these. The save file is the
+// only shared copy: every operation reloads the file first, and every change
+// is written back at once. A field read without a LoadSave of one's own
+// record just before may be stale.
+class SaveValue {
+ public:
+  static constexpr int kLanguages = 7;
+
+  // A fresh record; touches no file.
+  explicit SaveValue(engine::Engine& engine);
+
+  int32_t lanindex = -1;
+  int32_t coins = 100;
+  bool sound = true;
+  bool rate = false;
+  std::array<int32_t, kLanguages> progress_ended_levels{};
+  // Per language, one entry per word of the level in progress.
+  std::array<List<std::u16string>, kLanguages> extraLetter;
+  std::array<List<std::u16string>, kLanguages> randomhint;
+  std::array<List<int32_t>, kLanguages> bighint;
+  std::array<List<int32_t>, kLanguages> saveInt;
+
+  // Replaces every field with the file's values. When the file is missing,
+  // holds another kind of object or cannot be decoded, the current values stay.
+  void LoadSave();
+  // Writes every field to the save file.
+  void ValueSave();
+  // Completes the level in progress of the current language.
+  void DeleteProgress();
+  std::u16string ShowCoins();
+  void PlusCoins(int32_t coi);
+  void MinusCoins(int32_t coi);
+
+  // Takes the values of a snapshot (the file's, once read).
+  void Assign(SavesValuesData data);
+
+  // The revealed positions of a randomhint entry ("3,0," gives 3 then 0):
+  // empty items, "2020" (the whole word revealed) and anything that is not a
+  // decimal position are skipped.
+  static std::vector<int32_t> RevealedPositions(std::u16string_view randomhint);
+
+ private:
+  engine::Engine* engine;
+};

@@ -1,0 +1,15 @@
+// The snapshot of the progress record: built from a record before it is written.
+#include "progress/SavesValuesData.h"
+
+#include "progress/SaveValue.h"
+
+SavesValuesData::SavesValuesData(const SaveValue& saveVal)
+    : lanindex(saveVal.lanindex),
+      coins(saveVal.coins),
+      sound(saveVal.sound),
+      rate(saveVal.rate),
+      progress_ended_levels(saveVal.progress_ended_levels),
+      extraLetter(saveVal.extraLetter),
+      randomhint(saveVal.randomhint),
+      saveInt(saveVal.saveInt),
+      bighint(saveVal.bighint) {}

@@ -1,0 +1,19 @@
+// The play scene (build index 3): photo board, answer row, tile pool, labels and the level's dialogs.
+#pragma once
+
+#include <engine/Engine.h>
+
+#include "scenes/SceneKit.h"
+
+namespace scenes {
+
+inline constexpr int kPlayScene = 3;
+
+void BuildPlayScene(engine::Object& root, const scenekit::GameAssets& assets);
+
+// Templates of the play scene, exposed for tests.
+engine::Template TileTemplate();
+engine::Template SlotTemplate();
+engine::Template PhotoCellTemplate();
+
+}  // namespace scenes

@@ -1,0 +1,65 @@
+// Small builders the scene files share: panels, labels, buttons and clips.
+#include "scenes/SceneKit.h"
+
+namespace scenekit {
+
+using engine::Object;
+
+engine::AudioClipRef GameAssets::Sound(const std::string& name) const {
+  auto file = root / "sounds" / (name + ".wav");
+  return std::make_shared<engine::AudioClip>(engine::AudioClip{name, file});
+}
+
+engine::PictureRef GameAssets::Picture(const std::string& name) const {
+  auto file = root / "images" / (name + ".png");
+  return std::make_shared<engine::Picture>(engine::Picture{name, file});
+}
+
+Object* Panel(Object* parent, const std::string& name, engine::RectTransform rect, engine::Color color,
+              bool blocksTaps) {
+  Object* o = parent->AddChild(name, rect);
+  auto* img = o->AddComponent<engine::Image>();
+  img->color = color;
+  img->raycastTarget = blocksTaps;
+  return o;
+}
+
+engine::Text* Label(Object* parent, const std::string& name, engine::RectTransform rect, const std::u16string& text,
+                    int size, engine::Color color, engine::TextAnchor align, bool bold) {
+  Object* o = parent->AddChild(name, rect);
+  auto* t = o->AddComponent<engine::Text>();
+  t->text = text;
+  t->fontSize = size;
+  t->color = color;
+  t->alignment = align;
+  t->bold = bold;
+  return t;
+}
+
+engine::Button* TextButton(Object* parent, const std::string& name, engine::RectTransform rect,
+                           const std::u16string& caption, engine::Color face, engine::Color textColor, int size,
+                           std::function<void()> onTap) {
+  Object* o = Panel(parent, name, rect, face, true);
+  auto* b = o->AddComponent<engine::Button>();
+  if (onTap) b->AddListener(std::move(onTap));
+  Label(o, "Text", engine::RectTransform::Fill(), caption, size, textColor, engine::TextAnchor::MiddleCenter, true);
+  return b;
+}
+
+engine::ClipRef Clip(const std::string& name, std::initializer_list<TrackSpec> tracks, float length, bool loop) {
+  auto clip = std::make_shared<engine::AnimationClip>();
+  clip->name = name;
+  clip->length = length;
+  clip->loop = loop;
+  for (auto& t : tracks) clip->tracks.push_back({t.target, t.property, std::vector<engine::Keyframe>(t.keys)});
+  return clip;
+}
+
+engine::ClipRef ClipWithEvent(const std::string& name, std::initializer_list<TrackSpec> tracks, float eventTime,
+                              std::string eventName, std::function<void(Object&)> action) {
+  auto clip = std::const_pointer_cast<engine::AnimationClip>(Clip(name, tracks));
+  clip->events.push_back({eventTime, std::move(eventName), std::move(action)});
+  return clip;
+}
+
+}  // namespace scenekit

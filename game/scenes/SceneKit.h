@@ -1,0 +1,59 @@
+// Small builders the scene files share: panels, labels, buttons and clips.
+#pragma once
+
+#include <filesystem>
+#include <initializer_list>
+#include <memory>
+#include <string>
+
+#include <engine/Engine.h>
+
+namespace scenekit {
+
+// Where the game's own assets live (sounds, icons).
+struct GameAssets {
+  std::filesystem::path root;
+  engine::AudioClipRef Sound(const std::string& name) const;
+  engine::PictureRef Picture(const std::string& name) const;
+};
+
+// The game's palette.
+namespace colors {
+inline constexpr engine::Color kBackground = engine::Color::Bytes(24, 36, 64);
+inline constexpr engine::Color kBar = engine::Color::Bytes(15, 24, 46);
+inline constexpr engine::Color kText = engine::Color::Bytes(255, 255, 255);
+inline constexpr engine::Color kMuted = engine::Color::Bytes(170, 186, 220);
+inline constexpr engine::Color kTileEdge = engine::Color::Bytes(176, 96, 18);
+inline constexpr engine::Color kTileFace = engine::Color::Bytes(247, 160, 52);
+inline constexpr engine::Color kTileShadow = engine::Color::Bytes(120, 60, 10);
+inline constexpr engine::Color kSlot = engine::Color::Bytes(236, 240, 250);
+inline constexpr engine::Color kSlotText = engine::Color::Bytes(30, 40, 70);
+inline constexpr engine::Color kAccent = engine::Color::Bytes(74, 196, 120);
+inline constexpr engine::Color kCoin = engine::Color::Bytes(255, 204, 51);
+inline constexpr engine::Color kDim = engine::Color::Bytes(0, 0, 0, 170);
+inline constexpr engine::Color kDialog = engine::Color::Bytes(250, 250, 255);
+inline constexpr engine::Color kDialogText = engine::Color::Bytes(30, 40, 70);
+}  // namespace colors
+
+engine::Object* Panel(engine::Object* parent, const std::string& name, engine::RectTransform rect, engine::Color color,
+                      bool blocksTaps = false);
+engine::Text* Label(engine::Object* parent, const std::string& name, engine::RectTransform rect,
+                    const std::u16string& text, int size, engine::Color color,
+                    engine::TextAnchor align = engine::TextAnchor::MiddleCenter, bool bold = false);
+// A coloured panel with a centred caption and a button running `onTap`.
+engine::Button* TextButton(engine::Object* parent, const std::string& name, engine::RectTransform rect,
+                           const std::u16string& caption, engine::Color face, engine::Color textColor, int size,
+                           std::function<void()> onTap);
+
+// Clip builders.
+struct TrackSpec {
+  std::string target;
+  engine::TrackProperty property;
+  std::initializer_list<engine::Keyframe> keys;
+};
+engine::ClipRef Clip(const std::string& name, std::initializer_list<TrackSpec> tracks, float length = 0,
+                     bool loop = false);
+engine::ClipRef ClipWithEvent(const std::string& name, std::initializer_list<TrackSpec> tracks, float eventTime,
+                              std::string eventName, std::function<void(engine::Object&)> action);
+
+}  // namespace scenekit

@@ -1,0 +1,17 @@
+// Registers the game's scenes on an engine, by build index.
+#pragma once
+
+#include <engine/Engine.h>
+
+#include "scenes/SceneKit.h"
+
+namespace scenes {
+
+inline constexpr int kLevelSelectScene = 2;
+
+void RegisterScenes(engine::Engine& engine, const scenekit::GameAssets& assets);
+
+// The number of levels in the resource store: Level_0, Level_1, ... up to the first gap.
+int LevelCount(const engine::Resources& resources);
+
+}  // namespace scenes

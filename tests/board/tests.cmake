@@ -1,0 +1,8 @@
+# The play-scene harness is shared by every suite that plays the real scene.
+add_library(play_harness STATIC ${CMAKE_CURRENT_LIST_DIR}/PlayHarness.cpp)
+target_include_directories(play_harness PUBLIC ${CMAKE_CURRENT_LIST_DIR})
+target_link_libraries(play_harness PUBLIC test_support game)
+target_compile_definitions(play_harness PUBLIC PW_ASSETS_DIR="${CMAKE_SOURCE_DIR}/assets")
+pw_target_defaults(play_harness)
+
+pw_add_test(board_tests ${CMAKE_CURRENT_LIST_DIR}/WordBoardTest.cpp LIBS play_harness)

@@ -1,0 +1,69 @@
+// Skipping words through the play scene's skip button.
+#include <gtest/gtest.h>
+
+#include "PlayHarness.h"
+#include "hints/SkipWord.h"
+
+struct SkipCase {
+  const char* name;
+  std::vector<int> solved;     // words saved as solved before the scene opens
+  int current;                 // the word made current first
+  int skipFirst;               // skips taken before the sequence is checked (0 or 1)
+  std::vector<int> expected;   // the words successive skips open
+};
+
+class SkipSequenceTest : public PlayHarness, public ::testing::WithParamInterface<SkipCase> {};
+
+TEST_P(SkipSequenceTest, SkipsVisitOpenWordsInIndexOrderFromTheSkipPosition) {
+  const SkipCase& c = GetParam();
+  Open(1);  // five words; the first opening creates their entries
+  ReopenWithSolved(c.solved);
+  Logic()->WordIsFinded(c.current, nullptr);
+  for (int i = 0; i < c.skipFirst; ++i) TapPath("BottomBar/SkipButton");
+  const int coins = Coins();
+  std::vector<int> visited;
+  for (size_t i = 0; i < c.expected.size(); ++i) {
+    ASSERT_TRUE(TapPath("BottomBar/SkipButton"));
+    visited.push_back(Current());
+    EXPECT_EQ(Row()->ListEmpty.size(), Word().size());
+  }
+  EXPECT_EQ(visited, c.expected);
+  EXPECT_EQ(Coins(), coins) << "skipping is free";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sequences, SkipSequenceTest,
+    ::testing::Values(SkipCase{"allOpenFromWord2", {}, 2, 0, {0, 1, 2, 3, 4, 0}},
+                      SkipCase{"oneAndThreeSolved", {1, 3}, 2, 1, {2, 4, 0, 2}}),
+    [](const ::testing::TestParamInfo<SkipCase>& p) { return std::string(p.param.name); });
+
+class SkipWordTest : public PlayHarness {};
+
+TEST_F(SkipWordTest, WithOnlyTheCurrentWordOpenASkipChangesNothing) {
+  Open(1);
+  ReopenWithSolved({0, 1, 2, 4});
+  ASSERT_EQ(Current(), 3);
+  auto tiles = Pool()->Tiles();
+  ASSERT_TRUE(Spell(Word().substr(0, 1)));
+  const auto before = Saved();
+  ASSERT_TRUE(TapPath("BottomBar/SkipButton"));
+  EXPECT_TRUE(E().log.Contains("last word in level"));
+  EXPECT_EQ(Pool()->Tiles(), tiles) << "the board is left as it is";
+  EXPECT_EQ(Translation::lettersinWord, 1);
+  EXPECT_EQ(Saved().saveInt[0], before.saveInt[0]);
+}
+
+TEST_F(SkipWordTest, WithOnlyWordZeroOpenASkipRebuildsIt) {
+  Open(1);
+  ReopenWithSolved({1, 2, 3, 4});
+  ASSERT_EQ(Current(), 0);
+  ASSERT_TRUE(Spell(Word().substr(0, 1)));
+  std::vector<engine::Ref<engine::Object>> old;
+  for (auto* t : Pool()->Tiles()) old.emplace_back(t);
+  ASSERT_TRUE(TapPath("BottomBar/SkipButton"));
+  EXPECT_EQ(Current(), 0);
+  for (auto& r : old) EXPECT_FALSE(r) << "the old tiles are gone";
+  EXPECT_FALSE(Pool()->Tiles().empty());
+  EXPECT_EQ(Translation::lettersinWord, 0) << "placed letters went back";
+  EXPECT_FALSE(E().log.Contains("last word in level"));
+}

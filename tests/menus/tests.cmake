@@ -1,0 +1,1 @@
+pw_add_test(dialog_tests ${CMAKE_CURRENT_LIST_DIR}/LevelDialogTest.cpp LIBS play_harness)

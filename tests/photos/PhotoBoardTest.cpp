@@ -1,0 +1,188 @@
+// The photo board in the real play scene: the intro's timing, choosing a photo, the zoom.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <numeric>
+
+#include "PlayHarness.h"
+#include "photos/CreateButtonWithImage.h"
+#include "photos/ImageComponents.h"
+
+using engine::Object;
+
+class PhotoBoardTest : public PlayHarness {
+ protected:
+  CreateButtonWithImage* Board() { return Root()->FindPath("PlayController")->GetComponent<CreateButtonWithImage>(); }
+  std::vector<Object*> Cells() {
+    std::vector<Object*> out;
+    for (auto& r : Board()->imageObj) out.push_back(r.Get());
+    return out;
+  }
+  ImageComponents* Cell(int word) { return Cells()[static_cast<size_t>(word)]->GetComponent<ImageComponents>(); }
+  int Highlighted() {
+    int found = -1, count = 0;
+    for (Object* c : Cells()) {
+      if (c->GetComponent<ImageComponents>()->click) {
+        found = c->GetComponent<ImageComponents>()->index;
+        ++count;
+      }
+    }
+    return count == 1 ? found : (count == 0 ? -1 : -2);
+  }
+  bool TapPhoto(int word) { return Tap(Cell(word)->image->GameObject()); }
+  Object* Zoom() { return Root()->FindPath("BigImagePanel"); }
+  Object* BigImage() { return Root()->FindPath("BigImagePanel/BigImage"); }
+  Object* RestMark() { return Root()->FindPath("BigImagePanel/BigImagePosition"); }
+};
+
+struct IntroCase {
+  int level;
+  int solved;  // words marked solved in the save file before the scene opens
+};
+
+class IntroTest : public PhotoBoardTest, public ::testing::WithParamInterface<IntroCase> {};
+
+TEST_P(IntroTest, PhotosAppearOneByOneThenTheHighlightThenTheMarksThenTheBlockerGoes) {
+  const auto [level, solved] = GetParam();
+  // The first opening creates the word entries; the second opens with `solved` of them solved.
+  Open(level);
+  E().log.Clear();
+  std::vector<int> words(static_cast<size_t>(solved));
+  std::iota(words.begin(), words.end(), 0);
+  ReopenWithSolved(words, /*waitForIntro=*/false);
+  RunFrames(1);  // the scene's first frame: it loads the level and starts the intro
+  const double opened = E().time.time;
+  const int photos = static_cast<int>(Pool()->imageingame.size());
+  ASSERT_GT(photos, 0);
+  ASSERT_EQ(photos, static_cast<int>(Pool()->textingame.size()));
+
+  double highlightAt = -1, blockerGoneAt = -1;
+  std::vector<double> shownAt(static_cast<size_t>(photos), -1);
+  Object* blocker = Root()->FindPath("TouchBlocker");
+  bool tapBeforeBlockerWorked = false;
+  while (E().time.time < opened + photos * 0.07 + solved * 0.1 + 2) {
+    if (blockerGoneAt < 0 && E().time.time > opened + 0.5) {
+      // Keep tapping a tile while the blocker is up.
+      E().input.PushTap(VisibleTiles().front()->CanvasRect().Center());
+    }
+    RunFrames(1);
+    const double now = E().time.time;
+    for (int k = 0; k < photos; ++k) {
+      if (shownAt[static_cast<size_t>(k)] < 0 && Cell(k)->image->color.a > 0) shownAt[static_cast<size_t>(k)] = now;
+    }
+    if (highlightAt < 0 && Highlighted() >= 0) highlightAt = now;
+    if (blockerGoneAt < 0 && !blocker->ActiveSelf()) {
+      blockerGoneAt = now;
+      tapBeforeBlockerWorked = Translation::lettersinWord > 0;
+    }
+  }
+  // Photo k shows (k + 1) x 0.07 s after the opening, on the first frame at or after it.
+  std::sort(shownAt.begin(), shownAt.end());
+  for (int k = 0; k < photos; ++k) {
+    EXPECT_NEAR(shownAt[static_cast<size_t>(k)], opened + (k + 1) * 0.07, kStep + 1e-6) << "photo " << k;
+  }
+  EXPECT_NEAR(highlightAt, opened + photos * 0.07, kStep + 1e-6) << "the highlight comes with the last photo";
+  EXPECT_EQ(Highlighted(), Current());
+  EXPECT_NEAR(blockerGoneAt, opened + photos * 0.07 + solved * 0.1 + 1, kStep + 1e-6);
+  EXPECT_EQ(E().log.Count("yes"), solved);
+  EXPECT_FALSE(tapBeforeBlockerWorked) << "taps before the blocker goes do nothing";
+  for (int k = 0; k < photos; ++k) EXPECT_EQ(Cell(k)->imSolved->GameObject()->ActiveSelf(), k < solved);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, IntroTest, ::testing::Values(IntroCase{1, 0}, IntroCase{2, 3}));
+
+TEST_F(PhotoBoardTest, TappingAnotherPhotoMakesItsWordCurrentFramesItGreenAndZoomsIt) {
+  Open(1);
+  const int before = Current();
+  const int other = before == 0 ? 1 : 0;
+  ASSERT_TRUE(TapPhoto(other));
+  EXPECT_EQ(Current(), other);
+  EXPECT_EQ(Highlighted(), other);
+  EXPECT_EQ(Cells()[static_cast<size_t>(other)]->GetComponent<engine::Image>()->color, engine::Color::Green());
+  EXPECT_EQ(Cells()[static_cast<size_t>(before)]->GetComponent<engine::Image>()->color, engine::Color::White());
+  EXPECT_EQ(Row()->ListEmpty.size(), Word().size()) << "the row is rebuilt for the new word";
+  EXPECT_TRUE(Zoom()->ActiveSelf());
+  EXPECT_EQ(Board()->bigimage->picture, Cell(other)->image->picture);
+  // The zoomed photo travels to its rest mark at 5 units per second and stops there.
+  const float distance = (RestMark()->WorldPosition() - Cells()[static_cast<size_t>(other)]->WorldPosition()).Length();
+  RunSeconds(distance / 5 + 0.1);
+  EXPECT_FALSE(Board()->click);
+  EXPECT_NEAR((BigImage()->WorldPosition() - RestMark()->WorldPosition()).Length(), 0, 1e-4);
+  EXPECT_GT(E().log.Count("open"), 0);
+}
+
+TEST_F(PhotoBoardTest, TappingTheCurrentPhotoOnlyZooms) {
+  Open(1);
+  auto tiles = Pool()->Tiles();
+  ASSERT_TRUE(TapPhoto(Current()));
+  EXPECT_EQ(Pool()->Tiles(), tiles) << "the same tiles stay";
+  EXPECT_TRUE(Zoom()->ActiveSelf());
+  EXPECT_TRUE(Board()->click);
+}
+
+TEST_F(PhotoBoardTest, ClosingWhileOpeningRunsBothMotionsThenTheOpenOneCarriesOn) {
+  Open(1);
+  Object* cell = Cells()[static_cast<size_t>(Current())];
+  ASSERT_TRUE(TapPhoto(Current()));
+  RunFrames(3);
+  ASSERT_TRUE(Board()->click) << "still opening";
+  ASSERT_TRUE(Tap(BigImage()));
+  EXPECT_TRUE(Board()->click2);
+  int bothFrames = 0;
+  while (Board()->click2 && bothFrames < 600) {
+    E().log.Clear();
+    RunFrames(1);
+    if (E().log.Count("open") == 1 && E().log.Count("close") == 1) ++bothFrames;
+  }
+  EXPECT_GT(bothFrames, 0) << "both motions ran in the same frames";
+  EXPECT_FALSE(Board()->click2);
+  // Net speed 15 - 5 toward the cell: it arrives there, then only the open motion is left.
+  EXPECT_TRUE(Board()->click);
+  (void)cell;
+  RunSeconds(2);
+  EXPECT_FALSE(Board()->click);
+  EXPECT_FALSE(Zoom()->ActiveSelf()) << "the close clip left the panel hidden";
+}
+
+TEST_F(PhotoBoardTest, ALevelWithFewerPhotosThanWordsStillPlays) {
+  // A copy of level 1 with its last photo missing.
+  namespace fs = std::filesystem;
+  fs::path res = dataDir.Path() / "res";
+  fs::create_directories(res);
+  fs::copy(testing_support::FixturesDir() / "resources" / "Level_1", res / "Level_1", fs::copy_options::recursive);
+  std::vector<fs::path> images;
+  for (auto& e : fs::directory_iterator(res / "Level_1" / "image")) images.push_back(e.path());
+  std::sort(images.begin(), images.end(), [](const fs::path& a, const fs::path& b) {
+    return engine::NaturalLess(a.stem().string(), b.stem().string());
+  });
+  fs::remove(images.back());
+  E().resources.SetRoot(res);
+  Open(1);
+  const int words = static_cast<int>(Pool()->textingame.size());
+  EXPECT_EQ(static_cast<int>(Cells().size()), words - 1);
+  Logic()->WordIsFinded(words - 1, nullptr);
+  SolveCurrent();
+  EXPECT_EQ(Saved().saveInt[0][words - 1], 0) << "the word without a photo is played";
+}
+
+TEST_F(PhotoBoardTest, ASolvedPhotoZoomsAndItsWordCanBeSpeltAgainWithoutPayingTwice) {
+  Open(1);
+  const int solved = Current();
+  SolveCurrent();
+  ASSERT_TRUE(TapPath("LevelComletedPanel/Card/NextButton"));
+  const int coins = Coins();
+  const int count = Logic()->CountGuess();
+  ASSERT_TRUE(TapPhoto(solved));
+  EXPECT_EQ(Current(), solved);
+  EXPECT_TRUE(Zoom()->ActiveSelf());
+  RunSeconds(0.5);
+  ASSERT_TRUE(Tap(BigImage()));
+  RunSeconds(1);
+  SolveCurrent();
+  EXPECT_EQ(Coins(), coins);
+  EXPECT_EQ(Logic()->CountGuess(), count);
+  EXPECT_EQ(Saved().saveInt[0][solved], 0);
+  EXPECT_TRUE(DialogOpen("LevelComletedPanel")) << "NEXT leads on to an open word";
+  ASSERT_TRUE(TapPath("LevelComletedPanel/Card/NextButton"));
+  EXPECT_EQ(Saved().saveInt[0][Current()], -1);
+}
