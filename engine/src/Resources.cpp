@@ -117,6 +117,8 @@ std::vector<TextAsset> Resources::LoadAllText(const std::string& folder) const {
   return out;
 }
 
+bool Resources::HasTextAssets(const std::string& folder) const { return !ListFolder(folder, &IsTextFile).empty(); }
+
 std::vector<PictureRef> Resources::LoadAllPictures(const std::string& folder) const {
   std::vector<PictureRef> out;
   for (auto& p : ListFolder(folder, &IsPictureFile)) {

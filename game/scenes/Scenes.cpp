@@ -18,7 +18,7 @@ using namespace scenekit;
 
 int LevelCount(const engine::Resources& resources) {
   int n = 0;
-  while (n < 1000 && !resources.LoadAllText(LevelContent::TextFolder(n)).empty()) ++n;
+  while (n < 1000 && resources.HasTextAssets(LevelContent::TextFolder(n))) ++n;
   return n;
 }
 

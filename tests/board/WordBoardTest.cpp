@@ -318,3 +318,14 @@ INSTANTIATE_TEST_SUITE_P(Lengths, SizingTest,
                                            SizingCase{25, 26, 70, 110, 13, 55, 36, 78, 30},
                                            SizingCase{28, 28, 65, 140, 14, 50, 32, 74, 25},
                                            SizingCase{30, 0, 65, 140, 14, 50, 32, 74, 25}));
+
+TEST(LevelCountTest, CountsLevelFoldersUpToTheFirstGap) {
+  engine::Log log;
+  log.SetCapture(true);
+  engine::Resources fixtures(testing_support::FixturesDir() / "resources", log);
+  EXPECT_EQ(scenes::LevelCount(fixtures), 4) << "levels 0 to 3; level 10 stands after a gap";
+  engine::Resources pack(std::filesystem::path(PW_ASSETS_DIR) / "levels", log);
+  EXPECT_EQ(scenes::LevelCount(pack), 15);
+  engine::Resources none(testing_support::FixturesDir() / "no-such-folder", log);
+  EXPECT_EQ(scenes::LevelCount(none), 0);
+}

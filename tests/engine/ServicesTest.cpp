@@ -46,6 +46,8 @@ TEST_F(ResourcesTest, ListsAFolderInNaturalNameOrder) {
   std::vector<std::string> pics;
   for (auto& p : resources.LoadAllPictures("Level_1/image")) pics.push_back(p->name);
   EXPECT_EQ(pics, (std::vector<std::string>{"1", "9", "10"}));
+  EXPECT_TRUE(resources.HasTextAssets("Level_1/text"));
+  EXPECT_FALSE(resources.HasTextAssets("Level_1/image"));
   ASSERT_NE(resources.LoadPicture("Level_1/image/10"), nullptr);
   EXPECT_EQ(resources.LoadPicture("Level_1/image/10")->file.filename(), "10.png");
   EXPECT_EQ(resources.LoadPicture("Level_1/image/4"), nullptr);

@@ -43,6 +43,8 @@ class Resources {
   // All text assets directly in `folder` (e.g. "Level_3/text/"), in natural
   // name order. A folder that does not exist gives an empty list.
   std::vector<TextAsset> LoadAllText(const std::string& folder) const;
+  // Whether `folder` holds any text asset; lists the folder, reads nothing.
+  bool HasTextAssets(const std::string& folder) const;
   // All pictures directly in `folder`, in natural name order.
   std::vector<PictureRef> LoadAllPictures(const std::string& folder) const;
   // One picture by path without extension ("Level_3/image/1"), or null.
