@@ -2,10 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 
 #include <engine/Unicode.h>
+#include <nlohmann/json.hpp>
 
 #include "PlayHarness.h"
 #include "sound/SoundMain.h"
@@ -325,7 +328,8 @@ TEST(LevelCountTest, CountsLevelFoldersUpToTheFirstGap) {
   engine::Resources fixtures(testing_support::FixturesDir() / "resources", log);
   EXPECT_EQ(scenes::LevelCount(fixtures), 4) << "levels 0 to 3; level 10 stands after a gap";
   engine::Resources pack(std::filesystem::path(PW_ASSETS_DIR) / "levels", log);
-  EXPECT_EQ(scenes::LevelCount(pack), 15);
+  std::ifstream manifest(std::filesystem::path(PW_ASSETS_DIR) / "levels" / "pack.json");
+  EXPECT_EQ(scenes::LevelCount(pack), nlohmann::json::parse(manifest).at("levels").get<int>());
   engine::Resources none(testing_support::FixturesDir() / "no-such-folder", log);
   EXPECT_EQ(scenes::LevelCount(none), 0);
 }
