@@ -1,5 +1,6 @@
 // Picture textures decoded through SDL_image and kept while drawn.
 #include "PictureCache.h"
+#include "TextureSweep.h"
 
 #include <SDL_image.h>
 
@@ -54,15 +55,6 @@ const PictureTexture* PictureCache::Get(const std::string& file, long long frame
   return &pos->second;
 }
 
-void PictureCache::Sweep(long long frame) {
-  for (auto it = entries.begin(); it != entries.end();) {
-    if (frame - it->second.lastUsedFrame > kKeepFrames) {
-      SDL_DestroyTexture(it->second.texture);
-      it = entries.erase(it);
-    } else {
-      ++it;
-    }
-  }
-}
+void PictureCache::Sweep(long long frame) { SweepUnusedTextures(entries, frame, kKeepFrames); }
 
 }  // namespace frontend

@@ -1,5 +1,6 @@
 // Fonts read through SDL and label textures made by SDL_ttf, cached by content.
 #include "TextCache.h"
+#include "TextureSweep.h"
 
 #include <algorithm>
 #include <functional>
@@ -152,15 +153,6 @@ const TextTexture* TextCache::Get(const TextKey& key, long long frame) {
   return &pos->second;
 }
 
-void TextCache::Sweep(long long frame) {
-  for (auto it = entries.begin(); it != entries.end();) {
-    if (frame - it->second.lastUsedFrame > kKeepFrames) {
-      SDL_DestroyTexture(it->second.texture);
-      it = entries.erase(it);
-    } else {
-      ++it;
-    }
-  }
-}
+void TextCache::Sweep(long long frame) { SweepUnusedTextures(entries, frame, kKeepFrames); }
 
 }  // namespace frontend
