@@ -126,7 +126,7 @@ class Stream {
         const Piece* items = pieces + list.first;
         (j < kLanguages ? d.extraLetter : d.randomhint)[lang].Refill(
             count, list.capacity, list.version,
-            [&](std::u16string& item, size_t k) { item.assign(units + items[k].start, items[k].units); });
+            [&](std::u16string& item, size_t k) { SetText(item, units + items[k].start, items[k].units); });
       } else {
         const char* items = list.ints;
         (j < 3 * kLanguages ? d.saveInt : d.bighint)[lang].Refill(
@@ -145,6 +145,16 @@ class Stream {
     size_t first = 0;            // a string list's items in Scratch::pieces
     const char* ints = nullptr;  // an integer list's items in the file
   };
+
+  // A reload mostly finds each item as long as before: then the text is
+  // copied over the old one without the general assignment's checks.
+  static void SetText(std::u16string& item, const char16_t* text, size_t units) {
+    if (item.size() == units) {
+      std::char_traits<char16_t>::copy(item.data(), text, units);
+    } else {
+      item.assign(text, units);
+    }
+  }
 
   static int32_t Load32(const char* at) {
     const auto* q = reinterpret_cast<const unsigned char*>(at);
