@@ -1,4 +1,4 @@
-// Benchmarks of the save file: encode and decode of a fresh and a full record, and one ValueSave beside a plain fsync'd write.
+// Benchmarks of the save file: encode, decode into a new record and into an existing one, and one ValueSave beside a plain fsync'd write.
 // --write-records=DIR writes the two records as save files (for the platform serialiser's run) and exits.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -44,6 +44,32 @@ void Decode(benchmark::State& state, bool full) {
     if (read.outcome != SaveDecoder::Outcome::Record) state.SkipWithError(read.reason.c_str());
     benchmark::DoNotOptimize(read.data.coins);
   }
+}
+
+// The game's path: every reload decodes into a record that already exists
+// (SaveValue::LoadSave), so its lists and strings keep their memory. The file
+// alternates between the record and the same record after one more move
+// (a word solved, a hint taken), so every reload really changes values.
+void Reload(benchmark::State& state, bool full) {
+  SavesValuesData moved = Record(full);
+  moved.coins += 5;
+  moved.lanindex = 1;
+  if (full) {
+    moved.saveInt[2].Set(1, 0);
+    moved.bighint[2].Set(4, 0);
+    moved.randomhint[2].Set(9, u"5,");
+  }
+  const std::string files[2] = {NrbfWriter::Write(Record(full)), NrbfWriter::Write(moved)};
+  SavesValuesData record = Record(full);
+  size_t next = 0;
+  for (auto _ : state) {
+    const auto status = SaveDecoder::DecodeInto(files[next], record.Fields());
+    if (status.outcome != SaveDecoder::Outcome::Record) state.SkipWithError(status.reason.c_str());
+    benchmark::DoNotOptimize(record.coins);
+    benchmark::ClobberMemory();
+    next ^= 1;
+  }
+  if (!(record == Record(full) || record == moved)) state.SkipWithError("the reload read other values");
 }
 
 struct TempFolder {
@@ -101,6 +127,8 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("encode/full", Encode, true)->Unit(benchmark::kNanosecond);
   benchmark::RegisterBenchmark("decode/fresh", Decode, false)->Unit(benchmark::kNanosecond);
   benchmark::RegisterBenchmark("decode/full", Decode, true)->Unit(benchmark::kNanosecond);
+  benchmark::RegisterBenchmark("reload/fresh", Reload, false)->Unit(benchmark::kNanosecond);
+  benchmark::RegisterBenchmark("reload/full", Reload, true)->Unit(benchmark::kNanosecond);
   benchmark::RegisterBenchmark("save/ValueSave", ValueSave)->Unit(benchmark::kMicrosecond)->UseRealTime();
   benchmark::RegisterBenchmark("save/plain_fsync_write", PlainFsyncWrite)->Unit(benchmark::kMicrosecond)->UseRealTime();
   benchmark::Initialize(&argc, argv);

@@ -29,6 +29,17 @@ class List {
     return list;
   }
 
+  // Makes the list one read from a file, in place: `count` items, item i set
+  // by set(item, i), so items that already exist keep their memory (a string
+  // its buffer) and are overwritten. `newCapacity` is at least `count`.
+  template <typename Set>
+  void Refill(size_t count, int32_t newCapacity, int32_t newVersion, Set set) {
+    items.resize(count);
+    for (size_t i = 0; i < count; ++i) set(items[i], i);
+    capacity = newCapacity < Count() ? Count() : newCapacity;
+    version = newVersion;
+  }
+
   int32_t Count() const { return static_cast<int32_t>(items.size()); }
   bool Empty() const { return items.empty(); }
   int32_t Capacity() const { return capacity; }

@@ -250,11 +250,18 @@ class Binder {
 
 SaveDecoder::Result SaveDecoder::Decode(std::string_view bytes) {
   Result result;
-  if (StreamingSaveReader::Read(bytes, result.data)) {
-    result.outcome = Outcome::Record;
-    return result;
-  }
-  return DecodeGraph(bytes);
+  Status status = DecodeInto(bytes, result.data.Fields());
+  result.outcome = status.outcome;
+  result.reason = std::move(status.reason);
+  return result;
+}
+
+SaveDecoder::Status SaveDecoder::DecodeInto(std::string_view bytes, const SaveFields& into) {
+  if (StreamingSaveReader::Read(bytes, into)) return {Outcome::Record, {}};
+  // Files in another order are rare; the general reader builds a new record.
+  Result general = DecodeGraph(bytes);
+  if (general.outcome == Outcome::Record) into.Assign(std::move(general.data));
+  return {general.outcome, std::move(general.reason)};
 }
 
 SaveDecoder::Result SaveDecoder::DecodeGraph(std::string_view bytes) {

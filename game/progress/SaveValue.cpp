@@ -13,25 +13,20 @@
 SaveValue::SaveValue(engine::Engine& e) : engine(&e) {}
 
 void SaveValue::LoadSave() {
-  SavesXMLLogic::ReadResult read = SavesXMLLogic::LoadSave(*engine);
-  // Without a snapshot (no file, another kind of object, an undecodable file)
-  // the record keeps what it holds, so the game goes on with sane values.
-  if (read.data) Assign(std::move(*read.data));
+  // Read in place: every component reloads before each use, and reusing the
+  // lists' and strings' memory makes that cheap. Without a record in the file
+  // (no file, another kind of object, an undecodable file) the fields keep
+  // what they hold, so the game goes on with sane values.
+  SavesXMLLogic::LoadSave(*engine, Fields());
+}
+
+SaveFields SaveValue::Fields() {
+  return {lanindex, coins, sound, rate, progress_ended_levels, extraLetter, randomhint, saveInt, bighint};
 }
 
 void SaveValue::ValueSave() { SavesXMLLogic::SavesValues(*engine, *this); }
 
-void SaveValue::Assign(SavesValuesData data) {
-  lanindex = data.lanindex;
-  coins = data.coins;
-  sound = data.sound;
-  rate = data.rate;
-  progress_ended_levels = data.progress_ended_levels;
-  extraLetter = std::move(data.extraLetter);
-  randomhint = std::move(data.randomhint);
-  saveInt = std::move(data.saveInt);
-  bighint = std::move(data.bighint);
-}
+void SaveValue::Assign(SavesValuesData data) { Fields().Assign(std::move(data)); }
 
 void SaveValue::DeleteProgress() {
   LoadSave();

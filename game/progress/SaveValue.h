@@ -14,6 +14,7 @@ class Engine;
 }
 
 class SavesValuesData;
+struct SaveFields;
 
 // Each component that needs progress owns one of these. The save file is the
 // only shared copy: every operation reloads the file first, and every change
@@ -37,8 +38,9 @@ class SaveValue {
   std::array<List<int32_t>, kLanguages> bighint;
   std::array<List<int32_t>, kLanguages> saveInt;
 
-  // Replaces every field with the file's values. When the file is missing,
-  // holds another kind of object or cannot be decoded, the current values stay.
+  // Replaces every field with the file's values, reusing the memory the
+  // record's lists and strings already hold. When the file is missing, holds
+  // another kind of object or cannot be decoded, the current values stay.
   void LoadSave();
   // Writes every field to the save file.
   void ValueSave();
@@ -50,6 +52,8 @@ class SaveValue {
 
   // Takes the values of a snapshot (the file's, once read).
   void Assign(SavesValuesData data);
+  // The record's fields, for a read that fills them in place.
+  SaveFields Fields();
 
   // The revealed positions of a randomhint entry ("3,0," gives 3 then 0):
   // empty items, "2020" (the whole word revealed) and anything that is not a

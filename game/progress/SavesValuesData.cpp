@@ -1,6 +1,8 @@
 // The snapshot of the progress record: built from a record before it is written.
 #include "progress/SavesValuesData.h"
 
+#include <utility>
+
 #include "progress/SaveValue.h"
 
 SavesValuesData::SavesValuesData(const SaveValue& saveVal)
@@ -13,3 +15,15 @@ SavesValuesData::SavesValuesData(const SaveValue& saveVal)
       randomhint(saveVal.randomhint),
       saveInt(saveVal.saveInt),
       bighint(saveVal.bighint) {}
+
+void SaveFields::Assign(SavesValuesData&& data) const {
+  lanindex = data.lanindex;
+  coins = data.coins;
+  sound = data.sound;
+  rate = data.rate;
+  progress_ended_levels = data.progress_ended_levels;
+  extraLetter = std::move(data.extraLetter);
+  randomhint = std::move(data.randomhint);
+  saveInt = std::move(data.saveInt);
+  bighint = std::move(data.bighint);
+}

@@ -7,6 +7,7 @@
 #include <exception>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 #include "progress/NrbfWriter.h"
 #include "progress/SaveDecoder.h"
@@ -47,6 +48,13 @@ bool SavesXMLLogic::SavesValues(engine::Engine& engine, const SaveValue& saveVal
 }
 
 SavesXMLLogic::ReadResult SavesXMLLogic::LoadSave(engine::Engine& engine) {
+  SavesValuesData data;
+  ReadResult result = LoadSave(engine, data.Fields());
+  if (result.outcome == Outcome::Loaded) result.data = std::move(data);
+  return result;
+}
+
+SavesXMLLogic::ReadResult SavesXMLLogic::LoadSave(engine::Engine& engine, const SaveFields& into) {
   ReadResult result;
   const std::string path = Path(engine.files);
   if (!engine.files.Exists(path)) {
@@ -77,11 +85,10 @@ SavesXMLLogic::ReadResult SavesXMLLogic::LoadSave(engine::Engine& engine) {
     return result;
   }
 
-  SaveDecoder::Result decoded = SaveDecoder::Decode(*bytes);
+  SaveDecoder::Status decoded = SaveDecoder::DecodeInto(*bytes, into);
   switch (decoded.outcome) {
     case SaveDecoder::Outcome::Record:
       result.outcome = Outcome::Loaded;
-      result.data = std::move(decoded.data);
       return result;
     case SaveDecoder::Outcome::Foreign:
       result.outcome = Outcome::Foreign;

@@ -45,6 +45,10 @@ class SavesXMLLogic {
   // Reads the file whole and decodes it. An undecodable file is logged and a
   // copy of its bytes is kept beside it, so that the next write cannot lose them.
   static ReadResult LoadSave(engine::Engine& engine);
+  // The same read into a record's own fields, reusing their memory; the
+  // result then carries no snapshot. The fields change only when the file
+  // holds a record (Loaded).
+  static ReadResult LoadSave(engine::Engine& engine, const SaveFields& into);
 
   // Where the bytes of an undecodable save file are kept: one copy per distinct content.
   static std::string KeptCopyPath(const std::string& savePath, std::string_view bytes);

@@ -27,40 +27,76 @@ constexpr uint8_t kRootTypes[] = {0, 0, 0, 0, 7, 3, 3, 3, 3, 8, 8, 1, 1, 8};
 constexpr std::string_view kRootMembers[] = {"lanindex", "coins", "sound", "rate", "progress_ended_levels",
                                              "extraLetter", "randomhint", "saveInt", "bighint"};
 
-// Working memory kept between reads on the same thread: a read then needs no
-// large allocation, which would also make the allocator reorganise its small
-// blocks. What a very large file made it grow to is given back afterwards.
-struct Scratch {
-  std::vector<std::string_view> texts;
-  std::vector<std::string_view> slots;
+// One entry per object id of the file being read. An entry belongs to the
+// current read only when its stamp is that read's, so the table never needs
+// clearing between reads.
+struct IdEntry {
+  uint32_t stamp = 0;
+  uint32_t length = 0;         // a string's UTF-8 bytes
+  const char* text = nullptr;  // a string's bytes in the file; null for any other object
+  int32_t start = -1;          // a string's UTF-16 text in Scratch::units once converted, or -1
+  uint32_t units = 0;
+};
 
-  void Reset() {
-    texts.clear();
+// A list item's text: a stretch of Scratch::units.
+struct Piece {
+  uint32_t start;
+  uint32_t units;
+};
+
+// Working memory kept between reads on the same thread: a read then needs no
+// allocation of its own, which would also make the allocator reorganise its
+// small blocks. What a very large file made it grow to is given back afterwards.
+struct Scratch {
+  std::vector<IdEntry> ids;
+  uint32_t stamp = 0;
+  std::vector<uint32_t> slots;  // of the string array being read: each kept slot's string id, 0 when empty
+  std::vector<Piece> pieces;    // the string lists' items, list after list
+  std::vector<char16_t> units;  // every string's UTF-16 text, converted once however often it is named
+  size_t unitsUsed = 0;
+  std::vector<int32_t> libraries;
+  std::vector<int32_t> fullClasses[2];  // ids of the lists with full class information, strings and integers
+
+  void Begin() {
+    if (++stamp == 0) {
+      // After four billion reads the stamps start again from a cleared table.
+      for (IdEntry& e : ids) e.stamp = 0;
+      stamp = 1;
+    }
     slots.clear();
+    pieces.clear();
+    unitsUsed = 0;
+    libraries.clear();
+    fullClasses[0].clear();
+    fullClasses[1].clear();
   }
   void Trim() {
     constexpr size_t kKeep = 1 << 14;
-    if (texts.capacity() > kKeep) std::vector<std::string_view>().swap(texts);
-    if (slots.capacity() > kKeep) std::vector<std::string_view>().swap(slots);
+    if (ids.capacity() > kKeep) std::vector<IdEntry>().swap(ids);
+    if (slots.capacity() > kKeep) std::vector<uint32_t>().swap(slots);
+    if (pieces.capacity() > kKeep) std::vector<Piece>().swap(pieces);
+    if (units.capacity() > 4 * kKeep) std::vector<char16_t>().swap(units);
+    if (libraries.capacity() > kKeep) std::vector<int32_t>().swap(libraries);
+    for (auto& classes : fullClasses) {
+      if (classes.capacity() > kKeep) std::vector<int32_t>().swap(classes);
+    }
   }
 };
 
-// Marks an id taken by an object that is not a string.
-const char kObjectMark = 0;
-
 class Stream {
  public:
-  Stream(std::string_view b, Scratch& s)
-      : bytes(b), texts(s.texts), slots(s.slots) {
+  Stream(std::string_view b, Scratch& s) : bytes(b), scratch(s), ids(s.ids), stamp(s.stamp) {
     itemBudget = static_cast<int64_t>(bytes.size() / 4) + 64;
     charBudget = 4 * static_cast<int64_t>(bytes.size()) + 65536;
   }
 
-  bool Read(SavesValuesData& d) {
+  // Reads the whole file and checks everything the record needs; nothing is
+  // written anywhere yet, so a give-up leaves the destination as it was.
+  void Read() {
     Header();
     while (Peek() == RecordType::BinaryLibrary) Library();
-    Root(d);
-    Levels(d);
+    Root();
+    Levels();
     for (int f = 0; f < 4; ++f) ListArray(f);
     for (int j = 0; j < kLists; ++j) List(j);
     // What the lists claim is held against the file's size before anything is
@@ -68,9 +104,35 @@ class Stream {
     int64_t claimed = 0;
     for (const ListInfo& list : lists) claimed += list.size;
     if (claimed > itemBudget) throw GiveUp{};
-    ItemArrays(d);
+    scratch.pieces.reserve(static_cast<size_t>(claimed));
+    ItemArrays();
     Expect(RecordType::MessageEnd);
-    return true;
+  }
+
+  // Puts what Read found into the record, reusing the memory its lists and strings hold.
+  void Commit(const SaveFields& d) const {
+    d.lanindex = lanindex;
+    d.coins = coins;
+    d.sound = sound;
+    d.rate = rate;
+    d.progress_ended_levels = levels;
+    const char16_t* units = scratch.units.data();
+    const Piece* pieces = scratch.pieces.data();
+    for (int j = 0; j < kLists; ++j) {
+      const ListInfo& list = lists[static_cast<size_t>(j)];
+      const auto lang = static_cast<size_t>(j % kLanguages);
+      const auto count = static_cast<size_t>(list.size);
+      if (j < 2 * kLanguages) {
+        const Piece* items = pieces + list.first;
+        (j < kLanguages ? d.extraLetter : d.randomhint)[lang].Refill(
+            count, list.capacity, list.version,
+            [&](std::u16string& item, size_t k) { SetText(item, units + items[k].start, items[k].units); });
+      } else {
+        const char* items = list.ints;
+        (j < 3 * kLanguages ? d.saveInt : d.bighint)[lang].Refill(
+            count, list.capacity, list.version, [&](int32_t& item, size_t k) { item = Load32(items + 4 * k); });
+      }
+    }
   }
 
  private:
@@ -79,7 +141,25 @@ class Stream {
     int32_t items = 0;
     int32_t size = 0;
     int32_t version = 0;
+    int32_t capacity = 0;        // the item array's length
+    size_t first = 0;            // a string list's items in Scratch::pieces
+    const char* ints = nullptr;  // an integer list's items in the file
   };
+
+  // A reload mostly finds each item as long as before: then the text is
+  // copied over the old one without the general assignment's checks.
+  static void SetText(std::u16string& item, const char16_t* text, size_t units) {
+    if (item.size() == units) {
+      std::char_traits<char16_t>::copy(item.data(), text, units);
+    } else {
+      item.assign(text, units);
+    }
+  }
+
+  static int32_t Load32(const char* at) {
+    const auto* q = reinterpret_cast<const unsigned char*>(at);
+    return static_cast<int32_t>(uint32_t{q[0]} | uint32_t{q[1]} << 8 | uint32_t{q[2]} << 16 | uint32_t{q[3]} << 24);
+  }
 
   void Need(size_t n) const {
     if (n > bytes.size() - pos) throw GiveUp{};
@@ -90,9 +170,9 @@ class Stream {
   }
   int32_t Int32() {
     Need(4);
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data() + pos);
+    const int32_t v = Load32(bytes.data() + pos);
     pos += 4;
-    return static_cast<int32_t>(uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24);
+    return v;
   }
   RecordType Peek() const {
     if (pos >= bytes.size()) throw GiveUp{};
@@ -124,20 +204,22 @@ class Stream {
     Expect(RecordType::MemberReference);
     return Int32();
   }
-  // Every id of the file has a slot in one table, so a second use is seen at
-  // once: a string's text, or a mark for the other objects. Ids beyond the
-  // file's size (which no writer makes) are left to the general reader.
-  std::string_view& IdSlot(int32_t id) {
+  // Every id of the file has an entry in one table, so a second use is seen
+  // at once. Ids beyond the file's size (which no writer makes) are left to
+  // the general reader.
+  IdEntry& NewEntry(int32_t id) {
     if (id <= 0 || static_cast<size_t>(id) > bytes.size()) throw GiveUp{};
     const auto index = static_cast<size_t>(id);
-    if (texts.size() <= index) texts.resize(std::min(bytes.size() + 1, index + 1 + texts.size() / 2));
-    std::string_view& slot = texts[index];
-    if (slot.data()) throw GiveUp{};
-    return slot;
+    if (ids.size() <= index) ids.resize(std::min(bytes.size() + 1, index + 1 + ids.size() / 2));
+    IdEntry& entry = ids[index];
+    if (entry.stamp == stamp) throw GiveUp{};
+    entry.stamp = stamp;
+    entry.text = nullptr;
+    return entry;
   }
   int32_t NewId() {
     const int32_t id = Int32();
-    IdSlot(id) = std::string_view(&kObjectMark, 0);
+    NewEntry(id);
     return id;
   }
 
@@ -153,11 +235,12 @@ class Stream {
     Expect(RecordType::BinaryLibrary);
     const int32_t id = Int32();
     String();
+    auto& libraries = scratch.libraries;
     if (std::find(libraries.begin(), libraries.end(), id) != libraries.end()) throw GiveUp{};
     libraries.push_back(id);
   }
 
-  void Root(SavesValuesData& d) {
+  void Root() {
     Expect(RecordType::ClassWithMembersAndTypes);
     if (NewId() != rootId) throw GiveUp{};
     if (String() != nrbf::kRootClassName) throw GiveUp{};
@@ -168,26 +251,27 @@ class Stream {
     for (uint8_t t : kRootTypes) ExpectByte(t);
     for (int i = 0; i < 4; ++i) String();  // the arrays' class names
     const int32_t library = Int32();
+    const auto& libraries = scratch.libraries;
     if (std::find(libraries.begin(), libraries.end(), library) == libraries.end()) throw GiveUp{};
-    d.lanindex = Int32();
-    d.coins = Int32();
-    d.sound = Byte() != 0;
-    d.rate = Byte() != 0;
+    lanindex = Int32();
+    coins = Int32();
+    sound = Byte() != 0;
+    rate = Byte() != 0;
     levelsId = Reference();
     for (int32_t& id : arrayIds) id = Reference();
   }
 
-  void Levels(SavesValuesData& d) {
+  void Levels() {
     Expect(RecordType::ArraySinglePrimitive);
     if (NewId() != levelsId) throw GiveUp{};
     ExpectInt32(kLanguages);
     ExpectByte(static_cast<uint8_t>(nrbf::PrimitiveType::Int32));
-    for (int32_t& v : d.progress_ended_levels) v = Int32();
+    for (int32_t& v : levels) v = Int32();
   }
 
   void ListArray(int field) {
     Expect(RecordType::BinaryArray);
-    if (NewId() != arrayIds[field]) throw GiveUp{};
+    if (NewId() != arrayIds[static_cast<size_t>(field)]) throw GiveUp{};
     ExpectByte(static_cast<uint8_t>(nrbf::ArrayKind::Single));
     ExpectInt32(1);
     ExpectInt32(kLanguages);
@@ -201,9 +285,9 @@ class Stream {
     ListInfo& list = lists[static_cast<size_t>(j)];
     const uint8_t type = Byte();
     if (NewId() != list.id) throw GiveUp{};
+    auto& known = scratch.fullClasses[strings ? 0 : 1];
     if (type == static_cast<uint8_t>(RecordType::ClassWithId)) {
       const int32_t metadata = Int32();
-      const auto& known = fullClasses[strings ? 0 : 1];
       if (std::find(known.begin(), known.end(), metadata) == known.end()) throw GiveUp{};
     } else if (type == static_cast<uint8_t>(RecordType::SystemClassWithMembersAndTypes)) {
       String();  // the list class's name
@@ -215,7 +299,7 @@ class Stream {
       if (!strings) ExpectByte(8);
       ExpectByte(8);
       ExpectByte(8);
-      fullClasses[strings ? 0 : 1].push_back(list.id);
+      known.push_back(list.id);
     } else {
       throw GiveUp{};
     }
@@ -226,7 +310,7 @@ class Stream {
   }
 
   // The item arrays come in the order the lists first name them; an array may serve several lists.
-  void ItemArrays(SavesValuesData& d) {
+  void ItemArrays() {
     int32_t order[kLists];
     int first[kLists];  // per array, its first list
     int next[kLists];   // per list, the next list of the same array, or -1
@@ -264,7 +348,7 @@ class Stream {
       if (strings && ints) throw GiveUp{};
       const int32_t length = strings ? StringArray(id, longest) : IntArray(id);
       if (longest > length) throw GiveUp{};
-      for (int j = first[a]; j >= 0; j = next[j]) Fill(d, j, length);
+      for (int j = first[a]; j >= 0; j = next[j]) Take(j, length);
     }
   }
 
@@ -273,8 +357,8 @@ class Stream {
     if (NewId() != id) throw GiveUp{};
     const int32_t length = Int32();
     if (length < 0) throw GiveUp{};
-    // An empty view with no data marks an empty slot; a real string, even "", points into the file.
-    slots.assign(static_cast<size_t>(std::min(longest, length)), std::string_view());
+    std::vector<uint32_t>& slots = scratch.slots;
+    slots.assign(static_cast<size_t>(std::min(longest, length)), 0);
     const size_t kept = slots.size();
     // The slots are read through a local cursor: most records are references
     // and short strings, checked against the end of the file once each.
@@ -285,16 +369,17 @@ class Stream {
     while (i < length) {
       if (end - p < 6) throw GiveUp{};  // every slot record is followed by at least the end record
       const auto type = static_cast<uint8_t>(*p);
-      std::string_view text;
+      int32_t sid;
       if (type == static_cast<uint8_t>(RecordType::MemberReference)) {
-        const int32_t sid = Load32(p + 1);
+        sid = Load32(p + 1);
         p += 5;
-        if (sid <= 0 || static_cast<size_t>(sid) >= texts.size()) throw GiveUp{};
-        text = texts[static_cast<size_t>(sid)];
-        if (!text.data() || text.data() == &kObjectMark) throw GiveUp{};
+        if (sid <= 0 || static_cast<size_t>(sid) >= ids.size()) throw GiveUp{};
+        const IdEntry& entry = ids[static_cast<size_t>(sid)];
+        if (entry.stamp != stamp || !entry.text) throw GiveUp{};
       } else if (type == static_cast<uint8_t>(RecordType::BinaryObjectString)) {
-        const int32_t sid = Load32(p + 1);
+        sid = Load32(p + 1);
         const auto lead = static_cast<uint8_t>(p[5]);
+        std::string_view text;
         if (lead < 0x80 && end - p >= 6 + lead) {
           text = std::string_view(p + 6, lead);
           p += 6 + lead;
@@ -303,7 +388,10 @@ class Stream {
           text = String();
           p = base + pos;
         }
-        IdSlot(sid) = text;
+        IdEntry& entry = NewEntry(sid);
+        entry.text = text.data();
+        entry.length = static_cast<uint32_t>(text.size());
+        entry.start = -1;
       } else {
         int64_t nulls = 0;
         if (type == static_cast<uint8_t>(RecordType::ObjectNull)) {
@@ -322,16 +410,11 @@ class Stream {
         i += nulls;
         continue;
       }
-      if (static_cast<size_t>(i) < kept) slots[static_cast<size_t>(i)] = text;
+      if (static_cast<size_t>(i) < kept) slots[static_cast<size_t>(i)] = static_cast<uint32_t>(sid);
       ++i;
     }
     pos = static_cast<size_t>(p - base);
     return length;
-  }
-
-  static int32_t Load32(const char* at) {
-    const auto* q = reinterpret_cast<const unsigned char*>(at);
-    return static_cast<int32_t>(uint32_t{q[0]} | uint32_t{q[1]} << 8 | uint32_t{q[2]} << 16 | uint32_t{q[3]} << 24);
   }
 
   int32_t IntArray(int32_t id) {
@@ -346,85 +429,94 @@ class Stream {
     return length;
   }
 
-  void Fill(SavesValuesData& d, int j, int32_t capacity) {
-    const ListInfo& list = lists[static_cast<size_t>(j)];
+  // Notes list j's items from the array just read, converting its strings' text.
+  void Take(int j, int32_t capacity) {
+    ListInfo& list = lists[static_cast<size_t>(j)];
     itemBudget -= list.size;
     if (itemBudget < 0) throw GiveUp{};
-    const auto lang = static_cast<size_t>(j % kLanguages);
-    if (j < 2 * kLanguages) {
-      std::vector<std::u16string> values;
-      values.reserve(static_cast<size_t>(list.size));
-      for (int32_t k = 0; k < list.size; ++k) {
-        if (!slots[static_cast<size_t>(k)].data()) throw GiveUp{};
-        Utf16(slots[static_cast<size_t>(k)], values.emplace_back());
-      }
-      (j < kLanguages ? d.extraLetter : d.randomhint)[lang] =
-          ::List<std::u16string>::FromParts(std::move(values), capacity, list.version);
+    list.capacity = capacity;
+    if (j >= 2 * kLanguages) {
+      list.ints = intItems;
       return;
     }
-    std::vector<int32_t> values(static_cast<size_t>(list.size));
-    const auto* p = reinterpret_cast<const unsigned char*>(intItems);
-    for (size_t k = 0; k < values.size(); ++k, p += 4) {
-      values[k] = static_cast<int32_t>(uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24);
+    // Read reserved room for every list's items.
+    std::vector<Piece>& pieces = scratch.pieces;
+    list.first = pieces.size();
+    const auto count = static_cast<size_t>(list.size);
+    pieces.resize(list.first + count);
+    Piece* const out = pieces.data() + list.first;
+    const uint32_t* const slots = scratch.slots.data();
+    IdEntry* const table = ids.data();
+    int64_t chars = charBudget;
+    for (size_t k = 0; k < count; ++k) {
+      const uint32_t sid = slots[k];
+      if (sid == 0) throw GiveUp{};
+      IdEntry& entry = table[sid];
+      chars -= entry.length;
+      if (chars < 0) throw GiveUp{};
+      if (entry.start < 0) Convert(entry);
+      out[k] = {static_cast<uint32_t>(entry.start), entry.units};
     }
-    (j < 3 * kLanguages ? d.saveInt : d.bighint)[lang] = ::List<int32_t>::FromParts(std::move(values), capacity, list.version);
+    charBudget = chars;
   }
 
-  // Converts into a string made in place, so short texts are neither moved nor allocated.
-  void Utf16(std::string_view utf8, std::u16string& out) {
-    charBudget -= static_cast<int64_t>(utf8.size());
-    if (charBudget < 0) throw GiveUp{};
-    const auto* in = reinterpret_cast<const uint8_t*>(utf8.data());
-    const auto length = static_cast<int32_t>(utf8.size());
-    if (length == 0) return;
-    // The ASCII start, eight bytes at a time.
-    int32_t ascii = 0;
-    for (uint64_t word; ascii + 8 <= length; ascii += 8) {
-      std::memcpy(&word, in + ascii, 8);
-      if (word & 0x8080808080808080ull) break;
-    }
-    while (ascii < length && in[ascii] < 0x80) ++ascii;
-    if (ascii == length) {
-      out.resize(static_cast<size_t>(length));
-      std::copy(in, in + length, out.begin());
-      return;
-    }
-    char16_t local[64];
-    std::u16string heap;
-    char16_t* buffer = local;
-    if (utf8.size() > std::size(local)) {
-      heap.resize(utf8.size());
-      buffer = heap.data();
-    }
-    // The ASCII start is already known; go on from the first other byte.
-    std::copy(in, in + ascii, buffer);
-    int32_t i = ascii;
-    size_t o = static_cast<size_t>(ascii);
+  // A string's UTF-8 bytes as UTF-16 at the end of Scratch::units. Strict,
+  // like the general reader: an ill-formed sequence makes the file its case.
+  void Convert(IdEntry& entry) {
+    std::vector<char16_t>& units = scratch.units;
+    const size_t used = scratch.unitsUsed;
+    const size_t length = entry.length;
+    // Every string converted is one of the file's, so this stays below its size.
+    if (length > INT32_MAX || used > INT32_MAX - length) throw GiveUp{};
+    // UTF-16 never needs more code units than UTF-8 has bytes.
+    if (units.size() - used < length) units.resize(std::max(used + length, 2 * units.size()));
+    const auto* in = reinterpret_cast<const uint8_t*>(entry.text);
+    char16_t* const out = units.data() + used;
+    // Save-file texts are a few letters each, so a byte at a time beats wider
+    // strides here.
+    size_t i = 0;
+    size_t o = 0;
     while (i < length) {
-      if (in[i] < 0x80) {
-        buffer[o++] = in[i++];
+      const uint8_t b = in[i];
+      if (b < 0x80) {
+        out[o++] = b;
+        ++i;
         continue;
       }
+      // Two-byte forms, which hold the letters of every alphabet of the game,
+      // are decoded here; every other lead goes through ICU's checked decoder.
+      if (b >= 0xC2 && b <= 0xDF && i + 1 < length && (in[i + 1] & 0xC0) == 0x80) {
+        out[o++] = static_cast<char16_t>((b & 0x1Fu) << 6 | (in[i + 1] & 0x3Fu));
+        i += 2;
+        continue;
+      }
+      auto at = static_cast<int32_t>(i);
       UChar32 c;
-      U8_NEXT(in, i, length, c);
+      U8_NEXT(in, at, static_cast<int32_t>(length), c);
       if (c < 0) throw GiveUp{};
-      U16_APPEND_UNSAFE(buffer, o, c);
+      U16_APPEND_UNSAFE(out, o, c);
+      i = static_cast<size_t>(at);
     }
-    out.resize(o);
-    std::copy(buffer, buffer + o, out.begin());
+    entry.start = static_cast<int32_t>(used);
+    entry.units = static_cast<uint32_t>(o);
+    scratch.unitsUsed = used + o;
   }
 
   std::string_view bytes;
   size_t pos = 0;
+  Scratch& scratch;
+  std::vector<IdEntry>& ids;
+  const uint32_t stamp;
   int32_t rootId = 0;
   int32_t levelsId = 0;
   std::array<int32_t, 4> arrayIds{};
   std::array<ListInfo, kLists> lists{};
-  std::vector<int32_t> fullClasses[2];
-  std::vector<int32_t> libraries;
-  std::vector<std::string_view>& texts;  // by id: a string's text, or kObjectMark
-  std::vector<std::string_view>& slots;
   const char* intItems = nullptr;
+  int32_t lanindex = 0;
+  int32_t coins = 0;
+  bool sound = false;
+  bool rate = false;
+  std::array<int32_t, kLanguages> levels{};
   // The same bounds as the general reader's, so both accept the same files.
   int64_t itemBudget = 0;
   int64_t charBudget = 0;
@@ -432,15 +524,14 @@ class Stream {
 
 }  // namespace
 
-bool StreamingSaveReader::Read(std::string_view bytes, SavesValuesData& out) {
+bool StreamingSaveReader::Read(std::string_view bytes, const SaveFields& out) {
   static thread_local Scratch scratch;
-  scratch.Reset();
+  scratch.Begin();
   bool ok = false;
   try {
     Stream stream(bytes, scratch);
-    SavesValuesData data;
-    stream.Read(data);
-    out = std::move(data);
+    stream.Read();
+    stream.Commit(out);
     ok = true;
   } catch (const GiveUp&) {
   }

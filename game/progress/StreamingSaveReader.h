@@ -16,5 +16,8 @@
 // whatever this reader accepts, the general one reads to the same record.
 class StreamingSaveReader {
  public:
-  static bool Read(std::string_view bytes, SavesValuesData& out);
+  // True when it read the file; the fields change only then, and keep the
+  // memory of their lists and strings where it suffices.
+  static bool Read(std::string_view bytes, const SaveFields& out);
+  static bool Read(std::string_view bytes, SavesValuesData& out) { return Read(bytes, out.Fields()); }
 };

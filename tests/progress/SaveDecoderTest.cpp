@@ -444,6 +444,37 @@ TEST(SaveDecoder, NestingUpToTheLimitIsAccepted) {
   EXPECT_EQ(read.outcome, SaveDecoder::Outcome::Foreign) << read.reason;
 }
 
+// Every reload decodes into a record that still holds the previous values and
+// reuses their memory: what it gives must be what a fresh decode gives, through
+// either reader, and a file without a record must leave it untouched.
+TEST(SaveDecoder, DecodingIntoAnExistingRecordGivesWhatAFreshOneGets) {
+  for (const auto& held : testing_support::AllRecords()) {
+    for (const auto& file : testing_support::AllRecords()) {
+      for (Variant v : {Variant{}, Variant{.scrambledIds = true}, Variant{.nulls = NullStyle::Split}}) {
+        const std::string bytes = SaveGraphWriter(file.data, v).Write();
+        SavesValuesData record = held.data;
+        const auto status = SaveDecoder::DecodeInto(bytes, record.Fields());
+        ASSERT_EQ(status.outcome, SaveDecoder::Outcome::Record) << held.name << " <- " << file.name << ": " << status.reason;
+        testing_support::ExpectSameRecord(record, SaveDecoder::Decode(bytes).data);
+        testing_support::ExpectSameRecord(record, file.data);
+      }
+    }
+    SavesValuesData marked = testing_support::FullRecord();
+    marked.extraLetter[6].Set(20, u"MARK");
+    const std::string good = NrbfWriter::Write(marked);
+    const std::string bad[] = {good.substr(0, good.size() - 1),      // cut short
+                               Replace(good, "\x04MARK", "\x02\xC3\x28"),  // the last word is not UTF-8
+                               good.substr(0, 17)};
+    for (const std::string& bytes : bad) {
+      SavesValuesData record = held.data;
+      const auto status = SaveDecoder::DecodeInto(bytes, record.Fields());
+      EXPECT_EQ(status.outcome, SaveDecoder::Outcome::Invalid) << held.name;
+      EXPECT_EQ(status.reason, SaveDecoder::Decode(bytes).reason) << held.name;
+      testing_support::ExpectSameRecord(record, held.data);
+    }
+  }
+}
+
 TEST(SaveDecoder, InvalidUtf8InAWordIsRejected) {
   const std::string bad[] = {
       std::string("\xC3\x28", 2),      // a lead byte without its continuation

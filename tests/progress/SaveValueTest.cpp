@@ -171,6 +171,21 @@ TEST_F(SaveValueTest, LoadSaveReplacesEveryField) {
   testing_support::ExpectSameRecord(SavesValuesData(reader), testing_support::FullRecord());
 }
 
+TEST_F(SaveValueTest, LoadSaveIntoARecordThatHeldOtherValuesReplacesThemAll) {
+  // The reload reuses the record's lists and strings; nothing of the old values may remain.
+  for (const auto& file : testing_support::AllRecords()) {
+    SaveValue writer(E());
+    writer.Assign(file.data);
+    writer.ValueSave();
+    for (const auto& held : testing_support::AllRecords()) {
+      SaveValue reader(E());
+      reader.Assign(held.data);
+      reader.LoadSave();
+      testing_support::ExpectSameRecord(SavesValuesData(reader), file.data);
+    }
+  }
+}
+
 TEST_F(SaveValueTest, MissingFileLogsOnceAndKeepsTheValues) {
   SaveValue save(E());
   MarkRecord(save);
