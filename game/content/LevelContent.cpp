@@ -3,7 +3,7 @@
 
 #include <settings/BuildSettings.h>
 
-#include "content/LanguageKeys.h"
+#include "state/Translation.h"
 #include "content/StartOperation.h"
 #include "content/WordFile.h"
 
@@ -23,8 +23,8 @@ std::u16string LevelContent::PlainText(std::string_view storedBytes, std::uint16
 
 void LevelContent::LoadTextFromREesources(std::u16string_view langkey) {
   std::u16string_view longKey;
-  for (int i = 0; i < LanguageKeys::count; ++i) {
-    if (LanguageKeys::langKey[i] == langkey) longKey = LanguageKeys::langKey2[i];
+  for (int i = 0; i < Translation::kLanguageCount; ++i) {
+    if (Translation::langKey[i] == langkey) longKey = Translation::langKey2[i];
   }
   for (const engine::TextAsset& asset : resources.LoadAllText(TextFolder(levelIndex))) {
     std::u16string plain = PlainText(asset.bytes, settings::kContentScrambleKey);

@@ -5,7 +5,7 @@
 
 #include <engine/Unicode.h>
 
-#include "content/LanguageKeys.h"
+#include "state/Translation.h"
 
 namespace {
 
@@ -52,12 +52,12 @@ std::u16string_view WordFile::Trim(std::u16string_view text) {
 
 int WordFile::KeyLine(std::u16string_view line, std::u16string_view* word) {
   std::u16string_view t = Trim(line);
-  for (int i = 0; i < LanguageKeys::count; ++i) {
+  for (int i = 0; i < Translation::kLanguageCount; ++i) {
     std::u16string_view key;
-    if (StartsWith(t, LanguageKeys::langKey[i])) {
-      key = LanguageKeys::langKey[i];
-    } else if (StartsWith(t, LanguageKeys::langKey2[i])) {
-      key = LanguageKeys::langKey2[i];
+    if (StartsWith(t, Translation::langKey[i])) {
+      key = Translation::langKey[i];
+    } else if (StartsWith(t, Translation::langKey2[i])) {
+      key = Translation::langKey2[i];
     } else {
       continue;
     }

@@ -7,7 +7,7 @@
 #include "ContentTestSupport.h"
 #include "EngineFixture.h"
 #include "FontCoverage.h"
-#include "content/LanguageKeys.h"
+#include "state/Translation.h"
 #include "content/LevelContent.h"
 #include "content/StartOperation.h"
 #include "content/WordFile.h"
@@ -66,7 +66,7 @@ std::vector<std::u16string> WordsSplitAtLfOrElseCr(const std::u16string& plain, 
   std::vector<std::u16string> words;
   for (auto& part : parts) {
     std::u16string_view t = WordFile::Trim(part);
-    for (std::u16string_view key : {LanguageKeys::langKey[language], LanguageKeys::langKey2[language]}) {
+    for (std::u16string_view key : {Translation::langKey[language], Translation::langKey2[language]}) {
       if (t.substr(0, key.size()) == key) {
         words.push_back(engine::ToUpper(WordFile::Trim(t.substr(key.size()))));
         break;
@@ -81,8 +81,8 @@ TEST(Fixtures, EveryWordFileGivesTheWordsOfTheFirstSplitRule) {
   for (auto& [file, bytes] : content_test::Snapshot(FixturesDir() / "resources")) {
     if (file.find("/text/") == std::string::npos) continue;
     std::u16string plain = LevelContent::PlainText(bytes, settings::kContentScrambleKey);
-    for (int language = 0; language < LanguageKeys::count; ++language) {
-      EXPECT_EQ(WordFile::Words(plain, LanguageKeys::langKey[language], LanguageKeys::langKey2[language]),
+    for (int language = 0; language < Translation::kLanguageCount; ++language) {
+      EXPECT_EQ(WordFile::Words(plain, Translation::langKey[language], Translation::langKey2[language]),
                 WordsSplitAtLfOrElseCr(plain, language))
           << file << ", language " << language;
     }
@@ -101,7 +101,7 @@ class FixtureLevelTest : public testing_support::EngineFixture, public ::testing
 
 TEST_P(FixtureLevelTest, LoadsItsWordsAndOnePhotoPerWord) {
   LevelContent content(E().resources, GetParam().level);
-  content.LoadTextFromREesources(LanguageKeys::langKey[GetParam().language]);
+  content.LoadTextFromREesources(Translation::langKey[GetParam().language]);
   content.LoadImageFromResources();
   EXPECT_EQ(content_test::ToUtf8(content.textingame), GetParam().words);
   ASSERT_EQ(content.imageingame.size(), GetParam().words.size());

@@ -7,7 +7,7 @@
 
 #include "ContentTestSupport.h"
 #include "EngineFixture.h"
-#include "content/LanguageKeys.h"
+#include "state/Translation.h"
 #include "content/LevelContent.h"
 
 namespace {
@@ -31,7 +31,7 @@ class LevelContentTest : public testing_support::EngineFixture {
   }
   Words Load(int level, int language) {
     LevelContent content(E().resources, level);
-    content.LoadTextFromREesources(LanguageKeys::langKey[language]);
+    content.LoadTextFromREesources(Translation::langKey[language]);
     return ToUtf8(content.textingame);
   }
 

@@ -6,7 +6,7 @@
 #include <engine/Unicode.h>
 #include <settings/BuildSettings.h>
 
-#include "content/LanguageKeys.h"
+#include "state/Translation.h"
 #include "content/LevelContent.h"
 #include "content/StartOperation.h"
 
@@ -29,9 +29,9 @@ std::u16string ContentCharacters() {
   chars += u"ẞ€№";
   // The extra-letter alphabets of the tile pool.
   chars += u"QWERTYUIOPASDFGHJKLZXCVBNMÑÄÖẞÜЁЙЦУКЕНГШЩЗХЪФЫВАПРОЛДЖЭЯЧСМИТЬБЮ";
-  for (int i = 0; i < LanguageKeys::count; ++i) {
-    chars += LanguageKeys::langKey[i];
-    chars += LanguageKeys::langKey2[i];
+  for (int i = 0; i < Translation::kLanguageCount; ++i) {
+    chars += Translation::langKey[i];
+    chars += Translation::langKey2[i];
   }
   return chars + engine::ToUpper(chars);
 }

@@ -7,7 +7,7 @@
 
 #include "ContentTestSupport.h"
 #include "EngineFixture.h"
-#include "content/LanguageKeys.h"
+#include "state/Translation.h"
 #include "content/LevelContent.h"
 #include "content/StartOperation.h"
 
@@ -42,7 +42,7 @@ class StartOperationTest : public testing_support::EngineFixture {
   std::vector<std::string> Loaded(int level, int language) {
     E().resources.SetRoot(project.Path() / "Resources");
     LevelContent content(E().resources, level);
-    content.LoadTextFromREesources(LanguageKeys::langKey[language]);
+    content.LoadTextFromREesources(Translation::langKey[language]);
     return content_test::ToUtf8(content.textingame);
   }
 

@@ -15,7 +15,7 @@
 #include <engine/Unicode.h>
 
 #include "FontCoverage.h"
-#include "content/LanguageKeys.h"
+#include "state/Translation.h"
 #include "content/LevelContent.h"
 #include "content/StartOperation.h"
 #include "content/WordFile.h"
@@ -27,12 +27,12 @@ namespace {
 // The resource store skips text assets above this size.
 constexpr std::uintmax_t kMaxTextAsset = 16u << 20;
 
-const char* const kLanguageNames[LanguageKeys::count] = {"English", "French",  "Russian", "Spanish",
+const char* const kLanguageNames[Translation::kLanguageCount] = {"English", "French",  "Russian", "Spanish",
                                                          "Portuguese", "German", "Italian"};
 
 std::string LanguageLabel(int i) {
-  return std::string(kLanguageNames[i]) + " (" + engine::Utf16ToUtf8(LanguageKeys::langKey[i]) + " or " +
-         engine::Utf16ToUtf8(LanguageKeys::langKey2[i]) + ")";
+  return std::string(kLanguageNames[i]) + " (" + engine::Utf16ToUtf8(Translation::langKey[i]) + " or " +
+         engine::Utf16ToUtf8(Translation::langKey2[i]) + ")";
 }
 
 std::string CodePointName(char32_t c) {
@@ -161,8 +161,8 @@ class Checker {
     if (lines.firstStrayLine != 0) {
       Add(rel, "line " + std::to_string(lines.firstStrayLine) + " holds no language key");
     }
-    for (int i = 0; i < LanguageKeys::count; ++i) {
-      std::vector<std::u16string> found = WordFile::Words(plain, LanguageKeys::langKey[i], LanguageKeys::langKey2[i]);
+    for (int i = 0; i < Translation::kLanguageCount; ++i) {
+      std::vector<std::u16string> found = WordFile::Words(plain, Translation::langKey[i], Translation::langKey2[i]);
       if (found.empty()) {
         Add(rel, "no line for " + LanguageLabel(i));
       } else if (found.size() > 1) {

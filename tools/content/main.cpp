@@ -12,7 +12,7 @@
 
 #include "ContentCheck.h"
 #include "FontCoverage.h"
-#include "content/LanguageKeys.h"
+#include "state/Translation.h"
 #include "content/LevelContent.h"
 #include "content/StartOperation.h"
 
@@ -47,7 +47,7 @@ int List(const fs::path& resourcesRoot, int level, int language) {
   log.echoInfo = false;
   engine::Resources resources(resourcesRoot, log);
   LevelContent content(resources, level);
-  content.LoadTextFromREesources(LanguageKeys::langKey[language]);
+  content.LoadTextFromREesources(Translation::langKey[language]);
   for (const std::u16string& word : content.textingame) std::cout << engine::Utf16ToUtf8(word) << '\n';
   return 0;
 }
@@ -95,7 +95,7 @@ int main(int argc, char** argv) {
   list->add_option("LANGUAGE", listLanguage,
                    "Language index: 0 English, 1 French, 2 Russian, 3 Spanish, 4 Portuguese, 5 German, 6 Italian")
       ->required()
-      ->check(CLI::Range(0, LanguageKeys::count - 1));
+      ->check(CLI::Range(0, Translation::kLanguageCount - 1));
 
   fs::path checkRoot;
   std::string fontPath;
