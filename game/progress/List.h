@@ -29,13 +29,13 @@ class List {
     return list;
   }
 
-  // Makes the list one read from a file, in place: `count` items, item i set
-  // by set(item, i), so items that already exist keep their memory (a string
-  // its buffer) and are overwritten. `newCapacity` is at least `count`.
+  // Makes the list one read from a file, in place: `count` items, all set by
+  // set(items, count), so items that already exist keep their memory (a
+  // string its buffer) and are overwritten. `newCapacity` is at least `count`.
   template <typename Set>
   void Refill(size_t count, int32_t newCapacity, int32_t newVersion, Set set) {
     items.resize(count);
-    for (size_t i = 0; i < count; ++i) set(items[i], i);
+    set(items.data(), count);
     capacity = newCapacity < Count() ? Count() : newCapacity;
     version = newVersion;
   }

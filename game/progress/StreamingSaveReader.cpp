@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <iterator>
@@ -38,10 +39,12 @@ struct IdEntry {
   uint32_t units = 0;
 };
 
-// A list item's text: a stretch of Scratch::units.
+// A kept slot of a string array: its text, a stretch of Scratch::units, and
+// the UTF-8 bytes of the slots before it, which bound what lists may claim.
 struct Piece {
   uint32_t start;
   uint32_t units;
+  int64_t charsBefore;
 };
 
 // Working memory kept between reads on the same thread: a read then needs no
@@ -50,8 +53,8 @@ struct Piece {
 struct Scratch {
   std::vector<IdEntry> ids;
   uint32_t stamp = 0;
-  std::vector<uint32_t> slots;  // of the string array being read: each kept slot's string id, 0 when empty
-  std::vector<Piece> pieces;    // the string lists' items, list after list
+  std::vector<Piece> pieces;    // the kept slots of the string arrays, array after array
+  size_t piecesUsed = 0;
   std::vector<char16_t> units;  // every string's UTF-16 text, converted once however often it is named
   size_t unitsUsed = 0;
   std::vector<int32_t> libraries;
@@ -63,8 +66,7 @@ struct Scratch {
       for (IdEntry& e : ids) e.stamp = 0;
       stamp = 1;
     }
-    slots.clear();
-    pieces.clear();
+    piecesUsed = 0;
     unitsUsed = 0;
     libraries.clear();
     fullClasses[0].clear();
@@ -73,7 +75,6 @@ struct Scratch {
   void Trim() {
     constexpr size_t kKeep = 1 << 14;
     if (ids.capacity() > kKeep) std::vector<IdEntry>().swap(ids);
-    if (slots.capacity() > kKeep) std::vector<uint32_t>().swap(slots);
     if (pieces.capacity() > kKeep) std::vector<Piece>().swap(pieces);
     if (units.capacity() > 4 * kKeep) std::vector<char16_t>().swap(units);
     if (libraries.capacity() > kKeep) std::vector<int32_t>().swap(libraries);
@@ -85,7 +86,7 @@ struct Scratch {
 
 class Stream {
  public:
-  Stream(std::string_view b, Scratch& s) : bytes(b), scratch(s), ids(s.ids), stamp(s.stamp) {
+  Stream(std::string_view b, Scratch& s) : bytes(b), scratch(s), stamp(s.stamp) {
     itemBudget = static_cast<int64_t>(bytes.size() / 4) + 64;
     charBudget = 4 * static_cast<int64_t>(bytes.size()) + 65536;
   }
@@ -93,6 +94,7 @@ class Stream {
   // Reads the whole file and checks everything the record needs; nothing is
   // written anywhere yet, so a give-up leaves the destination as it was.
   void Read() {
+    if (bytes.size() > INT32_MAX) throw GiveUp{};
     Header();
     while (Peek() == RecordType::BinaryLibrary) Library();
     Root();
@@ -104,7 +106,12 @@ class Stream {
     int64_t claimed = 0;
     for (const ListInfo& list : lists) claimed += list.size;
     if (claimed > itemBudget) throw GiveUp{};
-    scratch.pieces.reserve(static_cast<size_t>(claimed));
+    // Each string array keeps a slot per item of its longest list, and one more.
+    const size_t pieces = static_cast<size_t>(claimed) + kLists;
+    if (scratch.pieces.size() < pieces) scratch.pieces.resize(pieces);
+    // No text converts to more UTF-16 units than it has bytes, and each is
+    // converted once, so the file's size bounds them all.
+    if (scratch.units.size() < bytes.size()) scratch.units.resize(bytes.size());
     ItemArrays();
     Expect(RecordType::MessageEnd);
   }
@@ -126,11 +133,19 @@ class Stream {
         const Piece* items = pieces + list.first;
         (j < kLanguages ? d.extraLetter : d.randomhint)[lang].Refill(
             count, list.capacity, list.version,
-            [&](std::u16string& item, size_t k) { SetText(item, units + items[k].start, items[k].units); });
+            [&](std::u16string* texts, size_t n) {
+              for (size_t k = 0; k < n; ++k) SetText(texts[k], units + items[k].start, items[k].units);
+            });
       } else {
         const char* items = list.ints;
         (j < 3 * kLanguages ? d.saveInt : d.bighint)[lang].Refill(
-            count, list.capacity, list.version, [&](int32_t& item, size_t k) { item = Load32(items + 4 * k); });
+            count, list.capacity, list.version, [&](int32_t* values, size_t n) {
+              if constexpr (std::endian::native == std::endian::little) {
+                if (n != 0) std::memcpy(values, items, 4 * n);  // the file's order is the machine's; no data when empty
+              } else {
+                for (size_t k = 0; k < n; ++k) values[k] = Load32(items + 4 * k);
+              }
+            });
       }
     }
   }
@@ -210,8 +225,13 @@ class Stream {
   IdEntry& NewEntry(int32_t id) {
     if (id <= 0 || static_cast<size_t>(id) > bytes.size()) throw GiveUp{};
     const auto index = static_cast<size_t>(id);
-    if (ids.size() <= index) ids.resize(std::min(bytes.size() + 1, index + 1 + ids.size() / 2));
-    IdEntry& entry = ids[index];
+    if (tableSize <= index) {
+      std::vector<IdEntry>& ids = scratch.ids;
+      ids.resize(std::min(bytes.size() + 1, index + 1 + ids.size() / 2));
+      table = ids.data();
+      tableSize = ids.size();
+    }
+    IdEntry& entry = table[index];
     if (entry.stamp == stamp) throw GiveUp{};
     entry.stamp = stamp;
     entry.text = nullptr;
@@ -346,52 +366,61 @@ class Stream {
         longest = std::max(longest, lists[static_cast<size_t>(j)].size);
       }
       if (strings && ints) throw GiveUp{};
-      const int32_t length = strings ? StringArray(id, longest) : IntArray(id);
+      size_t base = 0;
+      int32_t usable = 0;
+      const int32_t length = strings ? StringArray(id, longest, base, usable) : IntArray(id);
       if (longest > length) throw GiveUp{};
-      for (int j = first[a]; j >= 0; j = next[j]) Take(j, length);
+      for (int j = first[a]; j >= 0; j = next[j]) Take(j, length, base, usable);
     }
   }
 
-  int32_t StringArray(int32_t id, int32_t longest) {
+  // Reads a string array, converting the text of each slot a list will take
+  // (the first `longest`) as it comes. Its kept slots go to Scratch::pieces
+  // from `base`; `usable` ends them at the first empty one, which no list may
+  // reach.
+  int32_t StringArray(int32_t id, int32_t longest, size_t& base, int32_t& usable) {
     Expect(RecordType::ArraySingleString);
     if (NewId() != id) throw GiveUp{};
     const int32_t length = Int32();
     if (length < 0) throw GiveUp{};
-    std::vector<uint32_t>& slots = scratch.slots;
-    slots.assign(static_cast<size_t>(std::min(longest, length)), 0);
-    const size_t kept = slots.size();
+    // Read made room for every slot a list takes.
+    Piece* const pieces = scratch.pieces.data();
+    size_t used = scratch.piecesUsed;
+    base = used;
+    int64_t limit = std::min(longest, length);
+    int64_t chars = 0;
     // The slots are read through a local cursor: most records are references
     // and short strings, checked against the end of the file once each.
-    const char* const base = bytes.data();
-    const char* const end = base + bytes.size();
-    const char* p = base + pos;
+    const char* const start = bytes.data();
+    const char* const end = start + bytes.size();
+    const char* p = start + pos;
     int64_t i = 0;
     while (i < length) {
       if (end - p < 6) throw GiveUp{};  // every slot record is followed by at least the end record
       const auto type = static_cast<uint8_t>(*p);
-      int32_t sid;
+      IdEntry* entry;
       if (type == static_cast<uint8_t>(RecordType::MemberReference)) {
-        sid = Load32(p + 1);
+        const int32_t sid = Load32(p + 1);
         p += 5;
-        if (sid <= 0 || static_cast<size_t>(sid) >= ids.size()) throw GiveUp{};
-        const IdEntry& entry = ids[static_cast<size_t>(sid)];
-        if (entry.stamp != stamp || !entry.text) throw GiveUp{};
+        if (sid <= 0 || static_cast<size_t>(sid) >= tableSize) throw GiveUp{};
+        entry = &table[static_cast<size_t>(sid)];
+        if (entry->stamp != stamp || !entry->text) throw GiveUp{};
       } else if (type == static_cast<uint8_t>(RecordType::BinaryObjectString)) {
-        sid = Load32(p + 1);
+        const int32_t sid = Load32(p + 1);
         const auto lead = static_cast<uint8_t>(p[5]);
         std::string_view text;
         if (lead < 0x80 && end - p >= 6 + lead) {
           text = std::string_view(p + 6, lead);
           p += 6 + lead;
         } else {
-          pos = static_cast<size_t>(p + 5 - base);
+          pos = static_cast<size_t>(p + 5 - start);
           text = String();
-          p = base + pos;
+          p = start + pos;
         }
-        IdEntry& entry = NewEntry(sid);
-        entry.text = text.data();
-        entry.length = static_cast<uint32_t>(text.size());
-        entry.start = -1;
+        entry = &NewEntry(sid);
+        entry->text = text.data();
+        entry->length = static_cast<uint32_t>(text.size());
+        entry->start = -1;
       } else {
         int64_t nulls = 0;
         if (type == static_cast<uint8_t>(RecordType::ObjectNull)) {
@@ -407,13 +436,22 @@ class Stream {
           throw GiveUp{};
         }
         if (nulls < 1 || nulls > length - i) throw GiveUp{};
+        limit = std::min(limit, i);
         i += nulls;
         continue;
       }
-      if (static_cast<size_t>(i) < kept) slots[static_cast<size_t>(i)] = static_cast<uint32_t>(sid);
+      if (i < limit) {
+        if (entry->start < 0) Convert(*entry);
+        pieces[used++] = {static_cast<uint32_t>(entry->start), entry->units, chars};
+        chars += entry->length;
+      }
       ++i;
     }
-    pos = static_cast<size_t>(p - base);
+    pos = static_cast<size_t>(p - start);
+    usable = static_cast<int32_t>(limit);
+    // One more piece holds the bytes of all the kept slots.
+    pieces[used++] = {0, 0, chars};
+    scratch.piecesUsed = used;
     return length;
   }
 
@@ -429,8 +467,8 @@ class Stream {
     return length;
   }
 
-  // Notes list j's items from the array just read, converting its strings' text.
-  void Take(int j, int32_t capacity) {
+  // Gives list j the items of the array just read, within both budgets.
+  void Take(int j, int32_t capacity, size_t base, int32_t usable) {
     ListInfo& list = lists[static_cast<size_t>(j)];
     itemBudget -= list.size;
     if (itemBudget < 0) throw GiveUp{};
@@ -439,39 +477,19 @@ class Stream {
       list.ints = intItems;
       return;
     }
-    // Read reserved room for every list's items.
-    std::vector<Piece>& pieces = scratch.pieces;
-    list.first = pieces.size();
-    const auto count = static_cast<size_t>(list.size);
-    pieces.resize(list.first + count);
-    Piece* const out = pieces.data() + list.first;
-    const uint32_t* const slots = scratch.slots.data();
-    IdEntry* const table = ids.data();
-    int64_t chars = charBudget;
-    for (size_t k = 0; k < count; ++k) {
-      const uint32_t sid = slots[k];
-      if (sid == 0) throw GiveUp{};
-      IdEntry& entry = table[sid];
-      chars -= entry.length;
-      if (chars < 0) throw GiveUp{};
-      if (entry.start < 0) Convert(entry);
-      out[k] = {static_cast<uint32_t>(entry.start), entry.units};
-    }
-    charBudget = chars;
+    if (list.size > usable) throw GiveUp{};
+    list.first = base;
+    charBudget -= scratch.pieces[base + static_cast<size_t>(list.size)].charsBefore;
+    if (charBudget < 0) throw GiveUp{};
   }
 
   // A string's UTF-8 bytes as UTF-16 at the end of Scratch::units. Strict,
   // like the general reader: an ill-formed sequence makes the file its case.
   void Convert(IdEntry& entry) {
-    std::vector<char16_t>& units = scratch.units;
     const size_t used = scratch.unitsUsed;
     const size_t length = entry.length;
-    // Every string converted is one of the file's, so this stays below its size.
-    if (length > INT32_MAX || used > INT32_MAX - length) throw GiveUp{};
-    // UTF-16 never needs more code units than UTF-8 has bytes.
-    if (units.size() - used < length) units.resize(std::max(used + length, 2 * units.size()));
     const auto* in = reinterpret_cast<const uint8_t*>(entry.text);
-    char16_t* const out = units.data() + used;
+    char16_t* const out = scratch.units.data() + used;
     // Save-file texts are a few letters each, so a byte at a time beats wider
     // strides here.
     size_t i = 0;
@@ -505,7 +523,9 @@ class Stream {
   std::string_view bytes;
   size_t pos = 0;
   Scratch& scratch;
-  std::vector<IdEntry>& ids;
+  // Scratch::ids, as the last growth left it.
+  IdEntry* table = scratch.ids.data();
+  size_t tableSize = scratch.ids.size();
   const uint32_t stamp;
   int32_t rootId = 0;
   int32_t levelsId = 0;
