@@ -6,7 +6,10 @@
 #include "board/CreateButtonWithText.h"
 #include "board/MainLogic.h"
 #include "board/PrefabComponents.h"
+#include "hints/HintLogic.h"
+#include "hints/HintPanelWindow.h"
 #include "hints/SkipWord.h"
+#include "hints/TrueGameObject.h"
 #include "menus/LevelComletedPanelWindow.h"
 #include "menus/RatePanelWindow.h"
 #include "menus/ReglasPanelWindow.h"
@@ -177,7 +180,7 @@ void BuildPlayScene(Object& root, const GameAssets& assets) {
   poolLayout->spacing = {8, 12};
   poolLayout->centerVertically = true;
 
-  // Bottom bar: skip.
+  // Bottom bar: hints and skip.
   Object* bottom = Panel(&root, "BottomBar", RectTransform::At({0.5f, 1}, {0, -90}, {1080, 180}), colors::kBar);
 
   // The shared click sound; SoundMain refreshes the sound switch as the scene opens.
@@ -193,12 +196,14 @@ void BuildPlayScene(Object& root, const GameAssets& assets) {
   auto* photos = ctrl->AddComponent<CreateButtonWithImage>();
   auto* row = ctrl->AddComponent<CreateButtonEmptyLetters>();
   auto* skip = ctrl->AddComponent<SkipWord>();
+  auto* hints = ctrl->AddComponent<HintLogic>();
   auto* win = ctrl->AddComponent<WinSound>();
   auto* winSource = ctrl->AddComponent<engine::AudioSource>();
   winSource->clip = assets.Sound("win");
   win->sou.AddListener([winSource] { winSource->Play(); });
 
   tiles->trText = pool;
+  hints->tile = pool;
   tiles->prText = TileTemplate();
   row->trEmpty = answerRow;
   row->prEmpty = SlotTemplate();
@@ -210,6 +215,8 @@ void BuildPlayScene(Object& root, const GameAssets& assets) {
   mainLogic->levelindexText = levelText;
   mainLogic->coinsText = coinsText;
 
+  engine::Button* hintButton = TextButton(bottom, "HintButton", RectTransform::At({0, 0.5f}, {150, 0}, {240, 120}),
+                                          u"?", colors::kCoin, colors::kSlotText, 64, {});
   TextButton(bottom, "SkipButton", RectTransform::At({1, 0.5f}, {-150, 0}, {240, 120}), u"▶▶", colors::kAccent,
              colors::kText, 56, [skip] { skip->Skip(); });
 
@@ -294,6 +301,49 @@ void BuildPlayScene(Object& root, const GameAssets& assets) {
     rate->CloseWithAnim();
   });
   mainLogic->RatePanel = ratePanel;
+
+  // The hint offers: a row per hint, each taken at once and the panel closed.
+  Object* hintPanel = DialogRoot(&root, "HintPanel", 760, &card, [](Object& self) {
+    if (auto* w = self.GetComponent<HintPanelWindow>()) w->Close();
+  });
+  hintPanel->AddComponent<engine::AudioSource>()->clip = assets.Sound("panel");
+  auto* offers = hintPanel->AddComponent<HintPanelWindow>();
+  offers->HintPanel = hintPanel;
+  offers->PanelText = Label(card, "Title", RectTransform::At({0.5f, 0}, {0, 90}, {700, 100}), u"", 64,
+                            colors::kDialogText, engine::TextAnchor::MiddleCenter, true);
+  TextButton(card, "CloseButton", RectTransform::At({1, 0}, {-70, 70}, {96, 96}), u"✕", colors::kMuted, colors::kText,
+             48, [offers] {
+               offers->SoundPlay();
+               offers->CloseWithAnim();
+             });
+  const std::function<void()> take[HintPanelWindow::kRows] = {[hints] { hints->SmallHint(false); },
+                                                              [hints] { hints->BgHint(); },
+                                                              [hints] { hints->Shuffle(); }};
+  for (size_t i = 0; i < HintPanelWindow::kRows; ++i) {
+    Object* offer = Panel(card, "Offer" + std::to_string(i),
+                          RectTransform::At({0.5f, 0}, {0, 250 + 190.0f * static_cast<float>(i)}, {820, 170}),
+                          colors::kSlot, true);
+    offer->AddComponent<engine::Button>()->AddListener([offers, action = take[i]] {
+      offers->SoundPlay();
+      action();
+      offers->CloseWithAnim();
+    });
+    offers->BigText[i] = Label(offer, "Verb", RectTransform::At({0, 0}, {300, 60}, {560, 80}), u"", 54,
+                               colors::kDialogText, engine::TextAnchor::MiddleLeft, true);
+    offers->SmallText[i] = Label(offer, "Object", RectTransform::At({0, 0}, {300, 125}, {560, 60}), u"", 40,
+                                 colors::kSlotText, engine::TextAnchor::MiddleLeft);
+    Object* price = Panel(offer, "Price", RectTransform::At({1, 0.5f}, {-130, 0}, {220, 110}), colors::kBar);
+    if (i < 2) Panel(price, "CoinIcon", RectTransform::At({0, 0.5f}, {40, 0}, {48, 48}), colors::kCoin);
+    offers->CoinsText[i] =
+        Label(price, "CoinsText", RectTransform::At({0, 0.5f}, {i < 2 ? 135.0f : 110.0f, 0}, {i < 2 ? 150.0f : 210.0f, 90}),
+              u"", i < 2 ? 48 : 36, colors::kCoin, engine::TextAnchor::MiddleCenter, true);
+  }
+  auto* opener = hintButton->GameObject()->AddComponent<TrueGameObject>();
+  opener->game = hintPanel;
+  hintButton->AddListener([opener] {
+    SoundMain::ClickSound(opener->GetEngine());
+    opener->SetActiveObject(true);
+  });
 }
 
 }  // namespace scenes

@@ -1,1 +1,2 @@
-pw_add_test(hint_tests ${CMAKE_CURRENT_LIST_DIR}/SkipWordTest.cpp LIBS play_harness)
+pw_add_test(hint_tests ${CMAKE_CURRENT_LIST_DIR}/SkipWordTest.cpp ${CMAKE_CURRENT_LIST_DIR}/HintLogicTest.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/HintPanelTest.cpp LIBS play_harness)

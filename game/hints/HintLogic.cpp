@@ -1,0 +1,157 @@
+// The three hints for the current word: reveal a letter, remove the extra letters, shuffle the pool.
+#include "hints/HintLogic.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "board/ButtonEmptyPrefab.h"
+#include "board/CreateButtonEmptyLetters.h"
+#include "board/CreateButtonWithText.h"
+#include "board/MainLogic.h"
+#include "board/PrefabComponents.h"
+#include "state/Translation.h"
+
+#include <engine/Unicode.h>
+
+using engine::Object;
+
+namespace {
+
+// The marker of a word whose every letter was revealed.
+constexpr std::u16string_view kAllRevealed = u"2020";
+constexpr int kExtraLetter = 2020;
+
+}  // namespace
+
+void HintLogic::Awake() { saves.emplace(GetEngine()); }
+
+void HintLogic::Start() {
+  mainLogic = GetComponent<MainLogic>();
+  buttonWithText = GetComponent<CreateButtonWithText>();
+  ButtonEmptyLetters = GetComponent<CreateButtonEmptyLetters>();
+}
+
+std::optional<size_t> HintLogic::CurrentEntry() {
+  const int L = Translation::languageindex;
+  if (!buttonWithText || L < 0 || L >= SaveValue::kLanguages) return std::nullopt;
+  const int i = buttonWithText->saveInt;
+  const auto lang = static_cast<size_t>(L);
+  if (i < 0 || i >= static_cast<int>(buttonWithText->textingame.size()) || i >= saves->randomhint[lang].Count() ||
+      i >= saves->bighint[lang].Count()) {
+    // The pool keeps every word's entries; a record without them is not one this level wrote.
+    GetEngine().log.Error("HintLogic: word " + std::to_string(i) + " has no saved hint entries");
+    return std::nullopt;
+  }
+  return static_cast<size_t>(i);
+}
+
+void HintLogic::ClearPlayerLetters() {
+  for (Object* t : buttonWithText->Tiles()) {
+    auto* pc = t->GetComponent<PrefabComponents>();
+    if (pc && pc->click && !pc->hclick) buttonWithText->Click(t, pc, -1, false, true);
+  }
+}
+
+void HintLogic::Charge(int32_t price) {
+  saves->MinusCoins(price);
+  const std::u16string balance = saves->ShowCoins();
+  if (mainLogic && mainLogic->coinsText) mainLogic->coinsText->text = balance;
+}
+
+void HintLogic::SmallHint(bool buyed) {
+  saves->LoadSave();
+  const int32_t price = Translation::ForLevel(Translation::smallcoi);
+  if (saves->coins < price && !buyed) return;
+  const std::optional<size_t> i = CurrentEntry();
+  if (!i) return;
+  const auto lang = static_cast<size_t>(Translation::languageindex);
+  const std::u16string w = buttonWithText->textingame[*i];
+  const std::u16string e = saves->randomhint[lang][static_cast<int32_t>(*i)];
+  if (e == kAllRevealed) {
+    GetEngine().log.Info("решено");
+    return;
+  }
+  std::vector<int> candidates;
+  for (size_t k = 0; k < w.size(); ++k) {
+    if (w[k] != u' ') candidates.push_back(static_cast<int>(k));
+  }
+  const size_t letters = candidates.size();
+  const std::vector<int32_t> revealed = SaveValue::RevealedPositions(e);
+  for (int32_t position : revealed) {
+    auto it = std::find(candidates.begin(), candidates.end(), position);
+    if (it != candidates.end()) candidates.erase(it);
+  }
+  if (candidates.empty()) {
+    // Every letter is listed but the marker is missing: nothing is left to reveal or to pay for.
+    GetEngine().log.Info("решено");
+    return;
+  }
+  const int a = candidates[static_cast<size_t>(GetEngine().random.Range(0, static_cast<int>(candidates.size())))];
+  ClearPlayerLetters();
+  for (Object* t : buttonWithText->Tiles()) {
+    auto* pc = t->GetComponent<PrefabComponents>();
+    if (pc && pc->index == a) buttonWithText->Click(t, pc, a, true, true);
+  }
+  const std::u16string next = revealed.size() + 1 == letters
+                                  ? std::u16string(kAllRevealed)
+                                  : e + engine::Utf8ToUtf16(std::to_string(a)) + u",";
+  saves->randomhint[lang].Set(static_cast<int32_t>(*i), next);
+  saves->ValueSave();
+  Charge(price);
+}
+
+void HintLogic::BgHint() {
+  saves->LoadSave();
+  const int32_t price = Translation::ForLevel(Translation::bigcoi);
+  if (saves->coins < price) return;
+  if (!buttonWithText || !ButtonEmptyLetters || !ButtonEmptyLetters->trEmpty || !buttonWithText->trText || !tile) {
+    return;
+  }
+  // Slots for letters (a space's slot shows a single space) against tiles: equal counts leave no extra letter.
+  size_t letterSlots = 0;
+  Object* row = ButtonEmptyLetters->trEmpty;
+  for (size_t k = 0; k < row->ChildCount(); ++k) {
+    auto* slot = row->GetChild(k)->GetComponent<ButtonEmptyPrefab>();
+    if (slot && !(slot->word && slot->word->text == u" ")) ++letterSlots;
+  }
+  if (letterSlots == buttonWithText->trText->ChildCount()) {
+    GetEngine().log.Info("the hint does not need");
+    return;
+  }
+  const std::optional<size_t> i = CurrentEntry();
+  if (!i) return;
+  const auto lang = static_cast<size_t>(Translation::languageindex);
+  if (saves->bighint[lang][static_cast<int32_t>(*i)] == 0) {
+    GetEngine().log.Info("нечего отгадывать");
+    return;
+  }
+  ClearPlayerLetters();
+  for (size_t k = 0; k < tile->ChildCount(); ++k) {
+    Object* child = tile->GetChild(k);
+    auto* pc = child->GetComponentInChildren<PrefabComponents>();
+    if (!pc || pc->index != kExtraLetter) continue;
+    // A tile still popping in would scale itself back up.
+    if (auto* anim = child->GetComponentInChildren<engine::Animation>()) anim->Stop("Buttontext_start");
+    child->SetLocalScale({0, 0, 0});
+  }
+  saves->bighint[lang].Set(static_cast<int32_t>(*i), 0);
+  saves->ValueSave();
+  Charge(price);
+}
+
+void HintLogic::Shuffle() {
+  if (!tile) return;
+  const int n = static_cast<int>(tile->ChildCount());
+  for (int p = 0; p < n; ++p) {
+    // The last position is never drawn, as the pool's own shuffle does.
+    tile->GetChild(static_cast<size_t>(p))->SetSiblingIndex(GetEngine().random.Range(0, n - 1));
+  }
+  for (size_t k = 0; k < tile->ChildCount(); ++k) {
+    Object* child = tile->GetChild(k);
+    if (child->LocalScale().x == 0) continue;  // taken out of play by the removal hint
+    auto* pc = child->GetComponentInChildren<PrefabComponents>();
+    auto* anim = child->GetComponentInChildren<engine::Animation>();
+    if (pc && anim && pc->nameAnim.size() > 1) anim->Play(pc->nameAnim[1]);
+  }
+}

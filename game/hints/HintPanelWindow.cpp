@@ -1,0 +1,66 @@
+// The hint offer dialog: three rows (reveal a letter, remove the extra letters, shuffle) with their prices.
+#include "hints/HintPanelWindow.h"
+
+#include "menus/PanelWindow.h"
+#include "state/Translation.h"
+
+#include <engine/Unicode.h>
+
+namespace {
+
+struct RowTexts {
+  std::u16string_view verb;
+  std::u16string_view object;
+};
+
+// By language, in the game's language order: reveal, remove, shuffle.
+constexpr std::array<std::array<RowTexts, HintPanelWindow::kRows>, SaveValue::kLanguages> kRowTexts{{
+    {{{u"REVEAL", u"a letter"}, {u"REMOVE", u"extra letters"}, {u"SHUFFLE", u"all squares"}}},
+    {{{u"DEVOILER", u"une lettre"}, {u"ENLEVER", u"extra lettres"}, {u"MÉLANGER", u"toutes les tuiles"}}},
+    {{{u"ОТКРЫТЬ", u"одну букву"}, {u"УБРАТЬ", u"лишние буквы"}, {u"ПЕРЕТАСОВАТЬ", u"все клетки"}}},
+    {{{u"REVELAR", u"una letra"}, {u"QUITAR", u"letras extra"}, {u"MEZCLAR", u"todo cuadrado"}}},
+    {{{u"MOSTRAR", u"uma letra"}, {u"RETIRAR", u"letras extras"}, {u"MISTURAR", u"tudo quadrado"}}},
+    {{{u"ZEIGEN", u"ein Buchstabe"}, {u"ENTFERNEN", u"extra Buchstaben"}, {u"MISCHEN", u"alle Quadrate"}}},
+    {{{u"RIVELARE", u"una lettera"}, {u"RIMUOVERE", u"lettere extra"}, {u"MESCOLARE", u"tutti i quadrati"}}},
+}};
+
+std::u16string Decimal(int32_t value) { return engine::Utf8ToUtf16(std::to_string(value)); }
+
+}  // namespace
+
+void HintPanelWindow::Awake() {
+  saves.emplace(GetEngine());
+  const int32_t removal = Translation::ForLevel(Translation::bigcoi);
+  const int32_t reveal = Translation::ForLevel(Translation::smallcoi);
+  for (size_t l = 0; l < kRowTexts.size(); ++l) {
+    m_hbBigText[l].clear();
+    m_hbSmallText[l].clear();
+    for (const RowTexts& row : kRowTexts[l]) {
+      m_hbBigText[l].emplace_back(row.verb);
+      m_hbSmallText[l].emplace_back(row.object);
+    }
+  }
+  if (HintPanel) {
+    HintPanel->SetActive(true);
+    panel::PlayClip(HintPanel, "_start");
+  }
+  if (PanelText) PanelText->text = std::u16string(Translation::ForLanguage(Translation::m_help));
+  // ForLanguage reads English for an index outside the table, as every label does.
+  const int L = Translation::languageindex;
+  const size_t lang = L >= 0 && L < SaveValue::kLanguages ? static_cast<size_t>(L) : 0;
+  for (size_t i = 0; i < kRows; ++i) {
+    if (BigText[i]) BigText[i]->text = m_hbBigText[lang][i];
+    if (SmallText[i]) SmallText[i]->text = m_hbSmallText[lang][i];
+  }
+  if (CoinsText[0]) CoinsText[0]->text = Decimal(reveal);
+  if (CoinsText[1]) CoinsText[1]->text = Decimal(removal);
+  if (CoinsText[2]) CoinsText[2]->text = std::u16string(Translation::ForLanguage(Translation::m_free));
+}
+
+void HintPanelWindow::Close() {
+  if (HintPanel) HintPanel->SetActive(false);
+}
+
+void HintPanelWindow::CloseWithAnim() { panel::PlayClip(HintPanel, "_close"); }
+
+void HintPanelWindow::SoundPlay() { panel::PlaySound(HintPanel, *saves); }
