@@ -1,0 +1,86 @@
+// The level select: one cell per level in order; only the level in progress opens.
+#include "menus/LevelBuild.h"
+
+#include <algorithm>
+
+#include <engine/Unicode.h>
+
+#include "menus/LevelPrefabComponent.h"
+#include "sound/SoundMain.h"
+#include "state/Translation.h"
+
+namespace {
+
+constexpr int kPlayScene = 3;
+constexpr float kWordsPerLevel = 20;
+// The 28th level holds fewer words.
+constexpr int32_t kShortLevel = 27;
+constexpr float kShortLevelWords = 15;
+
+}  // namespace
+
+void LevelBuild::Awake() { saves.emplace(GetEngine()); }
+
+void LevelBuild::Start() {
+  if (chooseLevel) chooseLevel->text = std::u16string(Translation::ForLanguage(Translation::m_chooseLevel));
+  colIndex = 0;
+  for (int32_t i = 0; i < colLevel; ++i) {
+    if (colIndex >= static_cast<int32_t>(Translation::levelCol.size())) colIndex = 0;
+    const std::u16string label = std::u16string(Translation::ForLanguage(Translation::m_level)) + u" " +
+                                 engine::Utf8ToUtf16(std::to_string(i + 1));
+    const engine::PictureRef thumbnail = GetEngine().resources.LoadPicture("Level_" + std::to_string(i) + "/image/1");
+    CreateLevelClone(i, label, thumbnail);
+    ++colIndex;
+  }
+}
+
+void LevelBuild::CreateLevelClone(int32_t ind, const std::u16string& leveltext, const engine::PictureRef& fullImage) {
+  if (!Tlevel) return;
+  engine::Object* cell = GetEngine().Instantiate(PrLevel, Tlevel);
+  if (!cell) return;
+  auto* parts = cell->GetComponent<LevelPrefabComponent>();
+  if (!parts) {
+    GetEngine().log.Error("LevelBuild: the level cell template has no LevelPrefabComponent");
+    return;
+  }
+  if (parts->levelText) parts->levelText->text = leveltext;
+  if (parts->fullImage) parts->fullImage->picture = fullImage;
+  if (auto* background = cell->GetComponent<engine::Image>()) {
+    background->color = Translation::levelCol[static_cast<size_t>(colIndex) % Translation::levelCol.size()];
+  }
+  engine::Slider* slider = parts->slider;
+  if (slider) slider->maxValue = ind == kShortLevel ? kShortLevelWords : kWordsPerLevel;
+
+  saves->LoadSave();
+  const int L = Translation::languageindex;
+  const bool known = L >= 0 && L < SaveValue::kLanguages;
+  const int32_t reached = known ? saves->progress_ended_levels[static_cast<size_t>(L)] : 0;
+  auto* button = cell->GetComponentInChildren<engine::Button>();
+  if (ind == reached) {
+    if (button) button->interactable = true;
+    if (slider && known) {
+      const auto& solved = saves->saveInt[static_cast<size_t>(L)].Items();
+      slider->value = static_cast<float>(std::count_if(solved.begin(), solved.end(), [](int32_t v) { return v != -1; }));
+    }
+  } else {
+    if (button) button->interactable = false;
+    const bool locked = ind > reached;
+    if (parts->lockIm) parts->lockIm->GameObject()->SetActive(locked);
+    if (parts->check) parts->check->GameObject()->SetActive(!locked);
+    if (locked) {
+      if (parts->sliderFill) parts->sliderFill->color = engine::Color{0, 0, 0, 0};
+    } else if (slider) {
+      // A full bar; the short level's slider holds it at its own maximum.
+      slider->value = std::min(kWordsPerLevel, slider->maxValue);
+    }
+  }
+  if (button) {
+    button->AddListener([this, ind] { OpenLevel(ind); });
+  }
+}
+
+void LevelBuild::OpenLevel(int32_t level) {
+  SoundMain::ClickSound(GetEngine());
+  Translation::LevelIndex = level;
+  GetEngine().scenes.LoadScene(kPlayScene);
+}

@@ -1,0 +1,155 @@
+// The level select scene: one cell per level, only the level in progress opens, marks and sliders by progress.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "EngineFixture.h"
+#include "menus/LevelBuild.h"
+#include "menus/LevelPrefabComponent.h"
+#include "progress/SaveValue.h"
+#include "scenes/LevelSelectScene.h"
+#include "scenes/PlayScene.h"
+#include "scenes/Scenes.h"
+#include "state/Translation.h"
+
+using engine::Object;
+
+namespace {
+
+struct Cell {
+  bool opens;
+  bool check;
+  bool lock;
+  float value;
+  float max;
+  bool fillHidden;
+};
+
+}  // namespace
+
+class LevelSelectTest : public testing_support::EngineFixture {
+ protected:
+  ~LevelSelectTest() override {
+    eng.reset();
+    Translation::languageindex = 0;
+    Translation::LevelIndex = 0;
+  }
+  // Saves `reached` completed levels and `solved` of `words` solved in the
+  // level in progress, then opens a level select of `levels` cells.
+  void Open(int levels, int reached, int solved = 0, int words = 0, int language = 0) {
+    Translation::languageindex = language;
+    SaveValue record(E());
+    record.lanindex = language;
+    const auto l = static_cast<size_t>(language);
+    record.progress_ended_levels[l] = reached;
+    for (int w = 0; w < words; ++w) record.saveInt[l].Add(w < solved ? 0 : -1);
+    record.ValueSave();
+    const scenekit::GameAssets assets{std::filesystem::path(PW_ASSETS_DIR)};
+    E().scenes.Register(scenes::kPlayScene, "play", [](Object&) {});
+    OpenScene(scenes::kLevelSelectScene,
+              [assets, levels](Object& root) { scenes::BuildLevelSelectScene(root, assets, levels); });
+    RunFrames(1);  // LevelBuild builds the cells as it starts
+  }
+  std::vector<Object*> Cells() {
+    Object* grid = Root()->FindPath("LevelGrid");
+    std::vector<Object*> out;
+    for (size_t k = 0; k < grid->ChildCount(); ++k) out.push_back(grid->GetChild(k));
+    return out;
+  }
+  static Cell Read(Object* cell) {
+    auto* p = cell->GetComponent<LevelPrefabComponent>();
+    return {cell->GetComponentInChildren<engine::Button>()->interactable,
+            p->check->GameObject()->ActiveSelf(),
+            p->lockIm->GameObject()->ActiveSelf(),
+            p->slider->value,
+            p->slider->maxValue,
+            p->sliderFill->color.a == 0};
+  }
+};
+
+TEST_F(LevelSelectTest, FreshProgressOpensOnlyTheFirstLevel) {
+  Open(15, 0);
+  const auto cells = Cells();
+  ASSERT_EQ(cells.size(), 15u);
+  const Cell first = Read(cells[0]);
+  EXPECT_TRUE(first.opens);
+  EXPECT_FALSE(first.check);
+  EXPECT_FALSE(first.lock);
+  EXPECT_EQ(first.value, 0);
+  for (size_t k = 1; k < cells.size(); ++k) {
+    const Cell c = Read(cells[k]);
+    EXPECT_FALSE(c.opens) << k;
+    EXPECT_TRUE(c.lock) << k;
+    EXPECT_FALSE(c.check) << k;
+    EXPECT_TRUE(c.fillHidden) << k;
+  }
+}
+
+TEST_F(LevelSelectTest, CompletedLevelsAreCheckedAndFullTheCurrentOneShowsItsSolvedWords) {
+  Open(15, 3, 5, 20);
+  const auto cells = Cells();
+  for (size_t k = 0; k < 3; ++k) {
+    const Cell c = Read(cells[k]);
+    EXPECT_TRUE(c.check && !c.lock && !c.opens) << k;
+    EXPECT_EQ(c.value, 20) << k;
+    EXPECT_FALSE(c.fillHidden) << k;
+  }
+  const Cell current = Read(cells[3]);
+  EXPECT_TRUE(current.opens);
+  EXPECT_FALSE(current.check || current.lock);
+  EXPECT_EQ(current.value, 5);
+  for (size_t k = 4; k < cells.size(); ++k) EXPECT_TRUE(Read(cells[k]).lock) << k;
+}
+
+TEST_F(LevelSelectTest, WithEveryLevelCompletedNoCellOpensAndTheShortLevelIsFull) {
+  Open(30, 30);
+  const auto cells = Cells();
+  ASSERT_EQ(cells.size(), 30u);
+  for (size_t k = 0; k < cells.size(); ++k) {
+    const Cell c = Read(cells[k]);
+    EXPECT_TRUE(c.check && !c.opens) << k;
+    EXPECT_EQ(c.max, k == 27 ? 15 : 20) << k;
+    EXPECT_EQ(cells[k]->GetComponent<LevelPrefabComponent>()->slider->Fraction(), 1) << k;
+  }
+  EXPECT_FALSE(Tap(cells[29]));
+  RunFrames(1);
+  EXPECT_EQ(E().scenes.ActiveSceneIndex(), scenes::kLevelSelectScene);
+}
+
+TEST_F(LevelSelectTest, ColoursRepeatLabelsCountFromOneAndThumbnailsComeFromEachLevelsFolder) {
+  Open(7, 0, 0, 0, 2);
+  EXPECT_EQ(Root()->FindPath("Title")->GetComponent<engine::Text>()->text, u"выбери уровень");
+  const auto cells = Cells();
+  const size_t colours[] = {0, 1, 2, 3, 4, 0, 1};
+  for (size_t k = 0; k < cells.size(); ++k) {
+    EXPECT_EQ(cells[k]->GetComponent<engine::Image>()->color, Translation::levelCol[colours[k]]) << k;
+  }
+  auto* first = cells[0]->GetComponent<LevelPrefabComponent>();
+  EXPECT_EQ(first->levelText->text, u"уровень 1");
+  ASSERT_TRUE(first->fullImage->picture);
+  EXPECT_EQ(first->fullImage->picture->file.parent_path().parent_path().filename(), "Level_0");
+  EXPECT_EQ(first->fullImage->picture->file.stem(), "1");
+  EXPECT_FALSE(cells[5]->GetComponent<LevelPrefabComponent>()->fullImage->picture) << "the fixtures have no Level_5";
+}
+
+TEST_F(LevelSelectTest, TappingTheLevelInProgressOpensThePlaySceneOnItAndLockedOnesDoNothing) {
+  Open(4, 2, 1, 4);
+  const auto cells = Cells();
+  EXPECT_FALSE(Tap(cells[3]));
+  EXPECT_FALSE(Tap(cells[1]));
+  RunFrames(1);
+  EXPECT_EQ(E().scenes.ActiveSceneIndex(), scenes::kLevelSelectScene);
+  ASSERT_TRUE(Tap(cells[2]));
+  EXPECT_EQ(Translation::LevelIndex, 2);
+  RunFrames(1);
+  EXPECT_EQ(E().scenes.ActiveSceneIndex(), scenes::kPlayScene);
+}
+
+// The game's registration counts the levels of the resource store.
+TEST_F(LevelSelectTest, TheRegisteredSceneHasACellPerLevelFolder) {
+  scenes::RegisterScenes(E(), scenekit::GameAssets{std::filesystem::path(PW_ASSETS_DIR)});
+  E().scenes.LoadScene(scenes::kLevelSelectScene);
+  RunFrames(2);
+  EXPECT_EQ(static_cast<int>(Cells().size()), scenes::LevelCount(E().resources));
+  EXPECT_EQ(Cells().size(), 4u) << "the fixtures hold Level_0 to Level_3, then a gap";
+}
