@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "menus/ApplicationExitAndroid.h"
 #include "menus/LevelBuild.h"
 #include "menus/LevelPrefabComponent.h"
 #include "sound/SoundMain.h"
@@ -105,6 +106,8 @@ void BuildLevelSelectScene(Object& root, const GameAssets& assets, int levels) {
   layout->cellSize = shape.cell;
   layout->spacing = {kSpacing, kSpacing};
   layout->constraintCount = shape.columns;
+
+  root.AddChild("BackKey")->AddComponent<ApplicationExitAndroid>();
 
   auto* build = root.AddChild("LevelBuild")->AddComponent<LevelBuild>();
   build->Tlevel = grid;

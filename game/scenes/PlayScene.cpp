@@ -10,6 +10,7 @@
 #include "hints/HintPanelWindow.h"
 #include "hints/SkipWord.h"
 #include "hints/TrueGameObject.h"
+#include "menus/ApplicationExitAndroid.h"
 #include "menus/LevelComletedPanelWindow.h"
 #include "menus/RatePanelWindow.h"
 #include "menus/ReglasPanelWindow.h"
@@ -187,6 +188,8 @@ void BuildPlayScene(Object& root, const GameAssets& assets) {
   Object* soundObj = root.AddChild("soundgameobj");
   soundObj->AddComponent<engine::AudioSource>()->clip = assets.Sound("click");
   soundObj->AddComponent<SoundMain>();
+
+  root.AddChild("BackKey")->AddComponent<ApplicationExitAndroid>();
 
   // The play controller. Its components start in this order, which is the
   // order the scene opens in: word controller, tile pool and photo board, answer row.

@@ -1,0 +1,31 @@
+// The back key: one screen down the scene order, and out of the game from the home screen.
+#include "menus/ApplicationExitAndroid.h"
+
+#include "ads/AdMAnager.h"
+
+namespace {
+
+constexpr int32_t kHomeScene = 1;
+constexpr int32_t kPlayScene = 3;
+
+}  // namespace
+
+void ApplicationExitAndroid::Start() { indexScene = GetEngine().scenes.ActiveSceneIndex(); }
+
+void ApplicationExitAndroid::Update() {
+  engine::Engine& e = GetEngine();
+  if (!e.input.GetBackKeyDown()) return;
+  if (indexScene != kHomeScene && indexScene > 0) {
+    // Until a lower screen exists the lowest one there is ends the game, as
+    // the home screen does, rather than leaving the key without effect.
+    if (e.scenes.IsRegistered(indexScene - 1)) {
+      e.scenes.LoadScene(indexScene - 1);
+    } else {
+      e.scenes.Quit();
+    }
+  }
+  if (indexScene == kHomeScene) e.scenes.Quit();
+  if (indexScene == kPlayScene) {
+    if (AdMAnager* ads = AdMAnager::instance) ads->HideBanner();
+  }
+}

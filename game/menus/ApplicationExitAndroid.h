@@ -1,0 +1,15 @@
+// The back key: one screen down the scene order, and out of the game from the home screen.
+#pragma once
+
+#include <cstdint>
+
+#include <engine/Engine.h>
+
+class ApplicationExitAndroid : public engine::Component {
+ public:
+  int32_t indexScene = 0;  // the build index of the scene it lives in
+
+ protected:
+  void Start() override;
+  void Update() override;
+};
