@@ -85,10 +85,7 @@ void CreateButtonEmptyLetters::LoadHintBH(int index) {
   saves->LoadSave();
   const auto& big = saves->bighint[L].Items();
   if (index < 0 || static_cast<size_t>(index) >= big.size() || big[static_cast<size_t>(index)] != 0) return;
-  for (Object* tile : buttonWithText->Tiles()) {
-    PrefabComponents* pc = TileOf(tile);
-    if (pc && pc->click && !pc->hclick) buttonWithText->Click(tile, pc, -1, false, true);
-  }
+  buttonWithText->ReturnPlacedLetters();
   for (Object* tile : buttonWithText->Tiles()) {
     PrefabComponents* pc = TileOf(tile);
     if (!pc || pc->index != 2020) continue;
@@ -113,17 +110,7 @@ void CreateButtonEmptyLetters::LoadHintSH(int index) {
   } else {
     positions = SaveValue::RevealedPositions(entry);
   }
-  for (Object* tile : buttonWithText->Tiles()) {
-    PrefabComponents* pc = TileOf(tile);
-    if (!pc || !pc->click || pc->hclick) continue;
-    if (auto* anim = tile->GetComponent<engine::Animation>()) anim->Stop("Buttontext_start");
-    buttonWithText->Click(tile, pc, -1, false, true);
-  }
-  for (int p : positions) {
-    for (Object* tile : buttonWithText->Tiles()) {
-      PrefabComponents* pc = TileOf(tile);
-      if (pc && pc->index == p) buttonWithText->Click(tile, pc, p, true, true);
-    }
-  }
+  buttonWithText->ReturnPlacedLetters();
+  for (int p : positions) buttonWithText->RevealLetter(p);
 }
 

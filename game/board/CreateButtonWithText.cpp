@@ -213,6 +213,20 @@ void CreateButtonWithText::Click(Object* game, PrefabComponents* prefabText, int
   if (click) prefabText->hclick = true;
 }
 
+void CreateButtonWithText::ReturnPlacedLetters() {
+  for (Object* tile : Tiles()) {
+    auto* pc = tile->GetComponentInChildren<PrefabComponents>();
+    if (pc && pc->click && !pc->hclick) Click(tile, pc, -1, false, true);
+  }
+}
+
+void CreateButtonWithText::RevealLetter(int position) {
+  for (Object* tile : Tiles()) {
+    auto* pc = tile->GetComponentInChildren<PrefabComponents>();
+    if (pc && pc->index == position) Click(tile, pc, position, true, true);
+  }
+}
+
 namespace {
 
 bool PlaceInto(Object* game, PrefabComponents* prefabText, Object* slotObj, ButtonEmptyPrefab* slot) {

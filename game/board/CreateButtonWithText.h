@@ -44,6 +44,10 @@ class CreateButtonWithText : public engine::Component {
   // The one tile move: places the tile's letter into a slot or takes it back.
   // index -1: the leftmost empty slot; click: lock the tile; sound: stay silent.
   void Click(engine::Object* game, PrefabComponents* prefabText, int index, bool click, bool sound);
+  // Sends every letter the player placed back to the pool; letters locked by a hint stay.
+  void ReturnPlacedLetters();
+  // Places the tile of the word's character `position` into that slot, locked.
+  void RevealLetter(int position);
   // Both return whether a slot took the letter.
   bool ChooseEmptyTile(engine::Object* game, PrefabComponents* prefabText);
   bool ChooseEmptyTile(engine::Object* game, PrefabComponents* prefabText, int index);

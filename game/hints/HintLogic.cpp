@@ -46,13 +46,6 @@ std::optional<size_t> HintLogic::CurrentEntry() {
   return static_cast<size_t>(i);
 }
 
-void HintLogic::ClearPlayerLetters() {
-  for (Object* t : buttonWithText->Tiles()) {
-    auto* pc = t->GetComponent<PrefabComponents>();
-    if (pc && pc->click && !pc->hclick) buttonWithText->Click(t, pc, -1, false, true);
-  }
-}
-
 void HintLogic::Charge(int32_t price) {
   saves->MinusCoins(price);
   const std::u16string balance = saves->ShowCoins();
@@ -88,11 +81,8 @@ void HintLogic::SmallHint(bool buyed) {
     return;
   }
   const int a = candidates[static_cast<size_t>(GetEngine().random.Range(0, static_cast<int>(candidates.size())))];
-  ClearPlayerLetters();
-  for (Object* t : buttonWithText->Tiles()) {
-    auto* pc = t->GetComponent<PrefabComponents>();
-    if (pc && pc->index == a) buttonWithText->Click(t, pc, a, true, true);
-  }
+  buttonWithText->ReturnPlacedLetters();
+  buttonWithText->RevealLetter(a);
   const std::u16string next = revealed.size() + 1 == letters
                                   ? std::u16string(kAllRevealed)
                                   : e + engine::Utf8ToUtf16(std::to_string(a)) + u",";
@@ -126,7 +116,7 @@ void HintLogic::BgHint() {
     GetEngine().log.Info("нечего отгадывать");
     return;
   }
-  ClearPlayerLetters();
+  buttonWithText->ReturnPlacedLetters();
   for (size_t k = 0; k < tile->ChildCount(); ++k) {
     Object* child = tile->GetChild(k);
     auto* pc = child->GetComponentInChildren<PrefabComponents>();

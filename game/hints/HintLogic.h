@@ -32,8 +32,6 @@ class HintLogic : public engine::Component {
   void Start() override;
 
  private:
-  // Returns every letter the player placed (locked ones stay) to the pool.
-  void ClearPlayerLetters();
   // Deducts a paid hint after its state was saved, and shows the new balance.
   void Charge(int32_t price);
   // The current word's index, when it has saved entries in both hint lists.

@@ -45,12 +45,11 @@ void HintPanelWindow::Awake() {
     panel::PlayClip(HintPanel, "_start");
   }
   if (PanelText) PanelText->text = std::u16string(Translation::ForLanguage(Translation::m_help));
-  // ForLanguage reads English for an index outside the table, as every label does.
-  const int L = Translation::languageindex;
-  const size_t lang = L >= 0 && L < SaveValue::kLanguages ? static_cast<size_t>(L) : 0;
+  const std::vector<std::u16string>& verbs = Translation::ForLanguage(m_hbBigText);
+  const std::vector<std::u16string>& objects = Translation::ForLanguage(m_hbSmallText);
   for (size_t i = 0; i < kRows; ++i) {
-    if (BigText[i]) BigText[i]->text = m_hbBigText[lang][i];
-    if (SmallText[i]) SmallText[i]->text = m_hbSmallText[lang][i];
+    if (BigText[i]) BigText[i]->text = verbs[i];
+    if (SmallText[i]) SmallText[i]->text = objects[i];
   }
   if (CoinsText[0]) CoinsText[0]->text = Decimal(reveal);
   if (CoinsText[1]) CoinsText[1]->text = Decimal(removal);

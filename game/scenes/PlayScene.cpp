@@ -62,6 +62,14 @@ Object* DialogRoot(Object* root, const std::string& name, float cardHeight, Obje
   return dialog;
 }
 
+// The end of a dialog's "_close" clip: its window component hides it.
+template <class Window>
+std::function<void(Object&)> ClosedBy() {
+  return [](Object& self) {
+    if (auto* w = self.GetComponent<Window>()) w->Close();
+  };
+}
+
 }  // namespace
 
 engine::Template TileTemplate() {
@@ -259,9 +267,7 @@ void BuildPlayScene(Object& root, const GameAssets& assets) {
   });
   mainLogic->LevelComletedPanel = solvedPanel;
 
-  Object* rulesPanel = DialogRoot(&root, "ReglasPanel", 900, &card, [](Object& self) {
-    if (auto* w = self.GetComponent<ReglasPanelWindow>()) w->Close();
-  });
+  Object* rulesPanel = DialogRoot(&root, "ReglasPanel", 900, &card, ClosedBy<ReglasPanelWindow>());
   auto* rules = rulesPanel->AddComponent<ReglasPanelWindow>();
   rulesPanel->AddComponent<engine::AudioSource>()->clip = assets.Sound("panel");
   rules->ReglasPanel = rulesPanel;
@@ -278,9 +284,7 @@ void BuildPlayScene(Object& root, const GameAssets& assets) {
   });
   mainLogic->ReglasPanel = rulesPanel;
 
-  Object* ratePanel = DialogRoot(&root, "RatePanel", 760, &card, [](Object& self) {
-    if (auto* w = self.GetComponent<RatePanelWindow>()) w->Close();
-  });
+  Object* ratePanel = DialogRoot(&root, "RatePanel", 760, &card, ClosedBy<RatePanelWindow>());
   auto* rate = ratePanel->AddComponent<RatePanelWindow>();
   ratePanel->AddComponent<engine::AudioSource>()->clip = assets.Sound("panel");
   rate->RatePanel = ratePanel;
@@ -306,9 +310,7 @@ void BuildPlayScene(Object& root, const GameAssets& assets) {
   mainLogic->RatePanel = ratePanel;
 
   // The hint offers: a row per hint, each taken at once and the panel closed.
-  Object* hintPanel = DialogRoot(&root, "HintPanel", 760, &card, [](Object& self) {
-    if (auto* w = self.GetComponent<HintPanelWindow>()) w->Close();
-  });
+  Object* hintPanel = DialogRoot(&root, "HintPanel", 760, &card, ClosedBy<HintPanelWindow>());
   hintPanel->AddComponent<engine::AudioSource>()->clip = assets.Sound("panel");
   auto* offers = hintPanel->AddComponent<HintPanelWindow>();
   offers->HintPanel = hintPanel;
