@@ -17,6 +17,11 @@ struct GameAssets {
   engine::PictureRef Picture(const std::string& name) const;
 };
 
+// The strip at the bottom of the canvas that the advert banner takes (the
+// standard 50 dp banner at 2.625 canvas px per dp, rounded up); the play
+// scene keeps its controls above it.
+inline constexpr float kBannerStripHeight = 132;
+
 // The game's palette.
 namespace colors {
 inline constexpr engine::Color kBackground = engine::Color::Bytes(24, 36, 64);
