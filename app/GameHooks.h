@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 
 #include <engine/Engine.h>
 #include <script/SceneDump.h>
@@ -15,8 +16,18 @@ struct GameOptions {
   int language = -1;     // --language, -1 when not given
   int level = -1;        // --level, -1 when not given
   bool headless = false;
+  // The save folder is the player's own (no --data-dir, not headless).
+  bool playersFolder = false;
   std::filesystem::path assetsDir;  // the game's fonts and sounds
 };
+
+// Makes the data folder the game's for this run, before any scene: takes its
+// lock (false when another game holds it), removes what a killed write left,
+// refuses a --level other than the level in progress on the player's own
+// folder (its solves would land in that level's entries), and sets up the
+// notice that tells the player when progress cannot be saved. On false,
+// `error` says why and the game must not start.
+bool OpenSaveFolder(engine::Engine& engine, const GameOptions& options, std::string& error);
 
 // Registers every scene of the game on the engine by build index and sets the
 // state the first scene needs from the options and the save file. Returns the

@@ -180,7 +180,12 @@ int RunGame(const AppOptions& options, const RunPaths& paths, std::chrono::stead
   game.language = options.language;
   game.level = options.level;
   game.headless = options.headless;
+  game.playersFolder = options.dataDir.empty() && !options.headless;
   game.assetsDir = paths.assetsDir;
+  if (!OpenSaveFolder(e, game, error)) {
+    Fail(error);
+    return 1;
+  }
   const int first = RegisterScenes(e, game);
   if (!e.scenes.IsRegistered(first)) {
     Fail("--scene " + std::to_string(first) + ": no scene has that build index (there are: " + RegisteredList(e) +

@@ -13,11 +13,48 @@
 #include "photos/ImageComponents.h"
 #include "progress/SaveValue.h"
 #include "progress/SavesXMLLogic.h"
+#include "progress/StorageNotice.h"
 #include "scenes/PlayScene.h"
 #include "scenes/Scenes.h"
 #include "state/Translation.h"
 
 namespace app {
+
+namespace {
+
+// The stored language when it is one, else English.
+int StartLanguage(const GameOptions& options, const SaveValue& record) {
+  int language = options.language >= 0 ? options.language : record.lanindex;
+  return language < 0 || language >= Translation::kLanguageCount ? 0 : language;
+}
+
+// The level in progress of a language, within the levels there are.
+int LevelInProgress(engine::Engine& engine, const SaveValue& record, int language) {
+  int level = record.progress_ended_levels[static_cast<size_t>(language)];
+  int levels = scenes::LevelCount(engine.resources);
+  if (levels > 0) level = std::min(level, levels - 1);
+  return std::max(level, 0);
+}
+
+}  // namespace
+
+bool OpenSaveFolder(engine::Engine& engine, const GameOptions& options, std::string& error) {
+  if (!engine.files.LockDataDir(error)) return false;
+  SavesXMLLogic::Open(engine);
+  StorageNotice::Create(engine);
+  if (options.level >= 0 && options.playersFolder) {
+    SaveValue record(engine);
+    if (engine.files.Present(SavesXMLLogic::Path(engine.files))) record.LoadSave();
+    const int language = StartLanguage(options, record);
+    const int inProgress = LevelInProgress(engine, record, language);
+    if (options.level != inProgress) {
+      error = "--level " + std::to_string(options.level) + ": the level in progress is " + std::to_string(inProgress) +
+              "; another level would write its solves into that level's progress. Use --data-dir with a folder of its own to try other levels";
+      return false;
+    }
+  }
+  return true;
+}
 
 int RegisterScenes(engine::Engine& engine, const GameOptions& options) {
   scenes::RegisterScenes(engine, scenekit::GameAssets{options.assetsDir});
@@ -26,22 +63,17 @@ int RegisterScenes(engine::Engine& engine, const GameOptions& options) {
   // language (English when none) and its level in progress; a first start
   // writes the save file, as the language menu will.
   SaveValue record(engine);
-  bool firstStart = !engine.files.Exists(SavesXMLLogic::Path(engine.files));
+  // Anything at the path is the player's save, even one that cannot be read:
+  // it is never taken for a first start and written over.
+  bool firstStart = !engine.files.Present(SavesXMLLogic::Path(engine.files));
   if (!firstStart) record.LoadSave();
-  int language = options.language >= 0 ? options.language : record.lanindex;
-  if (language < 0 || language >= Translation::kLanguageCount) language = 0;
+  const int language = StartLanguage(options, record);
   Translation::languageindex = language;
   if (firstStart || record.lanindex != language) {
     record.lanindex = language;
     record.ValueSave();
   }
-  int level = options.level;
-  if (level < 0) {
-    level = record.progress_ended_levels[static_cast<size_t>(language)];
-    int levels = scenes::LevelCount(engine.resources);
-    if (levels > 0) level = std::min(level, levels - 1);
-  }
-  Translation::LevelIndex = level;
+  Translation::LevelIndex = options.level >= 0 ? options.level : LevelInProgress(engine, record, language);
   if (options.scene >= 0) return options.scene;
   return engine.scenes.IsRegistered(0) ? 0 : scenes::kPlayScene;
 }

@@ -1,7 +1,8 @@
-// The private data directory: whole-file reads and atomic whole-file replaces.
+// The private data directory: whole-file reads, atomic whole-file replaces, durable files held in memory while the disk refuses them, and the folder lock.
 #include "engine/Files.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 #include <system_error>
+#include <vector>
 
 #include "engine/Log.h"
 
@@ -17,50 +19,10 @@ namespace engine {
 
 namespace fs = std::filesystem;
 
-Files::Files(fs::path dir, Log& l) : dataDir(std::move(dir)), log(l) {
-  // An empty folder would turn "/save.lexsav" into a file at the root of the disk.
-  if (dataDir.empty()) dataDir = ".";
-  std::error_code ec;
-  if (!dataDir.empty() && !fs::exists(dataDir, ec)) {
-    fs::create_directories(dataDir, ec);
-    if (ec) log.Error("Files: cannot create data directory '" + dataDir.string() + "': " + ec.message());
-  }
-}
-
-std::string Files::PersistentDataPath() const {
-  std::string s = dataDir.string();
-  while (s.size() > 1 && s.back() == '/') s.pop_back();
-  return s;
-}
-
-bool Files::Exists(const std::string& path) const {
-  std::error_code ec;
-  return fs::is_regular_file(path, ec);
-}
-
-bool Files::DirectoryExists(const std::string& path) const {
-  std::error_code ec;
-  return fs::is_directory(path, ec);
-}
-
-std::optional<std::string> Files::ReadAll(const std::string& path) const {
-  std::error_code ec;
-  if (!fs::exists(path, ec)) return std::nullopt;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    log.Error("Files: cannot open '" + path + "' for reading");
-    return std::nullopt;
-  }
-  std::ostringstream buf;
-  buf << in.rdbuf();
-  if (in.bad()) {
-    log.Error("Files: read error on '" + path + "'");
-    return std::nullopt;
-  }
-  return std::move(buf).str();
-}
-
 namespace {
+
+// Longer chains of links than this are a loop.
+constexpr int kMaxLinkHops = 40;
 
 bool WriteAll(int fd, std::string_view bytes) {
   size_t done = 0;
@@ -75,24 +37,100 @@ bool WriteAll(int fd, std::string_view bytes) {
   return true;
 }
 
+StorageFault::Kind KindOf(int err) {
+  return err == ENOSPC || err == EDQUOT ? StorageFault::Kind::Full : StorageFault::Kind::Refused;
+}
+
 }  // namespace
 
-bool Files::ReplaceAtomic(const std::string& path, std::string_view bytes) const {
-  fs::path target(path);
+Files::Files(fs::path dir, Log& l) : dataDir(std::move(dir)), log(l) {
+  // An empty folder would turn "/save.lexsav" into a file at the root of the disk.
+  if (dataDir.empty()) dataDir = ".";
+  std::error_code ec;
+  if (!dataDir.empty() && !fs::exists(dataDir, ec)) {
+    fs::create_directories(dataDir, ec);
+    if (ec) log.Error("Files: cannot create data directory '" + dataDir.string() + "': " + ec.message());
+  }
+}
+
+Files::~Files() {
+  if (lockFd >= 0) ::close(lockFd);  // closing the folder releases its lock
+}
+
+std::string Files::PersistentDataPath() const {
+  std::string s = dataDir.string();
+  while (s.size() > 1 && s.back() == '/') s.pop_back();
+  return s;
+}
+
+bool Files::Exists(const std::string& path) const {
+  std::error_code ec;
+  return fs::is_regular_file(path, ec);
+}
+
+bool Files::Present(const std::string& path) const {
+  std::error_code ec;
+  return fs::symlink_status(path, ec).type() != fs::file_type::not_found && !ec;
+}
+
+bool Files::DirectoryExists(const std::string& path) const {
+  std::error_code ec;
+  return fs::is_directory(path, ec);
+}
+
+std::optional<std::string> Files::ReadAll(const std::string& path, std::string* cause) const {
+  std::error_code ec;
+  if (!fs::exists(path, ec)) return std::nullopt;
+  auto failed = [&](std::string why) -> std::optional<std::string> {
+    if (cause) {
+      *cause = std::move(why);
+    } else {
+      log.Error("Files: cannot read '" + path + "': " + why);
+    }
+    return std::nullopt;
+  };
+  if (fs::is_directory(path, ec)) return failed("it is a folder");
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return failed(std::strerror(errno));
+  std::ostringstream buf;
+  buf << in.rdbuf();
+  if (in.bad()) return failed("read error");
+  return std::move(buf).str();
+}
+
+std::string Files::WriteTarget(const std::string& path) const {
+  fs::path p(path);
+  std::error_code ec;
+  for (int hop = 0; hop < kMaxLinkHops && fs::is_symlink(p, ec); ++hop) {
+    fs::path next = fs::read_symlink(p, ec);
+    if (ec) break;
+    p = next.is_absolute() ? next : p.parent_path() / next;
+  }
+  return p.lexically_normal().string();
+}
+
+bool Files::ReplaceAtomic(const std::string& path, std::string_view bytes, std::string* cause) const {
+  // Through a link to its target, so that the link keeps leading to the save.
+  const fs::path target(WriteTarget(path));
   fs::path folder = target.parent_path();
   if (folder.empty()) folder = ".";
+  auto failed = [&](const std::string& what, int err) {
+    if (cause) {
+      *cause = std::strerror(err);
+    } else {
+      log.Error("Files: " + what + " '" + path + "': " + std::strerror(err));
+    }
+    errno = err;  // the caller may tell a full disk from a refusal
+    return false;
+  };
   std::string tmpl = (folder / ("." + target.filename().string() + ".tmp.XXXXXX")).string();
   int fd = ::mkstemp(tmpl.data());
-  if (fd < 0) {
-    log.Error("Files: cannot create a temporary file beside '" + path + "': " + std::strerror(errno));
-    return false;
-  }
+  if (fd < 0) return failed("cannot create a temporary file beside", errno);
   auto fail = [&](const char* what) {
     int err = errno;
     ::close(fd);
     ::unlink(tmpl.c_str());
-    log.Error(std::string("Files: ") + what + " '" + path + "': " + std::strerror(err));
-    return false;
+    return failed(what, err);
   };
   if (::fchmod(fd, 0644) != 0) return fail("cannot set mode of the temporary file for");
   if (!WriteAll(fd, bytes)) return fail("cannot write");
@@ -100,14 +138,12 @@ bool Files::ReplaceAtomic(const std::string& path, std::string_view bytes) const
   if (::close(fd) != 0) {
     int err = errno;
     ::unlink(tmpl.c_str());
-    log.Error("Files: cannot close the temporary file for '" + path + "': " + std::strerror(err));
-    return false;
+    return failed("cannot close the temporary file for", err);
   }
-  if (::rename(tmpl.c_str(), path.c_str()) != 0) {
+  if (::rename(tmpl.c_str(), target.c_str()) != 0) {
     int err = errno;
     ::unlink(tmpl.c_str());
-    log.Error("Files: cannot rename over '" + path + "': " + std::strerror(err));
-    return false;
+    return failed("cannot rename over", err);
   }
   int dirfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
   if (dirfd >= 0) {
@@ -116,6 +152,109 @@ bool Files::ReplaceAtomic(const std::string& path, std::string_view bytes) const
     ::close(dirfd);
   }
   return true;
+}
+
+Files::StoreResult Files::Store(const std::string& path, std::string_view bytes) {
+  Standing& s = standing[path];
+  StoreResult result;
+  StorageFault fault;
+  fault.path = path;
+  if (s.keptUnwritten) {
+    fault.kind = StorageFault::Kind::Unreadable;
+    fault.cause = *s.keptUnwritten;
+  } else {
+    std::string cause;
+    if (ReplaceAtomic(path, bytes, &cause)) {
+      ++durableWrites;
+      standing.erase(path);
+      result.written = true;
+      return result;
+    }
+    fault.kind = KindOf(errno);
+    fault.cause = cause;
+  }
+  result.cause = fault.cause;
+  result.newFault = !s.fault || s.fault->cause != fault.cause || s.fault->kind != fault.kind;
+  s.held = std::string(bytes);
+  s.fault = std::move(fault);
+  s.faultOrder = ++faultCounter;
+  return result;
+}
+
+const std::string* Files::Held(const std::string& path) const {
+  auto it = standing.find(path);
+  return it != standing.end() && it->second.held ? &*it->second.held : nullptr;
+}
+
+void Files::KeepUnwritten(const std::string& path, std::string reason) {
+  Standing& s = standing[path];
+  s.keptUnwritten = reason;
+  s.readNote = reason;
+  s.fault = StorageFault{StorageFault::Kind::Unreadable, path, std::move(reason)};
+  s.faultOrder = ++faultCounter;
+}
+
+bool Files::IsKeptUnwritten(const std::string& path) const {
+  auto it = standing.find(path);
+  return it != standing.end() && it->second.keptUnwritten;
+}
+
+void Files::SetReadNote(const std::string& path, std::string note) { standing[path].readNote = std::move(note); }
+
+const std::string* Files::ReadNote(const std::string& path) const {
+  auto it = standing.find(path);
+  return it != standing.end() && it->second.readNote ? &*it->second.readNote : nullptr;
+}
+
+std::optional<StorageFault> Files::Fault() const {
+  const Standing* latest = nullptr;
+  for (const auto& [path, s] : standing) {
+    if (s.fault && (!latest || s.faultOrder > latest->faultOrder)) latest = &s;
+  }
+  if (!latest) return std::nullopt;
+  return latest->fault;
+}
+
+bool Files::LockDataDir(std::string& error) {
+  if (lockFd >= 0) return true;
+  // The folder itself is locked, so that a read-only folder can be locked too.
+  int fd = ::open(dataDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) {
+    error = "cannot open the data folder '" + dataDir.string() + "': " + std::strerror(errno);
+    return false;
+  }
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    int err = errno;
+    ::close(fd);
+    error = err == EWOULDBLOCK
+                ? "another game is already running on the data folder '" + dataDir.string() + "'; close it first"
+                : "cannot lock the data folder '" + dataDir.string() + "': " + std::strerror(err);
+    return false;
+  }
+  lockFd = fd;
+  return true;
+}
+
+int Files::RemoveStaleTemporaries(const std::string& path) const {
+  int removed = 0;
+  std::vector<fs::path> targets{fs::path(path)};
+  const fs::path through(WriteTarget(path));
+  if (through != targets.front()) targets.push_back(through);
+  for (const fs::path& target : targets) {
+    const std::string prefix = "." + target.filename().string() + ".tmp.";
+    fs::path folder = target.parent_path();
+    if (folder.empty()) folder = ".";
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+      const std::string name = it->path().filename().string();
+      if (name.rfind(prefix, 0) != 0 || !it->is_regular_file(ec)) continue;
+      if (fs::remove(it->path(), ec)) {
+        ++removed;
+        log.Info("Files: removed '" + it->path().string() + "', left by a write that never finished");
+      }
+    }
+  }
+  return removed;
 }
 
 }  // namespace engine

@@ -99,17 +99,11 @@ void CreateButtonEmptyLetters::LoadHintSH(int index) {
   saves->LoadSave();
   const auto& hints = saves->randomhint[L].Items();
   if (index < 0 || static_cast<size_t>(index) >= hints.size()) return;
-  const std::u16string entry = hints[static_cast<size_t>(index)];
-  std::vector<int32_t> positions;
-  if (entry == u"2020") {
-    // Every letter was revealed before the row was judged: put them all back, locked.
-    const std::u16string& w = buttonWithText->textingame[static_cast<size_t>(index)];
-    for (size_t k = 0; k < w.size(); ++k) {
-      if (w[k] != u' ') positions.push_back(static_cast<int>(k));
-    }
-  } else {
-    positions = SaveValue::RevealedPositions(entry);
-  }
+  if (static_cast<size_t>(index) >= buttonWithText->textingame.size()) return;
+  // Every letter was revealed before the row was judged ("2020"), or some:
+  // put them back, locked; positions that do not fit the word are ignored.
+  const std::vector<int32_t> positions =
+      SaveValue::RevealedLetters(hints[static_cast<size_t>(index)], buttonWithText->textingame[static_cast<size_t>(index)]);
   buttonWithText->ReturnPlacedLetters();
   for (int p : positions) buttonWithText->RevealLetter(p);
 }

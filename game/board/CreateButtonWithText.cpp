@@ -84,12 +84,23 @@ std::vector<std::u16string> CreateButtonWithText::Extra() {
   const int L = Translation::languageindex;
   std::u16string_view alphabet = ExtraAlphabet(L);
   const int alen = static_cast<int>(alphabet.size());
-  // One word's entries per pass; bounded so that a save file that cannot be
-  // written never makes this loop forever.
-  for (size_t pass = 0; pass <= textingame.size(); ++pass) {
-    saves->LoadSave();
-    size_t p = static_cast<size_t>(saves->extraLetter[L].Count());
-    if (p >= textingame.size()) break;
+  // Every word still without entries gets them in this one pass, word by
+  // word as the level's list orders them, and the file is written once.
+  saves->LoadSave();
+  auto& extra = saves->extraLetter[L];
+  bool dealt = false;
+  if (!saves->ListsAgree(static_cast<size_t>(L))) {
+    // No game writes lists of unequal lengths: no level is in progress, deal it afresh.
+    GetEngine().log.Error("CreatorText: the saved lists of level " + std::to_string(Translation::LevelIndex) +
+                          " differ in length; the level is dealt afresh");
+    extra.Clear();
+    saves->randomhint[L].Clear();
+    saves->saveInt[L].Clear();
+    saves->bighint[L].Clear();
+    dealt = true;
+  }
+  dealt = dealt || static_cast<size_t>(extra.Count()) < textingame.size();
+  for (size_t p = static_cast<size_t>(extra.Count()); p < textingame.size(); ++p) {
     const std::u16string& word = textingame[p];
     int count = NonSpaceCount(word);
     std::u16string drawn;
@@ -97,14 +108,13 @@ std::vector<std::u16string> CreateButtonWithText::Extra() {
       drawn.push_back(alphabet[static_cast<size_t>(GetEngine().random.Range(0, alen))]);
       ++count;
     }
-    saves->extraLetter[L].Add(drawn);
+    extra.Add(drawn);
     saves->randomhint[L].Add(u"");
     saves->saveInt[L].Add(-1);
     saves->bighint[L].Add(-1);
-    saves->ValueSave();
   }
-  saves->LoadSave();
-  return saves->extraLetter[L].Items();
+  if (dealt) saves->ValueSave();
+  return extra.Items();
 }
 
 bool CreateButtonWithText::CreatorText(int sInt) {

@@ -141,15 +141,17 @@ void MainLogic::Update() {
       GetEngine().log.Info("work");
       return;
     }
+    // The solved mark, its coins and, after the last word, the level's
+    // completion go to disk in one write: a stop in between can never keep a
+    // word solved but unpaid, or paid but open.
     if (i >= 0 && i < saves->saveInt[L].Count()) saves->saveInt[L].Set(i, 0);
-    saves->ValueSave();
-
     const auto& points = Translation::m_points;
     int p = points[static_cast<size_t>(std::min<int>(Translation::LevelIndex, static_cast<int>(points.size()) - 1))];
-    saves->LoadSave();
-    saves->coins += p;
+    saves->AddCoins(p);
+    const bool levelDone = countguess + 1 >= WordCount();
+    const bool rated = saves->rate;
+    if (levelDone) saves->CompleteLevel();
     saves->ValueSave();
-    saves->LoadSave();
     if (coinsText) coinsText->text = Decimal(saves->coins);
 
     buttonWithText->ClearTiles();
@@ -176,10 +178,7 @@ void MainLogic::Update() {
         ads->RequestInterstinal();
       }
     }
-    if (countguess >= WordCount()) {
-      if (!saves->rate) ShowPanel(RatePanel, "RatePanel_start");
-      saves->DeleteProgress();
-    }
+    if (levelDone && !rated) ShowPanel(RatePanel, "RatePanel_start");
   } else if (AcceptAnswer) {
     if (auto* anim = AcceptAnswer->GetComponent<engine::Animation>()) anim->Play("AcceptAnswer_red");
   }

@@ -47,9 +47,10 @@ std::optional<size_t> HintLogic::CurrentEntry() {
 }
 
 void HintLogic::Charge(int32_t price) {
-  saves->MinusCoins(price);
-  const std::u16string balance = saves->ShowCoins();
-  if (mainLogic && mainLogic->coinsText) mainLogic->coinsText->text = balance;
+  // The hint's state and its price reach the disk in one write: never the one without the other.
+  saves->AddCoins(static_cast<int32_t>(0u - static_cast<uint32_t>(price)));
+  saves->ValueSave();
+  if (mainLogic && mainLogic->coinsText) mainLogic->coinsText->text = saves->ShowCoins();
 }
 
 void HintLogic::SmallHint(bool buyed) {
@@ -70,7 +71,9 @@ void HintLogic::SmallHint(bool buyed) {
     if (w[k] != u' ') candidates.push_back(static_cast<int>(k));
   }
   const size_t letters = candidates.size();
-  const std::vector<int32_t> revealed = SaveValue::RevealedPositions(e);
+  // Only positions of this word's letters, each once: a repeated or stray
+  // item must not make the word look fully revealed early.
+  const std::vector<int32_t> revealed = SaveValue::RevealedLetters(e, w);
   for (int32_t position : revealed) {
     auto it = std::find(candidates.begin(), candidates.end(), position);
     if (it != candidates.end()) candidates.erase(it);
@@ -87,7 +90,6 @@ void HintLogic::SmallHint(bool buyed) {
                                   ? std::u16string(kAllRevealed)
                                   : e + engine::Utf8ToUtf16(std::to_string(a)) + u",";
   saves->randomhint[lang].Set(static_cast<int32_t>(*i), next);
-  saves->ValueSave();
   Charge(price);
 }
 
@@ -126,7 +128,6 @@ void HintLogic::BgHint() {
     child->SetLocalScale({0, 0, 0});
   }
   saves->bighint[lang].Set(static_cast<int32_t>(*i), 0);
-  saves->ValueSave();
   Charge(price);
 }
 

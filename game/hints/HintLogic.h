@@ -32,7 +32,8 @@ class HintLogic : public engine::Component {
   void Start() override;
 
  private:
-  // Deducts a paid hint after its state was saved, and shows the new balance.
+  // Deducts a paid hint from the record that holds its new state, writes both
+  // at once, and shows the new balance.
   void Charge(int32_t price);
   // The current word's index, when it has saved entries in both hint lists.
   std::optional<size_t> CurrentEntry();

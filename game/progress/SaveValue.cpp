@@ -3,6 +3,7 @@
 
 #include <engine/Engine.h>
 
+#include <algorithm>
 #include <charconv>
 #include <utility>
 
@@ -30,10 +31,19 @@ void SaveValue::Assign(SavesValuesData data) { Fields().Assign(std::move(data));
 
 void SaveValue::DeleteProgress() {
   LoadSave();
+  if (CompleteLevel()) ValueSave();
+}
+
+bool SaveValue::ListsAgree(size_t l) const {
+  const int32_t words = saveInt[l].Count();
+  return extraLetter[l].Count() == words && randomhint[l].Count() == words && bighint[l].Count() == words;
+}
+
+bool SaveValue::CompleteLevel() {
   const int32_t language = Translation::languageindex;
   if (language < 0 || language >= kLanguages) {
     engine->log.Error("DeleteProgress: no language is active (" + std::to_string(language) + "); nothing changed");
-    return;
+    return false;
   }
   const auto l = static_cast<size_t>(language);
   progress_ended_levels[l] += 1;
@@ -41,7 +51,7 @@ void SaveValue::DeleteProgress() {
   randomhint[l].Clear();
   saveInt[l].Clear();
   bighint[l].Clear();
-  ValueSave();
+  return true;
 }
 
 std::u16string SaveValue::ShowCoins() {
@@ -50,16 +60,20 @@ std::u16string SaveValue::ShowCoins() {
   return std::u16string(digits.begin(), digits.end());
 }
 
-void SaveValue::PlusCoins(int32_t coi) {
-  LoadSave();
+void SaveValue::AddCoins(int32_t coi) {
   // Wraps like the platform's unchecked integer arithmetic instead of overflowing.
   coins = static_cast<int32_t>(static_cast<uint32_t>(coins) + static_cast<uint32_t>(coi));
+}
+
+void SaveValue::PlusCoins(int32_t coi) {
+  LoadSave();
+  AddCoins(coi);
   ValueSave();
 }
 
 void SaveValue::MinusCoins(int32_t coi) {
   LoadSave();
-  coins = static_cast<int32_t>(static_cast<uint32_t>(coins) - static_cast<uint32_t>(coi));
+  AddCoins(static_cast<int32_t>(0u - static_cast<uint32_t>(coi)));
   ValueSave();
 }
 
@@ -84,4 +98,19 @@ std::vector<int32_t> SaveValue::RevealedPositions(std::u16string_view randomhint
     positions.push_back(value);
   }
   return positions;
+}
+
+std::vector<int32_t> SaveValue::RevealedLetters(std::u16string_view randomhint, std::u16string_view word) {
+  std::vector<int32_t> letters;
+  auto isLetter = [&](int32_t p) { return p >= 0 && static_cast<size_t>(p) < word.size() && word[static_cast<size_t>(p)] != u' '; };
+  if (randomhint == u"2020") {
+    for (int32_t p = 0; static_cast<size_t>(p) < word.size(); ++p) {
+      if (isLetter(p)) letters.push_back(p);
+    }
+    return letters;
+  }
+  for (int32_t p : RevealedPositions(randomhint)) {
+    if (isLetter(p) && std::find(letters.begin(), letters.end(), p) == letters.end()) letters.push_back(p);
+  }
+  return letters;
 }

@@ -50,6 +50,19 @@ class SaveValue {
   void PlusCoins(int32_t coi);
   void MinusCoins(int32_t coi);
 
+  // The in-memory steps of the operations above, for an action that makes
+  // several changes and then writes them with one ValueSave, so that no
+  // state between them ever reaches the disk. Coins wrap like the platform's
+  // unchecked arithmetic.
+  void AddCoins(int32_t coi);
+  // Whether the four per-word lists of a language have one length, as every
+  // game writes them. Where they do not, the language has no level in
+  // progress: the tile pool empties them and deals the level afresh.
+  bool ListsAgree(size_t language) const;
+  // Completes the level in progress of the current language; false (and
+  // nothing changed) when no language is active.
+  bool CompleteLevel();
+
   // Takes the values of a snapshot (the file's, once read).
   void Assign(SavesValuesData data);
   // The record's fields, for a read that fills them in place.
@@ -59,6 +72,10 @@ class SaveValue {
   // empty items, "2020" (the whole word revealed) and anything that is not a
   // decimal position are skipped.
   static std::vector<int32_t> RevealedPositions(std::u16string_view randomhint);
+  // The letters of `word` that a randomhint entry reveals, in reveal order:
+  // "2020" reveals every letter; a position outside the word or on a space
+  // is ignored, and a repeated one counts once.
+  static std::vector<int32_t> RevealedLetters(std::u16string_view randomhint, std::u16string_view word);
 
  private:
   engine::Engine* engine;

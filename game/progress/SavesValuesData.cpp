@@ -27,3 +27,16 @@ void SaveFields::Assign(SavesValuesData&& data) const {
   saveInt = std::move(data.saveInt);
   bighint = std::move(data.bighint);
 }
+
+void SaveFields::Normalise() const {
+  if (lanindex < -1 || lanindex >= SavesValuesData::kLanguages) lanindex = -1;
+  for (int32_t& count : progress_ended_levels) count = count < 0 ? 0 : count;
+  for (size_t l = 0; l < static_cast<size_t>(SavesValuesData::kLanguages); ++l) {
+    for (int32_t i = 0; i < saveInt[l].Count(); ++i) {
+      if (saveInt[l][i] != -1 && saveInt[l][i] != 0) saveInt[l].Set(i, 0);
+    }
+    for (int32_t i = 0; i < bighint[l].Count(); ++i) {
+      if (bighint[l][i] != 0 && bighint[l][i] != -1) bighint[l].Set(i, -1);
+    }
+  }
+}

@@ -1,9 +1,12 @@
-// Writes the save file through an atomic replace and reads it back, keeping undecodable files aside.
+// Writes the save file through an atomic replace and reads it back, keeping unreadable files aside and never writing over one it could not keep.
 #include "progress/SavesXMLLogic.h"
 
 #include <engine/Engine.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <exception>
 #include <filesystem>
 #include <system_error>
@@ -13,37 +16,93 @@
 #include "progress/SaveDecoder.h"
 #include "progress/SaveValue.h"
 
+namespace fs = std::filesystem;
+
 namespace {
 
-uint64_t Fnv1a(std::string_view bytes) {
-  uint64_t h = 0xcbf29ce484222325ull;
-  for (char c : bytes) {
-    h ^= static_cast<unsigned char>(c);
-    h *= 0x100000001b3ull;
+constexpr int kMaxCopyCounter = 999;
+
+std::string TimeStamp() {
+  const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  char text[24];
+  std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &utc);
+  return text;
+}
+
+// A name no copy has yet: the time stamp and the first free counter.
+std::string NewCopyPath(const std::string& savePath) {
+  const std::string stem = savePath + std::string(SavesXMLLogic::kKeptCopyInfix) + TimeStamp() + "-";
+  std::error_code ec;
+  for (int n = 1; n <= kMaxCopyCounter; ++n) {
+    char counter[8];
+    std::snprintf(counter, sizeof counter, "%03d", n);
+    const std::string candidate = stem + counter;
+    if (fs::symlink_status(candidate, ec).type() == fs::file_type::not_found) return candidate;
   }
-  return h;
+  return {};
+}
+
+// Keeps the copies within their bound, oldest first out, never `keep`.
+void PruneCopies(engine::Engine& engine, const std::string& savePath, const std::string& keep) {
+  std::vector<std::string> copies = SavesXMLLogic::KeptCopies(savePath);
+  std::error_code ec;
+  for (size_t k = 0; copies.size() - k > SavesXMLLogic::kMaxKeptCopies && k < copies.size(); ++k) {
+    if (copies[k] == keep) continue;
+    if (fs::remove(copies[k], ec)) engine.log.Info("Save file: removed the oldest kept copy " + copies[k]);
+  }
+}
+
+constexpr std::string_view kGoesOn = "; the game goes on with the values it holds";
+constexpr std::string_view kLeftAlone =
+    "; it is left as it is and nothing is written over it; the game goes on, keeping its progress in memory only";
+
+// A file is there that the game cannot use and cannot keep a copy of: it stays untouched for the whole run.
+SavesXMLLogic::ReadResult LeaveAlone(engine::Engine& engine, const std::string& path, std::string reason,
+                                     const std::string& what) {
+  engine.files.KeepUnwritten(path, reason);
+  engine.log.Error(what + " (" + reason + ")" + std::string(kLeftAlone));
+  return {SavesXMLLogic::Outcome::Unreadable, std::nullopt, std::move(reason)};
 }
 
 }  // namespace
 
 std::string SavesXMLLogic::Path(const engine::Files& files) { return files.PersistentDataPath() + std::string(kFileName); }
 
-std::string SavesXMLLogic::KeptCopyPath(const std::string& savePath, std::string_view bytes) {
-  char hex[17];
-  std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(Fnv1a(bytes)));
-  return savePath + ".unreadable-" + hex;
+std::vector<std::string> SavesXMLLogic::KeptCopies(const std::string& savePath) {
+  const fs::path save(savePath);
+  const std::string prefix = save.filename().string() + std::string(kKeptCopyInfix);
+  std::vector<std::string> copies;
+  std::error_code ec;
+  fs::path folder = save.parent_path();
+  if (folder.empty()) folder = ".";
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    if (it->path().filename().string().rfind(prefix, 0) == 0) copies.push_back(it->path().string());
+  }
+  // Time stamps and counters have fixed widths, so the names sort by age.
+  std::sort(copies.begin(), copies.end());
+  return copies;
 }
+
+void SavesXMLLogic::Open(engine::Engine& engine) { engine.files.RemoveStaleTemporaries(Path(engine.files)); }
 
 bool SavesXMLLogic::SavesValues(engine::Engine& engine, const SaveValue& saveVal) {
   const std::string path = Path(engine.files);
+  std::string bytes;
   try {
-    // The old file stays whole until the new one is complete on disk, so a
-    // crash or a full disk mid-write never costs the player's progress.
-    if (engine.files.ReplaceAtomic(path, NrbfWriter::Write(SavesValuesData(saveVal)))) return true;
+    bytes = NrbfWriter::Write(SavesValuesData(saveVal));
   } catch (const std::exception& e) {
-    engine.log.Error(std::string("Save file not written: ") + e.what());
+    engine.log.Error(std::string(kNotFound) + ": the record cannot be written (" + e.what() + ")");
+    return false;
   }
-  engine.log.Error(kNotFound);
+  // The old file stays whole until the new one is complete on disk, so a
+  // crash or a full disk mid-write never costs the player's progress; while
+  // the disk refuses, the snapshot lives on in memory.
+  const engine::Files::StoreResult stored = engine.files.Store(path, bytes);
+  if (stored.written) return true;
+  // One line per fault, not one per write while it lasts.
+  if (stored.newFault) engine.log.Error(std::string(kNotFound) + ": " + stored.cause);
   return false;
 }
 
@@ -57,54 +116,83 @@ SavesXMLLogic::ReadResult SavesXMLLogic::LoadSave(engine::Engine& engine) {
 SavesXMLLogic::ReadResult SavesXMLLogic::LoadSave(engine::Engine& engine, const SaveFields& into) {
   ReadResult result;
   const std::string path = Path(engine.files);
-  if (!engine.files.Exists(path)) {
+  if (const std::string* held = engine.files.Held(path)) {
+    // What the last write meant to put on disk: the game's own bytes.
+    if (SaveDecoder::DecodeInto(*held, into).outcome == SaveDecoder::Outcome::Record) {
+      into.Normalise();
+      result.outcome = Outcome::Loaded;
+      return result;
+    }
+  }
+  if (const std::string* note = engine.files.ReadNote(path)) {
+    // Already found unusable in this run, and logged then.
+    result.outcome = engine.files.IsKeptUnwritten(path) ? Outcome::Unreadable : Outcome::Undecodable;
+    result.reason = *note;
+    return result;
+  }
+  if (!engine.files.Present(path)) {
     engine.log.Error(kNotFound);
     result.outcome = Outcome::Missing;
     result.reason = "no file at " + path;
     return result;
   }
-  result.outcome = Outcome::Undecodable;
 
   std::error_code ec;
-  const auto size = std::filesystem::file_size(path, ec);
+  const fs::file_status status = fs::status(path, ec);
+  if (status.type() == fs::file_type::not_found) {
+    return LeaveAlone(engine, path, "it is a link that leads nowhere", "Save file cannot be read");
+  }
+  if (ec) return LeaveAlone(engine, path, ec.message(), "Save file cannot be read");
+  if (status.type() == fs::file_type::directory) return LeaveAlone(engine, path, "it is a folder", "Save file cannot be read");
+  if (status.type() != fs::file_type::regular) {
+    return LeaveAlone(engine, path, "it is not a plain file", "Save file cannot be read");
+  }
+
+  const auto size = fs::file_size(path, ec);
   if (!ec && size > kMaxFileSize) {
     // Far beyond any save file: moved aside unread rather than loaded into memory.
-    const std::string aside = path + ".unreadable-oversize";
-    std::filesystem::rename(path, aside, ec);
     result.reason = "the file is " + std::to_string(size) + " bytes, more than a save file can be";
-    engine.log.Error("Save file cannot be decoded (" + result.reason + "); " +
-                     (ec ? "moving it aside failed: " + ec.message() : "it was moved to " + aside) +
-                     "; the game goes on with the values it holds");
+    const std::string aside = NewCopyPath(engine.files.WriteTarget(path));
+    if (!aside.empty()) fs::rename(engine.files.WriteTarget(path), aside, ec);
+    if (aside.empty() || ec) {
+      return LeaveAlone(engine, path, result.reason + "; moving it aside failed: " + (ec ? ec.message() : "no free name"),
+                        "Save file cannot be decoded");
+    }
+    PruneCopies(engine, path, aside);
+    engine.log.Error("Save file cannot be decoded (" + result.reason + "); it was moved to " + aside + std::string(kGoesOn));
+    result.outcome = Outcome::Undecodable;
     return result;
   }
 
-  const std::optional<std::string> bytes = engine.files.ReadAll(path);
-  if (!bytes) {
-    result.reason = "the file cannot be read";
-    engine.log.Error("Save file cannot be read; the game goes on with the values it holds");
-    return result;
-  }
+  std::string cause;
+  const std::optional<std::string> bytes = engine.files.ReadAll(path, &cause);
+  if (!bytes) return LeaveAlone(engine, path, cause, "Save file cannot be read");
 
   SaveDecoder::Status decoded = SaveDecoder::DecodeInto(*bytes, into);
-  switch (decoded.outcome) {
-    case SaveDecoder::Outcome::Record:
-      result.outcome = Outcome::Loaded;
-      return result;
-    case SaveDecoder::Outcome::Foreign:
-      result.outcome = Outcome::Foreign;
-      result.reason = std::move(decoded.reason);
-      return result;
-    case SaveDecoder::Outcome::Invalid:
-      break;
+  if (decoded.outcome == SaveDecoder::Outcome::Record) {
+    into.Normalise();
+    result.outcome = Outcome::Loaded;
+    return result;
   }
 
   // Keep the bytes before any later write replaces them: support may still
-  // recover the progress from them. One copy per distinct content.
+  // recover the progress from them. A copy already kept with the same bytes serves.
+  result.outcome = decoded.outcome == SaveDecoder::Outcome::Foreign ? Outcome::Foreign : Outcome::Undecodable;
   result.reason = std::move(decoded.reason);
-  const std::string copy = KeptCopyPath(path, *bytes);
-  bool kept = engine.files.Exists(copy) || engine.files.ReplaceAtomic(copy, *bytes);
-  engine.log.Error("Save file cannot be decoded (" + result.reason + "); " +
-                   (kept ? "its bytes are kept in " + copy : std::string("keeping a copy of its bytes failed")) +
-                   "; the game goes on with the values it holds");
+  std::string copy;
+  for (const std::string& kept : KeptCopies(path)) {
+    if (engine.files.ReadAll(kept, &cause) == bytes) copy = kept;
+  }
+  if (copy.empty()) {
+    copy = NewCopyPath(path);
+    if (copy.empty() || !engine.files.ReplaceAtomic(copy, *bytes, &cause)) {
+      return LeaveAlone(engine, path, result.reason + "; keeping a copy of its bytes failed: " + (copy.empty() ? "no free name" : cause),
+                        "Save file cannot be decoded");
+    }
+    PruneCopies(engine, path, copy);
+  }
+  engine.files.SetReadNote(path, result.reason + "; its bytes are kept in " + copy);
+  engine.log.Error("Save file cannot be decoded (" + result.reason + "); its bytes are kept in " + copy +
+                   std::string(kGoesOn));
   return result;
 }

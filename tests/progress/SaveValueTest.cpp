@@ -173,15 +173,18 @@ TEST_F(SaveValueTest, LoadSaveReplacesEveryField) {
 
 TEST_F(SaveValueTest, LoadSaveIntoARecordThatHeldOtherValuesReplacesThemAll) {
   // The reload reuses the record's lists and strings; nothing of the old values may remain.
+  // (What it reads is the file's record under the rules for values no game writes.)
   for (const auto& file : testing_support::AllRecords()) {
     SaveValue writer(E());
     writer.Assign(file.data);
     writer.ValueSave();
+    SavesValuesData expected = file.data;
+    expected.Fields().Normalise();
     for (const auto& held : testing_support::AllRecords()) {
       SaveValue reader(E());
       reader.Assign(held.data);
       reader.LoadSave();
-      testing_support::ExpectSameRecord(SavesValuesData(reader), file.data);
+      testing_support::ExpectSameRecord(SavesValuesData(reader), expected);
     }
   }
 }
@@ -195,7 +198,9 @@ TEST_F(SaveValueTest, MissingFileLogsOnceAndKeepsTheValues) {
   EXPECT_EQ(E().log.Texts(LogLevel::Error), std::vector<std::string>{std::string(SavesXMLLogic::kNotFound)});
 }
 
-TEST_F(SaveValueTest, ForeignRootYieldsNothingAndLogsNothing) {
+TEST_F(SaveValueTest, ForeignRootYieldsNothingAndIsKeptAside) {
+  // A damaged root class name decodes to another class: it is still the
+  // player's file, so its bytes are kept before anything writes over it.
   testing_support::NrbfBuilder b;
   b.Header(1).Record(testing_support::NrbfBuilder::RT::ArraySingleString).Int32(1).Int32(1).Str(2, "hello").End();
   WriteFile(SavePath(), b.bytes);
@@ -205,7 +210,11 @@ TEST_F(SaveValueTest, ForeignRootYieldsNothingAndLogsNothing) {
   EXPECT_EQ(read.outcome, SavesXMLLogic::Outcome::Foreign);
   save.LoadSave();
   ExpectMarked(save);
-  EXPECT_TRUE(E().log.Lines().empty());
+  const auto copies = SavesXMLLogic::KeptCopies(SavePath());
+  ASSERT_EQ(copies.size(), 1u);
+  EXPECT_EQ(FileBytes(copies[0]), b.bytes);
+  ASSERT_EQ(E().log.Texts(LogLevel::Error).size(), 1u);  // the second read is not logged again
+  EXPECT_TRUE(E().log.ContainsError(copies[0]));
 }
 
 TEST_F(SaveValueTest, UndecodableFileIsKeptAsideAndTheValuesStay) {
@@ -217,8 +226,8 @@ TEST_F(SaveValueTest, UndecodableFileIsKeptAsideAndTheValuesStay) {
   MarkRecord(save);
   save.LoadSave();
   ExpectMarked(save);
-  const std::string copy = SavesXMLLogic::KeptCopyPath(SavePath(), broken);
-  ASSERT_TRUE(fs::exists(copy));
+  ASSERT_EQ(SavesXMLLogic::KeptCopies(SavePath()).size(), 1u);
+  const std::string copy = SavesXMLLogic::KeptCopies(SavePath())[0];
   EXPECT_EQ(FileBytes(copy), broken);
   ASSERT_EQ(E().log.Texts(LogLevel::Error).size(), 1u);
   EXPECT_TRUE(E().log.ContainsError("Save file cannot be decoded (at byte "));
@@ -233,12 +242,21 @@ TEST_F(SaveValueTest, UndecodableFileIsKeptAsideAndTheValuesStay) {
   EXPECT_EQ(FileBytes(copy), broken);
 }
 
-TEST_F(SaveValueTest, DistinctBrokenFilesEachKeepACopy) {
-  for (const std::string& junk : {std::string("junk one"), std::string("junk two")}) {
+TEST_F(SaveValueTest, DistinctBrokenFilesEachKeepACopyOfTheirOwn) {
+  // One game after another on the same folder, each finding a broken save:
+  // every distinct content gets a copy with a name of its own, a content
+  // already kept gets none.
+  for (const std::string& junk : {std::string("junk one"), std::string("junk two"), std::string("junk one")}) {
     WriteFile(SavePath(), junk);
-    SaveValue(E()).LoadSave();
-    EXPECT_EQ(FileBytes(SavesXMLLogic::KeptCopyPath(SavePath(), junk)), junk);
+    engine::Engine run({E().files.DataDir(), testing_support::FixturesDir() / "resources", 1});
+    run.log.SetCapture(true);
+    SaveValue(run).LoadSave();
+    EXPECT_TRUE(run.log.ContainsError("its bytes are kept in"));
   }
+  const auto copies = SavesXMLLogic::KeptCopies(SavePath());
+  ASSERT_EQ(copies.size(), 2u);
+  EXPECT_EQ(FileBytes(copies[0]), "junk one");
+  EXPECT_EQ(FileBytes(copies[1]), "junk two");
   EXPECT_EQ(DataFiles().size(), 3u);
 }
 
@@ -252,8 +270,11 @@ TEST_F(SaveValueTest, OversizeFileIsMovedAsideUnread) {
   save.LoadSave();
   ExpectMarked(save);
   EXPECT_FALSE(fs::exists(SavePath()));
-  EXPECT_TRUE(fs::exists(SavePath() + ".unreadable-oversize"));
+  const auto copies = SavesXMLLogic::KeptCopies(SavePath());
+  ASSERT_EQ(copies.size(), 1u);
+  EXPECT_EQ(fs::file_size(copies[0]), SavesXMLLogic::kMaxFileSize + 1);
   EXPECT_TRUE(E().log.ContainsError("more than a save file can be"));
+  EXPECT_TRUE(E().log.ContainsError(copies[0]));
 }
 
 TEST_F(SaveValueTest, WriteIntoAFolderThatRefusesWritesLogsTheSaveError) {
@@ -265,8 +286,9 @@ TEST_F(SaveValueTest, WriteIntoAFolderThatRefusesWritesLogsTheSaveError) {
   SaveValue save(other);
   save.PlusCoins(20);
   EXPECT_EQ(save.coins, 120);  // the record keeps its in-memory values
-  EXPECT_EQ(other.log.Count(SavesXMLLogic::kNotFound), 2);  // the reload, then the write
-  EXPECT_TRUE(other.log.ContainsError("Files: cannot create a temporary file"));
+  // The reload finds no file; the write's line adds its cause.
+  EXPECT_EQ(other.log.Count(SavesXMLLogic::kNotFound), 1);
+  EXPECT_EQ(other.log.Count(std::string(SavesXMLLogic::kNotFound) + ": Not a directory"), 1);
 }
 
 TEST_F(SaveValueTest, AFailedWriteLeavesThePreviousFileWhole) {
@@ -289,7 +311,7 @@ TEST_F(SaveValueTest, AFailedWriteLeavesThePreviousFileWhole) {
 
   EXPECT_FALSE(written);
   EXPECT_EQ(FileBytes(SavePath()), before);
-  EXPECT_EQ(E().log.Count(SavesXMLLogic::kNotFound), 1);
+  EXPECT_EQ(E().log.Count(std::string(SavesXMLLogic::kNotFound) + ": File too large"), 1);
   EXPECT_EQ(DataFiles(), std::vector<fs::path>{"save.lexsav"});
 }
 

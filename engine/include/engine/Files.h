@@ -1,7 +1,8 @@
-// The application's private data directory: whole-file reads and atomic replaces.
+// The application's private data directory: whole-file reads, atomic replaces, the game's durable files and the folder lock.
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,28 +11,94 @@ namespace engine {
 
 class Log;
 
+// Why the game's own files cannot be kept on disk right now.
+struct StorageFault {
+  enum class Kind {
+    Full,        // no room left on the device (or the quota is used up)
+    Refused,     // the folder or the file refuses writes (read-only, permissions, ...)
+    Unreadable,  // a file that is there could not be read; it is left as it is, never written over
+  };
+  Kind kind = Kind::Refused;
+  std::string path;
+  std::string cause;  // the system's words ("No space left on device") or the reader's reason
+};
+
 class Files {
  public:
   Files(std::filesystem::path dataDir, Log& log);
+  ~Files();
+  Files(const Files&) = delete;
+  Files& operator=(const Files&) = delete;
 
   // The private data directory as a string without a trailing separator, so
   // callers can append "/name" to it.
   std::string PersistentDataPath() const;
   const std::filesystem::path& DataDir() const { return dataDir; }
 
+  // A plain file (a link to one counts).
   bool Exists(const std::string& path) const;
+  // Anything at the path: a file, a folder, a link, even one that leads nowhere.
+  bool Present(const std::string& path) const;
   bool DirectoryExists(const std::string& path) const;
   // The whole file, or nothing when it cannot be read (logged at error level
-  // unless the file simply does not exist).
-  std::optional<std::string> ReadAll(const std::string& path) const;
+  // unless the file simply does not exist). `cause` gets the reason when given,
+  // and then nothing is logged.
+  std::optional<std::string> ReadAll(const std::string& path, std::string* cause = nullptr) const;
   // Replaces the file whole and atomically: a temporary file in the same
-  // folder, fsync, rename over the target, fsync of the folder. On failure the
-  // old file is untouched, the error is logged and false is returned.
-  bool ReplaceAtomic(const std::string& path, std::string_view bytes) const;
+  // folder, fsync, rename over the target, fsync of the folder. A link is
+  // written through: its target is replaced and the link stays. On failure
+  // the old file is untouched and false is returned; the error is logged, or
+  // put into `cause` when given.
+  bool ReplaceAtomic(const std::string& path, std::string_view bytes, std::string* cause = nullptr) const;
+  // Where a write of `path` lands: the path itself, or the end of its chain of links.
+  std::string WriteTarget(const std::string& path) const;
+
+  // The game's durable files (the save). Store replaces the file like
+  // ReplaceAtomic; when the disk refuses, or the path is kept unwritten, the
+  // bytes are held in memory instead: Held serves them to reads and Fault
+  // says what went wrong, until a later Store of that path reaches the disk.
+  struct StoreResult {
+    bool written = false;
+    std::string cause;        // why not, when not written
+    bool newFault = false;    // not written, and not for the same cause as the previous Store
+  };
+  StoreResult Store(const std::string& path, std::string_view bytes);
+  const std::string* Held(const std::string& path) const;
+  // Never write over this file in this run (it is there but could not be
+  // read); Store then only holds. The reason is what Fault reports.
+  void KeepUnwritten(const std::string& path, std::string reason);
+  bool IsKeptUnwritten(const std::string& path) const;
+  // What a reader learnt about a file it could not use, so that later reads
+  // in this run need not read it again; cleared when a Store of it reaches the disk.
+  void SetReadNote(const std::string& path, std::string note);
+  const std::string* ReadNote(const std::string& path) const;
+  // The standing fault of a durable file, if any (the most recent one).
+  std::optional<StorageFault> Fault() const;
+  // Durable writes that reached the disk, for benchmarks and tests.
+  long long DurableWrites() const { return durableWrites; }
+
+  // An advisory lock on the data folder, held until the Files is destroyed.
+  // False when another process holds it, or it cannot be taken, with the reason.
+  bool LockDataDir(std::string& error);
+  // Removes the temporaries that a killed replace of `path` left beside it
+  // (and beside its link target). Only safe while the folder lock is held.
+  int RemoveStaleTemporaries(const std::string& path) const;
 
  private:
+  struct Standing {
+    std::optional<std::string> held;
+    std::optional<std::string> keptUnwritten;  // the reason
+    std::optional<std::string> readNote;
+    std::optional<StorageFault> fault;
+    long long faultOrder = 0;
+  };
+
   std::filesystem::path dataDir;
   Log& log;
+  std::map<std::string, Standing> standing;
+  long long faultCounter = 0;
+  long long durableWrites = 0;
+  int lockFd = -1;
 };
 
 }  // namespace engine
