@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <exception>
 #include <filesystem>
@@ -31,12 +32,17 @@ std::string TimeStamp() {
   return text;
 }
 
-// A name no copy has yet: the time stamp and the first free counter.
+// A name no copy has had: the time stamp and a counter past every copy of
+// that second, so that names sort by age even after old copies went.
 std::string NewCopyPath(const std::string& savePath) {
   const std::string stem = savePath + std::string(SavesXMLLogic::kKeptCopyInfix) + TimeStamp() + "-";
+  int next = 1;
+  for (const std::string& copy : SavesXMLLogic::KeptCopies(savePath)) {
+    if (copy.rfind(stem, 0) == 0) next = std::max(next, std::atoi(copy.c_str() + stem.size()) + 1);
+  }
   std::error_code ec;
-  for (int n = 1; n <= kMaxCopyCounter; ++n) {
-    char counter[8];
+  for (int n = next; n <= kMaxCopyCounter; ++n) {
+    char counter[16];
     std::snprintf(counter, sizeof counter, "%03d", n);
     const std::string candidate = stem + counter;
     if (fs::symlink_status(candidate, ec).type() == fs::file_type::not_found) return candidate;
@@ -47,10 +53,13 @@ std::string NewCopyPath(const std::string& savePath) {
 // Keeps the copies within their bound, oldest first out, never `keep`.
 void PruneCopies(engine::Engine& engine, const std::string& savePath, const std::string& keep) {
   std::vector<std::string> copies = SavesXMLLogic::KeptCopies(savePath);
+  size_t excess = copies.size() > SavesXMLLogic::kMaxKeptCopies ? copies.size() - SavesXMLLogic::kMaxKeptCopies : 0;
   std::error_code ec;
-  for (size_t k = 0; copies.size() - k > SavesXMLLogic::kMaxKeptCopies && k < copies.size(); ++k) {
-    if (copies[k] == keep) continue;
-    if (fs::remove(copies[k], ec)) engine.log.Info("Save file: removed the oldest kept copy " + copies[k]);
+  for (const std::string& copy : copies) {
+    if (excess == 0) break;
+    if (copy == keep) continue;
+    if (fs::remove(copy, ec)) engine.log.Info("Save file: removed the oldest kept copy " + copy);
+    --excess;
   }
 }
 

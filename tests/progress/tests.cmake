@@ -12,6 +12,7 @@ pw_add_test(progress_tests
   ${CMAKE_CURRENT_LIST_DIR}/NrbfWriterTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SaveDecoderTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SaveValueTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SaveFaultTest.cpp
   LIBS save_test_support game
 )
 

@@ -1,0 +1,167 @@
+// The files service beyond plain replaces: links written through, durable files held in memory while the disk refuses them, the folder lock, stale temporaries.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include <engine/Files.h>
+#include <engine/Log.h>
+
+#include "EngineFixture.h"
+#include "StorageFaults.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using engine::Files;
+using engine::Log;
+using engine::StorageFault;
+using testing_support::TempDir;
+
+std::string Bytes(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class DurableFilesTest : public ::testing::Test {
+ protected:
+  DurableFilesTest() : files(dir.Path(), log) { log.SetCapture(true); }
+  std::string PathOf(const char* name) { return files.PersistentDataPath() + "/" + name; }
+  TempDir dir;
+  Log log;
+  Files files;
+};
+
+TEST_F(DurableFilesTest, AReplaceThroughALinkUpdatesItsTargetAndKeepsTheLink) {
+  TempDir elsewhere;
+  const fs::path target = elsewhere.Path() / "real.lexsav";
+  std::ofstream(target) << "old";
+  fs::create_symlink(target, PathOf("save.lexsav"));
+  ASSERT_TRUE(files.ReplaceAtomic(PathOf("save.lexsav"), "new"));
+  EXPECT_TRUE(fs::is_symlink(PathOf("save.lexsav")));
+  EXPECT_EQ(Bytes(target), "new");
+  EXPECT_EQ(files.ReadAll(PathOf("save.lexsav")), "new");
+  // A relative link, two hops long.
+  fs::create_symlink("save.lexsav", PathOf("second"));
+  ASSERT_TRUE(files.ReplaceAtomic(PathOf("second"), "newer"));
+  EXPECT_TRUE(fs::is_symlink(PathOf("second")) && fs::is_symlink(PathOf("save.lexsav")));
+  EXPECT_EQ(Bytes(target), "newer");
+  EXPECT_EQ(std::distance(fs::directory_iterator(elsewhere.Path()), fs::directory_iterator()), 1) << "no temporary left";
+}
+
+TEST_F(DurableFilesTest, AStoreTheDiskRefusesIsHeldUntilOneLands) {
+  ASSERT_TRUE(files.Store(PathOf("save.lexsav"), "first").written);
+  EXPECT_EQ(files.DurableWrites(), 1);
+  EXPECT_FALSE(files.Fault());
+  {
+    testing_support::FileSizeLimit limit(4);
+    const auto refused = files.Store(PathOf("save.lexsav"), "second, too long");
+    EXPECT_FALSE(refused.written);
+    EXPECT_TRUE(refused.newFault);
+    EXPECT_EQ(refused.cause, "File too large");
+    const auto again = files.Store(PathOf("save.lexsav"), "third, too long");
+    EXPECT_FALSE(again.newFault) << "the same fault is told once";
+  }
+  EXPECT_EQ(Bytes(PathOf("save.lexsav")), "first") << "the disk keeps the last whole file";
+  ASSERT_NE(files.Held(PathOf("save.lexsav")), nullptr);
+  EXPECT_EQ(*files.Held(PathOf("save.lexsav")), "third, too long");
+  ASSERT_TRUE(files.Fault());
+  EXPECT_EQ(files.Fault()->kind, StorageFault::Kind::Refused);
+  EXPECT_EQ(files.Fault()->path, PathOf("save.lexsav"));
+
+  ASSERT_TRUE(files.Store(PathOf("save.lexsav"), "fourth").written);
+  EXPECT_EQ(Bytes(PathOf("save.lexsav")), "fourth");
+  EXPECT_EQ(files.Held(PathOf("save.lexsav")), nullptr);
+  EXPECT_FALSE(files.Fault());
+  EXPECT_EQ(files.DurableWrites(), 2);
+  EXPECT_TRUE(log.Lines().empty()) << "Store leaves the telling to its caller";
+}
+
+TEST_F(DurableFilesTest, AFullDeviceIsToldApartFromARefusal) {
+  testing_support::TinyFilesystem tiny;
+  if (!tiny.Mounted()) GTEST_SKIP() << tiny.SkipReason();
+  Files onTiny(tiny.Path(), log);
+  ASSERT_TRUE(onTiny.Store(onTiny.PersistentDataPath() + "/save.lexsav", "before").written);
+  ASSERT_TRUE(tiny.Fill());
+  const auto full = onTiny.Store(onTiny.PersistentDataPath() + "/save.lexsav", std::string(8192, 'x'));
+  EXPECT_FALSE(full.written);
+  ASSERT_TRUE(onTiny.Fault());
+  EXPECT_EQ(onTiny.Fault()->kind, StorageFault::Kind::Full);
+  EXPECT_EQ(Bytes(tiny.Path() / "save.lexsav"), "before");
+  tiny.Free();
+  EXPECT_TRUE(onTiny.Store(onTiny.PersistentDataPath() + "/save.lexsav", "after").written);
+  EXPECT_FALSE(onTiny.Fault());
+}
+
+TEST_F(DurableFilesTest, AFileKeptUnwrittenIsNeverTouched) {
+  fs::create_directory(PathOf("save.lexsav"));
+  files.KeepUnwritten(PathOf("save.lexsav"), "it is a folder");
+  EXPECT_TRUE(files.IsKeptUnwritten(PathOf("save.lexsav")));
+  const auto held = files.Store(PathOf("save.lexsav"), "record");
+  EXPECT_FALSE(held.written);
+  EXPECT_EQ(held.cause, "it is a folder");
+  EXPECT_TRUE(fs::is_directory(PathOf("save.lexsav")));
+  EXPECT_EQ(*files.Held(PathOf("save.lexsav")), "record");
+  ASSERT_TRUE(files.Fault());
+  EXPECT_EQ(files.Fault()->kind, StorageFault::Kind::Unreadable);
+  EXPECT_EQ(files.DurableWrites(), 0);
+}
+
+TEST_F(DurableFilesTest, PresentSeesWhatExistsDoesNot) {
+  fs::create_directory(PathOf("folder"));
+  fs::create_symlink(PathOf("nowhere"), PathOf("dangling"));
+  std::ofstream(PathOf("plain")) << "x";
+  struct Case {
+    const char* name;
+    bool exists;
+    bool present;
+  };
+  for (const Case c : {Case{"folder", false, true}, Case{"dangling", false, true}, Case{"plain", true, true},
+                       Case{"missing", false, false}}) {
+    EXPECT_EQ(files.Exists(PathOf(c.name)), c.exists) << c.name;
+    EXPECT_EQ(files.Present(PathOf(c.name)), c.present) << c.name;
+  }
+}
+
+TEST_F(DurableFilesTest, TheFolderLockRefusesASecondHolderUntilTheFirstGoes) {
+  std::string error;
+  ASSERT_TRUE(files.LockDataDir(error)) << error;
+  {
+    Log other;
+    Files second(dir.Path(), other);
+    EXPECT_FALSE(second.LockDataDir(error));
+    EXPECT_NE(error.find("another game is already running on the data folder"), std::string::npos) << error;
+  }
+  // The first holder keeps the lock when a refused one goes.
+  auto third = std::make_unique<Files>(dir.Path(), log);
+  EXPECT_FALSE(third->LockDataDir(error));
+  third.reset();
+}
+
+TEST_F(DurableFilesTest, TheLockIsReleasedWithItsHolder) {
+  std::string error;
+  {
+    Files first(dir.Path(), log);
+    ASSERT_TRUE(first.LockDataDir(error)) << error;
+  }
+  Files next(dir.Path(), log);
+  EXPECT_TRUE(next.LockDataDir(error)) << error;
+}
+
+TEST_F(DurableFilesTest, StaleTemporariesOfTheFileGoAndNothingElse) {
+  for (const char* name : {".save.lexsav.tmp.abc123", ".save.lexsav.tmp.Zz9", "save.lexsav", ".other.tmp.abc",
+                           "save.lexsav.unreadable-20261224T000000Z-001"}) {
+    std::ofstream(PathOf(name)) << "x";
+  }
+  EXPECT_EQ(files.RemoveStaleTemporaries(PathOf("save.lexsav")), 2);
+  std::vector<std::string> left;
+  for (const auto& e : fs::directory_iterator(dir.Path())) left.push_back(e.path().filename().string());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{".other.tmp.abc", "save.lexsav", "save.lexsav.unreadable-20261224T000000Z-001"}));
+}
+
+}  // namespace

@@ -1,0 +1,257 @@
+// A save file that is there but cannot be used, writes the disk refuses, and decoded values no game writes.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "EngineFixture.h"
+#include "SaveRecords.h"
+#include "StorageFaults.h"
+#include "progress/NrbfWriter.h"
+#include "progress/SaveDecoder.h"
+#include "progress/SaveValue.h"
+#include "progress/SavesXMLLogic.h"
+#include "state/Translation.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using engine::LogLevel;
+using engine::StorageFault;
+
+std::string Bytes(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void Write(const fs::path& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; }
+
+class SaveFaultTest : public testing_support::EngineFixture {
+ protected:
+  std::string SavePath() { return SavesXMLLogic::Path(E().files); }
+  // A second game on the same folder, as after a restart.
+  std::unique_ptr<engine::Engine> Restart() {
+    auto e = std::make_unique<engine::Engine>(
+        engine::EngineConfig{E().files.DataDir(), testing_support::FixturesDir() / "resources", 1});
+    e->log.SetCapture(true);
+    return e;
+  }
+};
+
+// Something is at the save's place that cannot be read as a file.
+struct UnreadableCase {
+  const char* name;
+  std::function<void(const std::string& path)> make;
+  std::function<bool(const std::string& path)> untouched;
+  const char* reason;
+};
+
+class UnreadableSaveTest : public SaveFaultTest, public ::testing::WithParamInterface<UnreadableCase> {};
+
+TEST_P(UnreadableSaveTest, IsNeverWrittenOverAndTheGamePlaysOnInMemory) {
+  const UnreadableCase& c = GetParam();
+  c.make(SavePath());
+  SaveValue save(E());
+  save.coins = 555;
+  const auto read = SavesXMLLogic::LoadSave(E());
+  EXPECT_EQ(read.outcome, SavesXMLLogic::Outcome::Unreadable);
+  ASSERT_EQ(E().log.Texts(LogLevel::Error).size(), 1u);
+  EXPECT_TRUE(E().log.ContainsError(c.reason)) << E().log.Texts(LogLevel::Error)[0];
+  save.LoadSave();
+  EXPECT_EQ(save.coins, 555) << "the record keeps its values";
+
+  save.PlusCoins(20);
+  EXPECT_TRUE(c.untouched(SavePath())) << "written over";
+  EXPECT_EQ(SaveValue(E()).ShowCoins(), u"575") << "another record sees the progress held in memory";
+  ASSERT_TRUE(E().files.Fault());
+  EXPECT_EQ(E().files.Fault()->kind, StorageFault::Kind::Unreadable);
+  EXPECT_EQ(E().files.DurableWrites(), 0);
+  EXPECT_EQ(E().log.Texts(LogLevel::Error).size(), 1u) << "told once, not at every reload and write";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, UnreadableSaveTest,
+    ::testing::Values(
+        UnreadableCase{"Folder", [](const std::string& p) { fs::create_directory(p); },
+                       [](const std::string& p) { return fs::is_directory(p); }, "it is a folder"},
+        UnreadableCase{"DanglingLink", [](const std::string& p) { fs::create_symlink(p + ".gone", p); },
+                       [](const std::string& p) { return fs::is_symlink(p) && !fs::exists(p + ".gone"); },
+                       "a link that leads nowhere"},
+        UnreadableCase{"Fifo", [](const std::string& p) { ::mkfifo(p.c_str(), 0600); },
+                       [](const std::string& p) { return fs::is_fifo(p); }, "not a plain file"}),
+    [](const auto& named) { return std::string(named.param.name); });
+
+TEST_F(SaveFaultTest, AFileWithoutReadPermissionIsNeverWrittenOver) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root reads through permissions; this case needs an ordinary user";
+  Write(SavePath(), NrbfWriter::Write(testing_support::FullRecord()));
+  const std::string before = Bytes(SavePath());
+  ::chmod(SavePath().c_str(), 0);
+  SaveValue save(E());
+  save.LoadSave();
+  save.ValueSave();
+  ::chmod(SavePath().c_str(), 0600);
+  EXPECT_EQ(Bytes(SavePath()), before);
+  EXPECT_TRUE(E().log.ContainsError("Permission denied"));
+}
+
+TEST_F(SaveFaultTest, ABrokenFileThatCannotBeCopiedStaysUnwritten) {
+  // Larger than any file this process may make, so the copy fails as on a full disk.
+  std::string broken(4096, '\x7f');
+  Write(SavePath(), broken);
+  {
+    testing_support::FileSizeLimit limit(1024);
+    SaveValue save(E());
+    save.coins = 9;
+    save.LoadSave();
+    save.ValueSave();
+  }
+  EXPECT_EQ(Bytes(SavePath()), broken);
+  EXPECT_TRUE(SavesXMLLogic::KeptCopies(SavePath()).empty());
+  EXPECT_TRUE(E().log.ContainsError("keeping a copy of its bytes failed"));
+  EXPECT_TRUE(E().files.IsKeptUnwritten(SavePath()));
+  // Later in the same run, with room again, it still stays: it was never kept.
+  SaveValue(E()).PlusCoins(1);
+  EXPECT_EQ(Bytes(SavePath()), broken);
+}
+
+TEST_F(SaveFaultTest, KeptCopiesHaveNamesOfTheirOwnAndTheirNumberIsBounded) {
+  const size_t runs = SavesXMLLogic::kMaxKeptCopies + 3;
+  for (size_t k = 0; k < runs; ++k) {
+    Write(SavePath(), "broken save number " + std::to_string(k));
+    auto run = Restart();
+    SaveValue(*run).LoadSave();
+  }
+  const auto copies = SavesXMLLogic::KeptCopies(SavePath());
+  ASSERT_EQ(copies.size(), SavesXMLLogic::kMaxKeptCopies);
+  const std::regex name(R"(save\.lexsav\.unreadable-\d{8}T\d{6}Z-\d{3})");
+  for (const auto& copy : copies) EXPECT_TRUE(std::regex_match(fs::path(copy).filename().string(), name)) << copy;
+  // The oldest went; the newest are there, oldest first.
+  for (size_t k = 0; k < copies.size(); ++k) {
+    EXPECT_EQ(Bytes(copies[k]), "broken save number " + std::to_string(runs - copies.size() + k));
+  }
+}
+
+TEST_F(SaveFaultTest, ALinkedSaveIsReadAndWrittenThroughItsLink) {
+  testing_support::TempDir elsewhere;
+  const fs::path target = elsewhere.Path() / "kept.lexsav";
+  SavesValuesData start;
+  start.coins = 321;
+  Write(target, NrbfWriter::Write(start));
+  fs::create_symlink(target, SavePath());
+  SaveValue save(E());
+  save.PlusCoins(9);
+  EXPECT_TRUE(fs::is_symlink(SavePath()));
+  const auto onDisk = SaveDecoder::Decode(Bytes(target));
+  ASSERT_EQ(onDisk.outcome, SaveDecoder::Outcome::Record);
+  EXPECT_EQ(onDisk.data.coins, 330);
+}
+
+TEST_F(SaveFaultTest, WritesTheDiskRefusesAreHeldToldOnceAndLandLater) {
+  SaveValue(E()).ValueSave();
+  const std::string before = Bytes(SavePath());
+  {
+    testing_support::FileSizeLimit limit(64);  // smaller than any save file
+    SaveValue hint(E());
+    hint.PlusCoins(5);
+    SaveValue other(E());
+    other.PlusCoins(7);
+    EXPECT_EQ(SaveValue(E()).ShowCoins(), u"112") << "progress does not vanish with the failed writes";
+    EXPECT_EQ(Bytes(SavePath()), before);
+    EXPECT_EQ(E().log.Count(std::string(SavesXMLLogic::kNotFound) + ": File too large"), 1);
+    EXPECT_EQ(E().log.Texts(LogLevel::Error).size(), 1u);
+  }
+  SaveValue(E()).PlusCoins(1);
+  const auto onDisk = SaveDecoder::Decode(Bytes(SavePath()));
+  ASSERT_EQ(onDisk.outcome, SaveDecoder::Outcome::Record);
+  EXPECT_EQ(onDisk.data.coins, 113) << "everything held lands with the next write";
+  EXPECT_FALSE(E().files.Fault());
+}
+
+// Values that decode but that no game writes, and what they are read as.
+struct OddValue {
+  const char* name;
+  std::function<void(SavesValuesData&)> plant;
+  std::function<void(const SaveValue&)> check;
+};
+
+class OddValueTest : public SaveFaultTest, public ::testing::WithParamInterface<OddValue> {};
+
+TEST_P(OddValueTest, IsReadByItsRuleAndTheFileKeepsItsBytes) {
+  SavesValuesData planted = testing_support::FreshRecord();
+  GetParam().plant(planted);
+  const std::string bytes = NrbfWriter::Write(planted);
+  Write(SavePath(), bytes);
+  SaveValue save(E());
+  save.LoadSave();
+  GetParam().check(save);
+  const auto snapshot = SavesXMLLogic::LoadSave(E());
+  ASSERT_TRUE(snapshot.data);
+  GetParam().check([&] {
+    SaveValue s(E());
+    s.Assign(*snapshot.data);
+    return s;
+  }());
+  EXPECT_EQ(Bytes(SavePath()), bytes) << "reading changes nothing on disk";
+  EXPECT_TRUE(E().log.Lines().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, OddValueTest,
+    ::testing::Values(
+        OddValue{"LanguagePastTheTable", [](SavesValuesData& d) { d.lanindex = 7; },
+                 [](const SaveValue& s) { EXPECT_EQ(s.lanindex, -1); }},
+        OddValue{"NegativeLanguage", [](SavesValuesData& d) { d.lanindex = -2; },
+                 [](const SaveValue& s) { EXPECT_EQ(s.lanindex, -1); }},
+        OddValue{"KnownLanguagesStay", [](SavesValuesData& d) { d.lanindex = 6; },
+                 [](const SaveValue& s) { EXPECT_EQ(s.lanindex, 6); }},
+        OddValue{"NegativeLevelCount",
+                 [](SavesValuesData& d) { d.progress_ended_levels = {-1, INT32_MIN, 3, 0, 0, 0, INT32_MAX}; },
+                 [](const SaveValue& s) {
+                   EXPECT_EQ(s.progress_ended_levels, (std::array<int32_t, 7>{0, 0, 3, 0, 0, 0, INT32_MAX}));
+                 }},
+        OddValue{"SolvedMarksOtherThanZero",
+                 [](SavesValuesData& d) {
+                   for (int v : {-1, 0, 5, INT32_MIN, -2}) {
+                     d.saveInt[1].Add(v);
+                     d.bighint[1].Add(v);
+                     d.extraLetter[1].Add(u"");
+                     d.randomhint[1].Add(u"");
+                   }
+                 },
+                 [](const SaveValue& s) {
+                   EXPECT_EQ(s.saveInt[1], (List<int32_t>{-1, 0, 0, 0, 0})) << "only -1 is open";
+                   EXPECT_EQ(s.bighint[1], (List<int32_t>{-1, 0, -1, -1, -1})) << "only 0 is used";
+                 }}),
+    [](const auto& named) { return std::string(named.param.name); });
+
+struct RevealCase {
+  const char* name;
+  std::u16string entry;
+  std::u16string word;
+  std::vector<int32_t> letters;
+};
+
+class RevealedLettersTest : public ::testing::TestWithParam<RevealCase> {};
+
+TEST_P(RevealedLettersTest, KeepOnlyTheWordsLettersOnce) {
+  EXPECT_EQ(SaveValue::RevealedLetters(GetParam().entry, GetParam().word), GetParam().letters);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, RevealedLettersTest,
+    ::testing::Values(RevealCase{"InRevealOrder", u"3,0,", u"HOUSE", {3, 0}},
+                      RevealCase{"RepeatedCountsOnce", u"1,1,1,", u"CAT", {1}},
+                      RevealCase{"PastTheWordIgnored", u"2,9,40,", u"CAT", {2}},
+                      RevealCase{"OnASpaceIgnored", u"2,3,", u"ICE CREAM", {2}},
+                      RevealCase{"GarbageIgnored", u"x,-1,,1a,0,", u"CAT", {0}},
+                      RevealCase{"AllRevealedSkipsSpaces", u"2020", u"ICE CREAM", {0, 1, 2, 4, 5, 6, 7, 8}},
+                      RevealCase{"Empty", u"", u"CAT", {}}),
+    [](const auto& named) { return std::string(named.param.name); });
+
+}  // namespace
