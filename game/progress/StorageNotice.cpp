@@ -10,15 +10,15 @@ namespace {
 
 constexpr const char* kObjectName = "StorageNotice";
 
-// The strip sits just above the bottom bar, clear of the letter tiles, in
-// every scene; dark red under white text is far above 4.5:1 contrast.
+// The strip sits on the canvas's lower edge just above the bottom bar, below
+// the letter tiles, in every scene; white on dark red is far above 4.5:1.
 struct Layout {
-  float bottom;
+  float aboveBottom;  // canvas px from the lower edge to the strip's lower edge
   float height;
   float textMargin;
   int fontSize;
 };
-constexpr Layout kLayout{182, 112, 24, 34};
+constexpr Layout kLayout{180, 104, 24, 34};
 constexpr engine::Color kStrip = engine::Color::Bytes(150, 20, 28);
 constexpr engine::Color kStripText = engine::Color::Bytes(255, 255, 255);
 
@@ -74,10 +74,9 @@ StorageNotice* StorageNotice::Create(engine::Engine& engine) {
   }
   engine::Object* root = engine.CreateObject(kObjectName, kept, engine::RectTransform::Fill());
   engine::RectTransform band;
-  band.anchorMin = {0, 0};
-  band.anchorMax = {1, 0};
-  band.pivot = {0.5f, 0};
-  band.anchoredPosition = {0, kLayout.bottom};
+  band.anchorMin = {0, 1};
+  band.anchorMax = {1, 1};
+  band.anchoredPosition = {0, -(kLayout.aboveBottom + kLayout.height / 2)};
   band.sizeDelta = {0, kLayout.height};
   engine::Object* strip = scenekit::Panel(root, "Strip", band, kStrip, /*blocksTaps=*/false);
   engine::RectTransform inset = engine::RectTransform::Fill();

@@ -2,6 +2,7 @@
 pw_add_test(app_tests
   ${CMAKE_CURRENT_LIST_DIR}/OptionsTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/EndToEndTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SaveFolderTest.cpp
   LIBS photowords_app
 )
 add_dependencies(app_tests photowords)

@@ -1,0 +1,172 @@
+// The real binary on save folders in trouble: a second game, a killed write's leftovers, a damaged or unreadable save, a full disk, and --level on the player's own folder.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include <engine/Unicode.h>
+
+#include "EngineFixture.h"
+#include "GameHooks.h"
+#include "Processes.h"
+#include "StorageFaults.h"
+#include "progress/NrbfWriter.h"
+#include "progress/SaveDecoder.h"
+#include "progress/SaveValue.h"
+#include "progress/SavesXMLLogic.h"
+#include "progress/StorageNotice.h"
+#include "state/Translation.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::RunCommand;
+using testing_support::ShellQuote;
+using testing_support::TempDir;
+
+std::string Bytes(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class SaveFolderTest : public ::testing::Test {
+ protected:
+  // A headless run of the game on the fixture levels with `data` as its save folder.
+  testing_support::CommandOutcome Play(const fs::path& folder, const std::string& script,
+                                       std::vector<std::string> args = {}) {
+    std::ofstream(work.Path() / "run.txt") << script;
+    std::string cmd = "cd " + ShellQuote(work.Path().string()) + " && " + ShellQuote(PW_PHOTOWORDS) +
+                      " --headless --resources " + ShellQuote((testing_support::FixturesDir() / "resources").string()) +
+                      " --data-dir " + ShellQuote(folder.string()) + " --script run.txt";
+    for (const auto& a : args) cmd += " " + ShellQuote(a);
+    return RunCommand(cmd);
+  }
+  fs::path Save(const fs::path& folder) { return folder / "save.lexsav"; }
+
+  TempDir work;
+  TempDir data;
+};
+
+TEST_F(SaveFolderTest, ASecondGameOnTheSameFolderIsRefused) {
+  const int fd = ::open(data.Path().c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+  const auto refused = Play(data.Path(), "wait 0\n");
+  EXPECT_EQ(refused.exitCode, 1) << refused.output;
+  EXPECT_NE(refused.output.find("another game is already running on the data folder"), std::string::npos)
+      << refused.output;
+  EXPECT_FALSE(fs::exists(Save(data.Path()))) << "the refused game wrote nothing";
+  ::close(fd);
+  const auto alone = Play(data.Path(), "wait 0\n");
+  EXPECT_EQ(alone.exitCode, 0) << alone.output;
+  EXPECT_TRUE(fs::exists(Save(data.Path())));
+}
+
+TEST_F(SaveFolderTest, WhatAKilledWriteLeftIsRemovedAtStart) {
+  ASSERT_EQ(Play(data.Path(), "wait 0\n").exitCode, 0);
+  const fs::path leftover = data.Path() / ".save.lexsav.tmp.k1ll3d";
+  std::ofstream(leftover) << "half a save";
+  const auto o = Play(data.Path(), "wait 0\n");
+  EXPECT_EQ(o.exitCode, 0) << o.output;
+  EXPECT_FALSE(fs::exists(leftover));
+  EXPECT_TRUE(fs::exists(Save(data.Path())));
+}
+
+TEST_F(SaveFolderTest, ASaveWithADamagedRootClassNameIsKeptAsideBeforeAnythingIsWritten) {
+  SavesValuesData record;
+  record.lanindex = 0;
+  record.coins = 777;
+  std::string bytes = NrbfWriter::Write(record);
+  const size_t at = bytes.find("SavesValuesData");
+  ASSERT_NE(at, std::string::npos);
+  bytes[at + 3] ^= 0x01;  // one flipped bit in the class name
+  std::ofstream(Save(data.Path()), std::ios::binary) << bytes;
+
+  const auto o = Play(data.Path(), "wait 1\n");
+  EXPECT_EQ(o.exitCode, 0) << o.output;
+  const auto copies = SavesXMLLogic::KeptCopies(Save(data.Path()).string());
+  ASSERT_EQ(copies.size(), 1u);
+  EXPECT_EQ(Bytes(copies[0]), bytes);
+  EXPECT_NE(o.output.find("its bytes are kept in " + copies[0]), std::string::npos) << o.output;
+}
+
+TEST_F(SaveFolderTest, AnUnreadableSaveIsLeftAsItIsAndThePlayerIsTold) {
+  fs::create_directory(Save(data.Path()));
+  const auto o = Play(data.Path(),
+                      "wait 1\n"
+                      "expect StorageNotice/Strip/Message " +
+                          engine::Utf16ToUtf8(StorageNotice::m_saveUnreadable[0]) + "\n");
+  EXPECT_EQ(o.exitCode, 0) << o.output;
+  EXPECT_TRUE(fs::is_directory(Save(data.Path())));
+  EXPECT_TRUE(fs::is_empty(Save(data.Path())));
+}
+
+TEST_F(SaveFolderTest, OnAFullDiskTheNoticeShowsInThePlayersLanguageAndTheFileStaysWhole) {
+  testing_support::TinyFilesystem tiny(128);
+  if (!tiny.Mounted()) GTEST_SKIP() << tiny.SkipReason();
+  // The first start writes the save from the level select; opening the
+  // level's play scene later deals its words and must write.
+  ASSERT_EQ(Play(tiny.Path(), "wait 0\n", {"--scene", "2", "--language", "2"}).exitCode, 0);
+  const std::string before = Bytes(Save(tiny.Path()));
+  ASSERT_TRUE(tiny.Fill());
+  const auto o = Play(tiny.Path(),
+                      "wait 3\n"
+                      "expect StorageNotice/Strip/Message " +
+                          engine::Utf16ToUtf8(StorageNotice::m_storageFull[2]) +
+                          "\n"
+                          "tap ReglasPanel/Card/OkButton\n"
+                          "wait 1\n"
+                          "tap TilePool/Buttontext[0]\n"
+                          "expect TopBar/LevelText " +
+                          engine::Utf16ToUtf8(Translation::m_level[2]) + " 1\n");
+  EXPECT_EQ(o.exitCode, 0) << o.output;
+  EXPECT_EQ(Bytes(Save(tiny.Path())), before) << "the last whole save stays";
+  EXPECT_NE(o.output.find(std::string(SavesXMLLogic::kNotFound) + ": No space left on device"), std::string::npos)
+      << o.output;
+}
+
+// --level on the player's own folder: only the level in progress.
+struct LevelCase {
+  const char* name;
+  bool playersFolder;
+  int level;
+  bool opens;
+};
+
+class LevelOptionTest : public ::testing::TestWithParam<LevelCase> {};
+
+TEST_P(LevelOptionTest, AnotherLevelIsRefusedOnlyOnThePlayersFolder) {
+  TempDir folder;
+  engine::Engine e({folder.Path(), testing_support::FixturesDir() / "resources", 1});
+  e.log.SetCapture(true);
+  SaveValue record(e);
+  record.lanindex = 0;
+  record.progress_ended_levels[0] = 2;
+  record.ValueSave();
+  const std::string saved = Bytes(folder.Path() / "save.lexsav");
+  app::GameOptions options;
+  options.level = GetParam().level;
+  options.playersFolder = GetParam().playersFolder;
+  std::string error;
+  EXPECT_EQ(app::OpenSaveFolder(e, options, error), GetParam().opens) << error;
+  if (!GetParam().opens) {
+    EXPECT_NE(error.find("--level " + std::to_string(GetParam().level) + ": the level in progress is 2"),
+              std::string::npos)
+        << error;
+  }
+  EXPECT_EQ(Bytes(folder.Path() / "save.lexsav"), saved);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LevelOptionTest,
+                         ::testing::Values(LevelCase{"PlayersFolderOtherLevel", true, 3, false},
+                                           LevelCase{"PlayersFolderEarlierLevel", true, 0, false},
+                                           LevelCase{"PlayersFolderLevelInProgress", true, 2, true},
+                                           LevelCase{"TestFolderOtherLevel", false, 3, true},
+                                           LevelCase{"PlayersFolderNoLevelGiven", true, -1, true}),
+                         [](const auto& named) { return std::string(named.param.name); });
+
+}  // namespace
