@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <unistd.h>
+
 #include <engine/Engine.h>
 #include <engine/Unicode.h>
 #include <settings/BuildSettings.h>
@@ -28,8 +30,11 @@ const char* kWords[21][2] = {
     {"key", "clé"}};
 
 // A level of 21 scrambled word files (all seven languages) and 21 photo files.
+// A folder of this process's own: benchmarks may run side by side on one machine.
+fs::path BenchFolder() { return fs::temp_directory_path() / ("pw-bench-play-" + std::to_string(::getpid())); }
+
 fs::path MakeResources() {
-  fs::path root = fs::temp_directory_path() / "pw-bench-play" / "res";
+  fs::path root = BenchFolder() / "res";
   fs::remove_all(root);
   fs::create_directories(root / "Level_0" / "text");
   fs::create_directories(root / "Level_0" / "image");
@@ -48,7 +53,11 @@ fs::path MakeResources() {
 }
 
 struct Bench {
-  fs::path data = fs::temp_directory_path() / "pw-bench-play" / "data";
+  ~Bench() {
+    std::error_code ec;
+    fs::remove_all(BenchFolder(), ec);
+  }
+  fs::path data = BenchFolder() / "data";
   fs::path resources = MakeResources();
 };
 
@@ -69,6 +78,7 @@ void BM_OpenNewLevel(benchmark::State& state) {
   Bench b;
   Translation::languageindex = 0;
   Translation::LevelIndex = 0;
+  long long writes = 0;
   for (auto _ : state) {
     state.PauseTiming();
     fs::remove_all(b.data);
@@ -77,14 +87,19 @@ void BM_OpenNewLevel(benchmark::State& state) {
     scenes::RegisterScenes(*e, scenekit::GameAssets{PW_ASSETS_DIR});
     WriteFreshSave(*e);
     state.ResumeTiming();
+    const long long before = e->files.DurableWrites();
     OpenPlayScene(*e);
     state.PauseTiming();
+    writes = e->files.DurableWrites() - before;
     SaveValue check(*e);
     check.LoadSave();
     if (check.saveInt[0].Count() != 21) state.SkipWithError("the level's entries were not created");
     e.reset();
     state.ResumeTiming();
   }
+  // Goal: the whole level's entries in one durable (fsync'd) write, not one per word.
+  state.counters["durable_writes"] = static_cast<double>(writes);
+  state.counters["durable_writes_goal"] = 1;
 }
 BENCHMARK(BM_OpenNewLevel)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
@@ -98,7 +113,10 @@ void BM_OpenLevelInProgress(benchmark::State& state) {
   scenes::RegisterScenes(e, scenekit::GameAssets{PW_ASSETS_DIR});
   WriteFreshSave(e);
   OpenPlayScene(e);  // creates the entries once
+  const long long before = e.files.DurableWrites();
   for (auto _ : state) OpenPlayScene(e);
+  // Opening a level in progress changes nothing, so it writes nothing.
+  state.counters["durable_writes"] = static_cast<double>(e.files.DurableWrites() - before);
 }
 BENCHMARK(BM_OpenLevelInProgress)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
