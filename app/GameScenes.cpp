@@ -9,6 +9,11 @@
 #include "board/MainLogic.h"
 #include "board/PrefabComponents.h"
 #include "hints/SkipWord.h"
+#include "menus/ApplicationExitAndroid.h"
+#include "menus/ChooseScene.h"
+#include "menus/LanguageButton.h"
+#include "menus/PlaySceneSettings.h"
+#include "menus/ResetProgressPanelWindow.h"
 #include "photos/CreateButtonWithImage.h"
 #include "photos/ImageComponents.h"
 #include "progress/SaveValue.h"
@@ -16,6 +21,8 @@
 #include "progress/StorageNotice.h"
 #include "scenes/PlayScene.h"
 #include "scenes/Scenes.h"
+#include "sound/SoundButtonLogic.h"
+#include "sound/SoundMain.h"
 #include "state/Translation.h"
 
 namespace app {
@@ -58,24 +65,26 @@ bool OpenSaveFolder(engine::Engine& engine, const GameOptions& options, std::str
 
 int RegisterScenes(engine::Engine& engine, const GameOptions& options) {
   scenes::RegisterScenes(engine, scenekit::GameAssets{options.assetsDir});
+  const int first = options.scene >= 0 ? options.scene : scenes::kLanguageMenuScene;
 
-  // Until the menus exist the game starts in the play scene, on the stored
-  // language (English when none) and its level in progress; a first start
-  // writes the save file, as the language menu will.
+  // The language menu reads the save file itself (and creates it on a first
+  // start); --language stores the choice as if it had been made there.
   SaveValue record(engine);
   // Anything at the path is the player's save, even one that cannot be read:
-  // it is never taken for a first start and written over.
-  bool firstStart = !engine.files.Present(SavesXMLLogic::Path(engine.files));
-  if (!firstStart) record.LoadSave();
-  const int language = StartLanguage(options, record);
-  Translation::languageindex = language;
-  if (firstStart || record.lanindex != language) {
-    record.lanindex = language;
+  // it is read (and so kept aside or left alone), never taken for a first start.
+  if (engine.files.Present(SavesXMLLogic::Path(engine.files))) record.LoadSave();
+  if (options.language >= 0) {
+    record.lanindex = options.language;
     record.ValueSave();
   }
-  Translation::LevelIndex = options.level >= 0 ? options.level : LevelInProgress(engine, record, language);
-  if (options.scene >= 0) return options.scene;
-  return engine.scenes.IsRegistered(0) ? 0 : scenes::kPlayScene;
+  // Opened directly, the later scenes need a language: the stored one, else English.
+  int language = record.lanindex;
+  if (language < 0 || language >= Translation::kLanguageCount) language = first == scenes::kLanguageMenuScene ? -1 : 0;
+  Translation::languageindex = language;
+  int level = options.level;
+  if (level < 0 && language >= 0) level = LevelInProgress(engine, record, language);
+  Translation::LevelIndex = std::max(level, 0);
+  return first;
 }
 
 void RegisterDumpers(script::DumpRegistry& registry) {
@@ -111,6 +120,26 @@ void RegisterDumpers(script::DumpRegistry& registry) {
     j["click"] = c.click;
     j["click2"] = c.click2;
     j["cells"] = c.imageObj.size();
+  });
+  registry.Register<LanguageButton>("LanguageButton", [](const LanguageButton& l, script::Json& j) {
+    j["indexcolor"] = l.indexcolor;
+    j["colours"] = l.col.size();
+  });
+  registry.Register<ChooseScene>("ChooseScene", [](const ChooseScene& c, script::Json& j) { j["sceneindex"] = c.sceneindex; });
+  registry.Register<PlaySceneSettings>("PlaySceneSettings", [](const PlaySceneSettings& p, script::Json& j) {
+    j["indexLevel"] = p.indexLevel;
+    j["resetShown"] = p.ResetButton && p.ResetButton->ActiveSelf();
+  });
+  registry.Register<ResetProgressPanelWindow>("ResetProgressPanelWindow", [](const ResetProgressPanelWindow& r,
+                                                                              script::Json& j) {
+    j["numberLevel"] = r.numberLevel;
+  });
+  registry.Register<SoundMain>("SoundMain", [](const SoundMain&, script::Json& j) { j["soundStatus"] = SoundMain::soundStatus; });
+  registry.Register<SoundButtonLogic>("SoundButtonLogic", [](const SoundButtonLogic& s, script::Json& j) {
+    j["active"] = s.active;
+  });
+  registry.Register<ApplicationExitAndroid>("ApplicationExitAndroid", [](const ApplicationExitAndroid& a, script::Json& j) {
+    j["indexScene"] = a.indexScene;
   });
   registry.Register<SkipWord>("SkipWord", [](const SkipWord& s, script::Json& j) {
     j["skipInt"] = s.skipInt;

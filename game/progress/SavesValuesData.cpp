@@ -29,7 +29,6 @@ void SaveFields::Assign(SavesValuesData&& data) const {
 }
 
 void SaveFields::Normalise() const {
-  if (lanindex < -1 || lanindex >= SavesValuesData::kLanguages) lanindex = -1;
   for (int32_t& count : progress_ended_levels) count = count < 0 ? 0 : count;
   for (size_t l = 0; l < static_cast<size_t>(SavesValuesData::kLanguages); ++l) {
     for (int32_t i = 0; i < saveInt[l].Count(); ++i) {

@@ -29,12 +29,13 @@ struct SaveFields {
   // Reads values that decode but that no game writes, so that nothing later
   // indexes a table with them or gets stuck on them. Values the game writes
   // are never touched (not even the lists' change counters):
-  // - `lanindex` outside -1..6 is -1 (no language chosen);
   // - a negative `progress_ended_levels` count is 0 (a count past the last
   //   level means every level is completed; readers clamp it to the level count);
   // - a `saveInt` entry other than -1 is 0 (solved): open words are the -1 ones;
   // - a `bighint` entry other than 0 is -1 (the extra letters are in play).
-  // Positions in `randomhint` are checked against the word where they are
+  // A `lanindex` outside -1..6 means no language chosen; its readers check it
+  // (the language menu asks again and logs the value). Positions in
+  // `randomhint` are checked against the word where they are
   // used (SaveValue::RevealedLetters), and a language whose four per-word
   // lists differ in length has no level in progress where its level is dealt
   // (SaveValue::ListsAgree).

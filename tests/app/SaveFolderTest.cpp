@@ -55,22 +55,22 @@ TEST_F(SaveFolderTest, ASecondGameOnTheSameFolderIsRefused) {
   const int fd = ::open(data.Path().c_str(), O_RDONLY | O_DIRECTORY);
   ASSERT_GE(fd, 0);
   ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
-  const auto refused = Play(data.Path(), "wait 0\n");
+  const auto refused = Play(data.Path(), "wait 0.1\n");
   EXPECT_EQ(refused.exitCode, 1) << refused.output;
   EXPECT_NE(refused.output.find("another game is already running on the data folder"), std::string::npos)
       << refused.output;
   EXPECT_FALSE(fs::exists(Save(data.Path()))) << "the refused game wrote nothing";
   ::close(fd);
-  const auto alone = Play(data.Path(), "wait 0\n");
+  const auto alone = Play(data.Path(), "wait 0.1\n");
   EXPECT_EQ(alone.exitCode, 0) << alone.output;
   EXPECT_TRUE(fs::exists(Save(data.Path())));
 }
 
 TEST_F(SaveFolderTest, WhatAKilledWriteLeftIsRemovedAtStart) {
-  ASSERT_EQ(Play(data.Path(), "wait 0\n").exitCode, 0);
+  ASSERT_EQ(Play(data.Path(), "wait 0.1\n").exitCode, 0);
   const fs::path leftover = data.Path() / ".save.lexsav.tmp.k1ll3d";
   std::ofstream(leftover) << "half a save";
-  const auto o = Play(data.Path(), "wait 0\n");
+  const auto o = Play(data.Path(), "wait 0.1\n");
   EXPECT_EQ(o.exitCode, 0) << o.output;
   EXPECT_FALSE(fs::exists(leftover));
   EXPECT_TRUE(fs::exists(Save(data.Path())));
@@ -110,7 +110,7 @@ TEST_F(SaveFolderTest, OnAFullDiskTheNoticeShowsInThePlayersLanguageAndTheFileSt
   if (!tiny.Mounted()) GTEST_SKIP() << tiny.SkipReason();
   // The first start writes the save from the level select; opening the
   // level's play scene later deals its words and must write.
-  ASSERT_EQ(Play(tiny.Path(), "wait 0\n", {"--scene", "2", "--language", "2"}).exitCode, 0);
+  ASSERT_EQ(Play(tiny.Path(), "wait 0.1\n", {"--scene", "2", "--language", "2"}).exitCode, 0);
   const std::string before = Bytes(Save(tiny.Path()));
   ASSERT_TRUE(tiny.Fill());
   const auto o = Play(tiny.Path(),
@@ -122,7 +122,8 @@ TEST_F(SaveFolderTest, OnAFullDiskTheNoticeShowsInThePlayersLanguageAndTheFileSt
                           "wait 1\n"
                           "tap TilePool/Buttontext[0]\n"
                           "expect TopBar/LevelText " +
-                          engine::Utf16ToUtf8(Translation::m_level[2]) + " 1\n");
+                          engine::Utf16ToUtf8(Translation::m_level[2]) + " 1\n",
+                      {"--scene", "3"});
   EXPECT_EQ(o.exitCode, 0) << o.output;
   EXPECT_EQ(Bytes(Save(tiny.Path())), before) << "the last whole save stays";
   EXPECT_NE(o.output.find(std::string(SavesXMLLogic::kNotFound) + ": No space left on device"), std::string::npos)

@@ -204,12 +204,6 @@ TEST_P(OddValueTest, IsReadByItsRuleAndTheFileKeepsItsBytes) {
 INSTANTIATE_TEST_SUITE_P(
     Values, OddValueTest,
     ::testing::Values(
-        OddValue{"LanguagePastTheTable", [](SavesValuesData& d) { d.lanindex = 7; },
-                 [](const SaveValue& s) { EXPECT_EQ(s.lanindex, -1); }},
-        OddValue{"NegativeLanguage", [](SavesValuesData& d) { d.lanindex = -2; },
-                 [](const SaveValue& s) { EXPECT_EQ(s.lanindex, -1); }},
-        OddValue{"KnownLanguagesStay", [](SavesValuesData& d) { d.lanindex = 6; },
-                 [](const SaveValue& s) { EXPECT_EQ(s.lanindex, 6); }},
         OddValue{"NegativeLevelCount",
                  [](SavesValuesData& d) { d.progress_ended_levels = {-1, INT32_MIN, 3, 0, 0, 0, INT32_MAX}; },
                  [](const SaveValue& s) {
