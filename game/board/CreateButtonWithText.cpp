@@ -1,6 +1,8 @@
 // The letter tile pool: loads the level, chooses the current word, deals its tiles and moves them.
 #include "board/CreateButtonWithText.h"
 
+#include <algorithm>
+
 #include <engine/Unicode.h>
 
 #include "board/ButtonEmptyPrefab.h"
@@ -156,7 +158,12 @@ bool CreateButtonWithText::CreatorText(int sInt) {
     CreatButtonWithText(std::u16string(1, word[k]), pos, pos, textsize);
   }
   if (static_cast<size_t>(sInt) < extra.size()) {
-    for (char16_t c : extra[static_cast<size_t>(sInt)]) CreatButtonWithText(std::u16string(1, c), 2020, 2020, textsize);
+    // No more extra letters than the deal gives this word: a saved entry
+    // longer than that is not one the game wrote, and must not flood the pool.
+    const std::u16string& letters = extra[static_cast<size_t>(sInt)];
+    const int room = std::max(0, Translation::ExtraLetter(static_cast<int>(word.size())) - NonSpaceCount(word));
+    const size_t used = std::min(letters.size(), static_cast<size_t>(room));
+    for (size_t k = 0; k < used; ++k) CreatButtonWithText(std::u16string(1, letters[k]), 2020, 2020, textsize);
   }
   return true;
 }

@@ -199,6 +199,20 @@ TEST_F(DurableSaveTest, RepeatedAndStrayRevealsCountOnceAndNeverFinishAWordEarly
   EXPECT_EQ(SaveValue::RevealedLetters(Saved().randomhint[0][k], Word()).size(), 2u);
 }
 
+TEST_F(DurableSaveTest, AnOverlongExtraLetterEntryNeverFloodsThePool) {
+  Open(1);
+  const int k = Current();
+  const size_t dealt = Pool()->Tiles().size();
+  {
+    SaveValue s = Saved();
+    s.extraLetter[0].Set(k, std::u16string(5000, u'Q'));
+    s.ValueSave();
+  }
+  Logic()->WordIsFinded(k == 0 ? 1 : 0, nullptr);
+  Logic()->WordIsFinded(k, nullptr);
+  EXPECT_EQ(Pool()->Tiles().size(), dealt) << "the word's letters and as many extra ones as a deal gives";
+}
+
 TEST_F(DurableSaveTest, OnAFullDiskTheGameTellsThePlayerAndPlaysOnWithoutLosingProgress) {
   testing_support::TinyFilesystem tiny(256);
   if (!tiny.Mounted()) GTEST_SKIP() << tiny.SkipReason();
