@@ -65,7 +65,9 @@ void MainLogic::Start() {
     levelindexText->text = std::u16string(Translation::m_level[static_cast<size_t>(L)]) + u" " +
                            Decimal(Translation::LevelIndex + 1);
   }
-  for (int v : saves->saveInt[L]) countguess += v != -1;
+  // Entries past the level's words (a level that once had more) are not its words.
+  const auto& solved = saves->saveInt[L].Items();
+  for (size_t k = 0; k < solved.size() && static_cast<int>(k) < WordCount(); ++k) countguess += solved[k] != -1;
   ProgresText();
   SuffleTransform();
   if (AdMAnager* ads = AdMAnager::instance) {

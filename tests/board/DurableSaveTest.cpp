@@ -199,6 +199,23 @@ TEST_F(DurableSaveTest, RepeatedAndStrayRevealsCountOnceAndNeverFinishAWordEarly
   EXPECT_EQ(SaveValue::RevealedLetters(Saved().randomhint[0][k], Word()).size(), 2u);
 }
 
+TEST_F(DurableSaveTest, EntriesPastTheLevelsWordsAreNotCountedAsSolved) {
+  Open(1, 0, [](SaveValue& s) {
+    for (int k = 0; k < 8; ++k) {
+      s.extraLetter[0].Add(u"");
+      s.randomhint[0].Add(u"");
+      s.saveInt[0].Add(k < 5 ? -1 : 0);
+      s.bighint[0].Add(-1);
+    }
+  });
+  ASSERT_EQ(WordCount(), 5);
+  EXPECT_EQ(Logic()->CountGuess(), 0);
+  EXPECT_EQ(Logic()->progresText->text, u"solved 0 of 5");
+  SolveCurrent();
+  EXPECT_EQ(Logic()->CountGuess(), 1);
+  EXPECT_EQ(Saved().progress_ended_levels[0], 1) << "four words are still open";
+}
+
 TEST_F(DurableSaveTest, AnOverlongExtraLetterEntryNeverFloodsThePool) {
   Open(1);
   const int k = Current();
