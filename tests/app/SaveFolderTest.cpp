@@ -36,10 +36,11 @@ std::string Bytes(const fs::path& p) {
 class SaveFolderTest : public ::testing::Test {
  protected:
   // A headless run of the game on the fixture levels with `data` as its save folder.
+  // `runAs` goes before the program (a command that changes the user).
   testing_support::CommandOutcome Play(const fs::path& folder, const std::string& script,
-                                       std::vector<std::string> args = {}) {
+                                       std::vector<std::string> args = {}, const std::string& runAs = "") {
     std::ofstream(work.Path() / "run.txt") << script;
-    std::string cmd = "cd " + ShellQuote(work.Path().string()) + " && " + ShellQuote(PW_PHOTOWORDS) +
+    std::string cmd = "cd " + ShellQuote(work.Path().string()) + " && " + runAs + ShellQuote(PW_PHOTOWORDS) +
                       " --headless --resources " + ShellQuote((testing_support::FixturesDir() / "resources").string()) +
                       " --data-dir " + ShellQuote(folder.string()) + " --script run.txt";
     for (const auto& a : args) cmd += " " + ShellQuote(a);
@@ -103,6 +104,32 @@ TEST_F(SaveFolderTest, AnUnreadableSaveIsLeftAsItIsAndThePlayerIsTold) {
   EXPECT_EQ(o.exitCode, 0) << o.output;
   EXPECT_TRUE(fs::is_directory(Save(data.Path())));
   EXPECT_TRUE(fs::is_empty(Save(data.Path())));
+}
+
+TEST_F(SaveFolderTest, ASaveWithoutReadPermissionIsLeftAsItIsAndThePlayerIsTold) {
+  // Root reads through permissions, so as root the game runs as nobody.
+  std::string runAs;
+  if (::geteuid() == 0) {
+    if (RunCommand("command -v setpriv").exitCode != 0) GTEST_SKIP() << "running the game as another user needs setpriv";
+    runAs = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+  }
+  fs::permissions(data.Path(), fs::perms::all);  // the folder itself takes writes
+  SavesValuesData record;
+  record.lanindex = 1;
+  record.coins = 4321;
+  const std::string bytes = NrbfWriter::Write(record);
+  std::ofstream(Save(data.Path()), std::ios::binary) << bytes;
+  fs::permissions(Save(data.Path()), fs::perms::none);
+
+  const auto o = Play(data.Path(),
+                      "wait 1\n"
+                      "expect StorageNotice/Strip/Message " +
+                          engine::Utf16ToUtf8(StorageNotice::m_saveUnreadable[0]) + "\n",
+                      {"--language", "0"}, runAs);  // storing the language is a write
+  fs::permissions(Save(data.Path()), fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(o.exitCode, 0) << o.output;
+  EXPECT_EQ(Bytes(Save(data.Path())), bytes) << "written over";
+  EXPECT_NE(o.output.find("Save file cannot be read (Permission denied)"), std::string::npos) << o.output;
 }
 
 TEST_F(SaveFolderTest, OnAFullDiskTheNoticeShowsInThePlayersLanguageAndTheFileStaysWhole) {
