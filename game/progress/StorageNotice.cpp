@@ -1,7 +1,11 @@
 // The kept notice strip that tells the player, in their language, that progress is not reaching the disk.
 #include "progress/StorageNotice.h"
 
+#include <iterator>
+#include <utility>
+
 #include "scenes/SceneKit.h"
+#include "state/SceneIndex.h"
 #include "state/Translation.h"
 
 using engine::StorageFault;
@@ -10,15 +14,41 @@ namespace {
 
 constexpr const char* kObjectName = "StorageNotice";
 
-// The strip sits on the canvas's lower edge just above the bottom bar, below
-// the letter tiles, in every scene; white on dark red is far above 4.5:1.
-struct Layout {
-  float aboveBottom;  // canvas px from the lower edge to the strip's lower edge
-  float height;
-  float textMargin;
-  int fontSize;
+// Where the strip sits in each scene, clear of its controls: on the lower
+// edge just above the bottom bar, except on the language menu, whose list of
+// languages runs down to there and leaves the top free. White on dark red is
+// far above 4.5:1 contrast.
+struct Placement {
+  int32_t scene;   // a build index, or kAnyScene
+  bool fromTop;    // measured from the top edge, else from the bottom edge
+  float offset;    // canvas px from that edge to the strip's near edge
 };
-constexpr Layout kLayout{180, 104, 24, 34};
+constexpr int32_t kAnyScene = -1;
+constexpr Placement kPlacements[] = {
+    {sceneindex::kLanguageMenu, true, 0},
+    {kAnyScene, false, 180},
+};
+constexpr float kHeight = 104;
+constexpr float kTextMargin = 24;
+constexpr int kFontSize = 34;
+
+const Placement& PlacementFor(int32_t scene) {
+  for (const Placement& p : kPlacements) {
+    if (p.scene == scene || p.scene == kAnyScene) return p;
+  }
+  return kPlacements[std::size(kPlacements) - 1];
+}
+
+engine::RectTransform Band(const Placement& p) {
+  engine::RectTransform band;
+  const float edge = p.fromTop ? 0.0f : 1.0f;
+  band.anchorMin = {0, edge};
+  band.anchorMax = {1, edge};
+  band.anchoredPosition = {0, p.fromTop ? p.offset + kHeight / 2 : -(p.offset + kHeight / 2)};
+  band.sizeDelta = {0, kHeight};
+  return band;
+}
+
 constexpr engine::Color kStrip = engine::Color::Bytes(150, 20, 28);
 constexpr engine::Color kStripText = engine::Color::Bytes(255, 255, 255);
 
@@ -73,15 +103,11 @@ StorageNotice* StorageNotice::Create(engine::Engine& engine) {
     if (auto* existing = kept->GetChild(k)->GetComponent<StorageNotice>()) return existing;
   }
   engine::Object* root = engine.CreateObject(kObjectName, kept, engine::RectTransform::Fill());
-  engine::RectTransform band;
-  band.anchorMin = {0, 1};
-  band.anchorMax = {1, 1};
-  band.anchoredPosition = {0, -(kLayout.aboveBottom + kLayout.height / 2)};
-  band.sizeDelta = {0, kLayout.height};
-  engine::Object* strip = scenekit::Panel(root, "Strip", band, kStrip, /*blocksTaps=*/false);
+  engine::Object* strip = scenekit::Panel(root, "Strip", Band(kPlacements[std::size(kPlacements) - 1]), kStrip,
+                                          /*blocksTaps=*/false);
   engine::RectTransform inset = engine::RectTransform::Fill();
-  inset.sizeDelta = {-2 * kLayout.textMargin, 0};
-  engine::Text* message = scenekit::Label(strip, "Message", inset, u"", kLayout.fontSize, kStripText);
+  inset.sizeDelta = {-2 * kTextMargin, 0};
+  engine::Text* message = scenekit::Label(strip, "Message", inset, u"", kFontSize, kStripText);
   strip->SetActive(false);
   auto* notice = root->AddComponent<StorageNotice>();
   notice->strip = strip;
@@ -94,6 +120,9 @@ void StorageNotice::Update() {
   if (!s) return;
   const std::optional<StorageFault> fault = GetEngine().files.Fault();
   if (fault) {
+    const engine::RectTransform band = Band(PlacementFor(GetEngine().scenes.ActiveSceneIndex()));
+    const engine::RectTransform& now = std::as_const(*s).Rect();
+    if (now.anchorMin.y != band.anchorMin.y || now.anchoredPosition.y != band.anchoredPosition.y) s->Rect() = band;
     const std::u16string_view text = TextFor(fault->kind, Translation::languageindex);
     engine::Text* label = message.Get();
     // Set only on a change, so the label's texture is not made again each frame.

@@ -288,3 +288,41 @@ TEST(StorageNoticeTextTest, EveryFaultHasItsTextInEveryLanguage) {
 }
 
 }  // namespace
+
+namespace {
+
+class NoticePlacementTest : public PlayHarness, public ::testing::WithParamInterface<int> {};
+
+bool Overlap(engine::Rect a, engine::Rect b) {
+  return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+TEST_P(NoticePlacementTest, TheNoticeCoversNoControlOfTheScene) {
+  const int scene = GetParam();
+  Translation::languageindex = 0;
+  Translation::LevelIndex = 1;
+  SaveValue(E()).ValueSave();  // no language chosen: the language menu stays
+  E().files.KeepUnwritten(SavesXMLLogic::Path(E().files), "kept for the test");
+  StorageNotice* notice = StorageNotice::Create(E());
+  scenes::RegisterScenes(E(), scenekit::GameAssets{std::filesystem::path(PW_ASSETS_DIR)});
+  E().scenes.LoadScene(scene);
+  RunSeconds(4);
+  ASSERT_EQ(E().scenes.ActiveSceneIndex(), scene);
+  ASSERT_TRUE(notice->strip->ActiveInHierarchy());
+  const engine::Rect strip = notice->strip->CanvasRect();
+  int controls = 0;
+  std::function<void(engine::Object*)> visit = [&](engine::Object* o) {
+    if (!o->ActiveInHierarchy() || o->LocalScale().x == 0) return;
+    if (auto* button = o->GetComponent<engine::Button>(); button && button->interactable) {
+      ++controls;
+      EXPECT_FALSE(Overlap(strip, o->CanvasRect())) << o->Name() << " lies under the notice";
+    }
+    for (size_t k = 0; k < o->ChildCount(); ++k) visit(o->GetChild(k));
+  };
+  visit(Root());
+  EXPECT_GT(controls, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, NoticePlacementTest, ::testing::Values(0, 1, 2, 3));
+
+}  // namespace
