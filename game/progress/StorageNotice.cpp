@@ -28,9 +28,7 @@ constexpr Placement kPlacements[] = {
     {sceneindex::kLanguageMenu, true, 0},
     {kAnyScene, false, 180},
 };
-constexpr float kHeight = 104;
-constexpr float kTextMargin = 24;
-constexpr int kFontSize = 34;
+constexpr float kHeight = StorageNotice::kHeight;
 
 const Placement& PlacementFor(int32_t scene) {
   for (const Placement& p : kPlacements) {
@@ -106,8 +104,8 @@ StorageNotice* StorageNotice::Create(engine::Engine& engine) {
   engine::Object* strip = scenekit::Panel(root, "Strip", Band(kPlacements[std::size(kPlacements) - 1]), kStrip,
                                           /*blocksTaps=*/false);
   engine::RectTransform inset = engine::RectTransform::Fill();
-  inset.sizeDelta = {-2 * kTextMargin, 0};
-  engine::Text* message = scenekit::Label(strip, "Message", inset, u"", kFontSize, kStripText);
+  inset.sizeDelta = {-2 * StorageNotice::kTextMargin, 0};
+  engine::Text* message = scenekit::Label(strip, "Message", inset, u"", StorageNotice::kFontSize, kStripText);
   strip->SetActive(false);
   auto* notice = root->AddComponent<StorageNotice>();
   notice->strip = strip;

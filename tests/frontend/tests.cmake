@@ -9,7 +9,8 @@ pw_add_test(frontend_script_tests
 pw_add_test(frontend_sdl_tests
   ${CMAKE_CURRENT_LIST_DIR}/LetterboxTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SdlFrontendTest.cpp
-  LIBS frontend_sdl
+  ${CMAKE_CURRENT_LIST_DIR}/StorageNoticeFitTest.cpp
+  LIBS frontend_sdl game
 )
 target_compile_definitions(frontend_sdl_tests PRIVATE PW_ASSETS_DIR="${PW_ASSETS_DIR}"
                                                       PW_FRONTEND_RESOURCES="${CMAKE_CURRENT_LIST_DIR}/resources")
