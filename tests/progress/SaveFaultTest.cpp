@@ -120,6 +120,24 @@ TEST_F(SaveFaultTest, ABrokenFileThatCannotBeCopiedStaysUnwritten) {
   EXPECT_EQ(Bytes(SavePath()), broken);
 }
 
+TEST_F(SaveFaultTest, OnAFullDiskABrokenFileStaysWhereItIsUnwritten) {
+  testing_support::TinyFilesystem tiny(64);
+  if (!tiny.Mounted()) GTEST_SKIP() << tiny.SkipReason();
+  const std::string broken(8192, '\x42');
+  Write(tiny.Path() / "save.lexsav", broken);
+  ASSERT_TRUE(tiny.Fill());
+  engine::Engine onTiny({tiny.Path(), testing_support::FixturesDir() / "resources", 1});
+  onTiny.log.SetCapture(true);
+  SaveValue save(onTiny);
+  save.LoadSave();
+  tiny.Free();  // room again: still the file is not written over in this run
+  save.PlusCoins(3);
+  EXPECT_EQ(Bytes(tiny.Path() / "save.lexsav"), broken);
+  EXPECT_TRUE(SavesXMLLogic::KeptCopies((tiny.Path() / "save.lexsav").string()).empty());
+  EXPECT_TRUE(onTiny.log.ContainsError("keeping a copy of its bytes failed: No space left on device"));
+  EXPECT_EQ(SaveValue(onTiny).ShowCoins(), u"103") << "the game plays on in memory";
+}
+
 TEST_F(SaveFaultTest, KeptCopiesHaveNamesOfTheirOwnAndTheirNumberIsBounded) {
   const size_t runs = SavesXMLLogic::kMaxKeptCopies + 3;
   for (size_t k = 0; k < runs; ++k) {
