@@ -277,6 +277,9 @@ def main(argv: list[str] | None = None) -> int:
         else:
             read_review(pictures)
         chosen = decide(pictures, args.levels)
+        if not chosen:
+            raise ReviewError(f"no whole level of {build_pack.WORDS_PER_LEVEL} passing pictures; "
+                              "choices.tsv and the review files are left as they were")
     except (ReviewError, build_pack.PackError, OSError, UnicodeDecodeError) as e:
         print(f"review_verdicts: error: {e}", file=sys.stderr)
         return 1
