@@ -335,7 +335,8 @@ void Engine::DoSceneLoad() {
   auto old = sceneRoot;
   for (size_t i = old->children.size(); i-- > 0;) Destroy(old->children[i].get());
   FreeDestroyed();
-  startQueue.clear();
+  // What the old scene queued is gone with it; kept objects still start.
+  std::erase_if(startQueue, [](const Ref<Component>& r) { return !r; });
   for (auto& ref : animations) {
     if (Animation* a = ref.Get()) a->registered = false;
   }

@@ -1,0 +1,1 @@
+pw_add_test(ad_tests ${CMAKE_CURRENT_LIST_DIR}/AdManagerTest.cpp LIBS play_harness)
