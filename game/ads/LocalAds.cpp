@@ -82,8 +82,8 @@ Object* BuildBanner(engine::Engine& e) {
                                                               {engine::kCanvasWidth, kBannerStripHeight}),
                              palette::kStrip);
   strip->AddComponent<LocalAdScreen>()->kind = LocalAdScreen::Kind::Banner;
-  AdMark(strip, RectTransform::At({0, 0.5f}, {100, 0}, {160, 64}), 30);
-  Label(strip, "Text", RectTransform::At({0, 0.5f}, {620, 0}, {860, 124}), Local(kHouseAdvert), 36,
+  AdMark(strip, RectTransform::At({0, 0.5f}, {100, 0}, {172, 64}), 30);
+  Label(strip, "Text", RectTransform::At({0, 0.5f}, {628, 0}, {844, 124}), Local(kHouseAdvert), 36,
         palette::kStripText, engine::TextAnchor::MiddleLeft, true);
   return strip;
 }
