@@ -250,6 +250,12 @@ class LocalAds::Video : public engine::RewardBasedVideoAd {
     });
   }
   bool IsLoaded() const override { return state == State::Ready; }
+  // The back key closes a playing video early, like its close button.
+  bool TakeBackKey() {
+    if (state != State::Playing) return false;
+    End(false);
+    return true;
+  }
   void Show() override {
     if (state != State::Ready) return;
     state = State::Playing;
@@ -276,8 +282,25 @@ class LocalAds::Video : public engine::RewardBasedVideoAd {
   engine::Ref<Object> screen;
 };
 
-LocalAds::LocalAds(engine::Engine& e, Fill f) : engine(e), fill(f), video(std::make_unique<Video>(*this, e, f)) {}
-LocalAds::~LocalAds() = default;
+LocalAds::LocalAds(engine::Engine& e, Fill f) : engine(e), fill(f), video(std::make_unique<Video>(*this, e, f)) {
+  engine.input.backKeyTaker = [this] { return TakeBackKey(); };
+}
+
+LocalAds::~LocalAds() { engine.input.backKeyTaker = nullptr; }
+
+bool LocalAds::TakeBackKey() {
+  if (video->TakeBackKey()) return true;
+  // An interstitial takes the key: it closes once its close button is there,
+  // and until then the key does nothing, as with the button.
+  for (size_t i = engine.KeptRoot()->ChildCount(); i-- > 0;) {
+    Object* screen = engine.KeptRoot()->GetChild(i);
+    auto* view = screen->GetComponent<LocalAdScreen>();
+    if (!view || view->kind != LocalAdScreen::Kind::Interstitial || screen->IsDestroyed()) continue;
+    if (Object* close = view->closeButton.Get(); close && close->ActiveSelf()) engine.Destroy(screen);
+    return true;
+  }
+  return false;
+}
 
 std::shared_ptr<engine::BannerView> LocalAds::MakeBanner(const std::string&, engine::AdSize, engine::AdPosition) {
   return std::make_shared<Banner>(*this, engine, fill);

@@ -40,6 +40,8 @@ class LocalAds : public engine::AdSdk {
 
  private:
   class Video;
+  // The back key while a full-screen advert is up is the advert's.
+  bool TakeBackKey();
   engine::Engine& engine;
   Fill fill;
   std::unique_ptr<Video> video;

@@ -142,6 +142,49 @@ TEST_F(LocalAdsTest, TheInterstitialIsShownOnceAndClosesOnlyAfterItsDelay) {
   EXPECT_EQ(Kept("AdInterstitial"), nullptr);
 }
 
+// Reads the back key as the game's own handlers do.
+class BackReader : public engine::Component {
+ public:
+  int seen = 0;
+  void Update() override { seen += GetEngine().input.GetBackKeyDown(); }
+};
+
+TEST_F(LocalAdsTest, AFullScreenAdvertTakesTheBackKeyAndTheGameGetsItOtherwise) {
+  LocalAds& sdk = Install(LocalAds::Fill::Always);
+  auto* reader = Root()->AddChild("reader")->AddComponent<BackReader>();
+  auto& video = sdk.RewardBasedVideo();
+  Listen(video);
+  auto back = [&] {
+    E().input.PushBackKey();
+    RunFrames(1);
+  };
+  back();
+  EXPECT_EQ(reader->seen, 1) << "nothing shown: the key is the game's";
+
+  auto interstitial = sdk.MakeInterstitial("unit");
+  interstitial->LoadAd({});
+  video.LoadAd({}, "unit");
+  RunSeconds(LocalAds::kLoadDelay + 0.1);
+  interstitial->Show();
+  RunFrames(1);
+  back();
+  EXPECT_TRUE(Shown("AdInterstitial")) << "no closing before the close button is there";
+  RunSeconds(LocalAds::kInterstitialCloseDelay);
+  back();
+  EXPECT_EQ(Kept("AdInterstitial"), nullptr);
+
+  events.clear();
+  video.Show();
+  RunSeconds(1);
+  back();
+  RunFrames(1);
+  EXPECT_EQ(Kept("AdVideo"), nullptr);
+  EXPECT_EQ(events, (std::vector<std::string>{"opening", "started", "closed"})) << "closed early: no reward";
+  EXPECT_EQ(reader->seen, 1) << "the adverts kept the key from the game";
+  back();
+  EXPECT_EQ(reader->seen, 2);
+}
+
 struct VideoCase {
   const char* name;
   float closeAfter;  // seconds into the video the player closes it; < 0: watched to the end
