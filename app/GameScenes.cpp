@@ -108,6 +108,7 @@ void RegisterDumpers(script::DumpRegistry& registry) {
   registry.Register<LocalAdScreen>("LocalAdScreen", [](const LocalAdScreen& v, script::Json& j) {
     static constexpr const char* kKinds[] = {"banner", "interstitial", "video"};
     j["kind"] = kKinds[static_cast<int>(v.kind)];
+    if (v.kind == LocalAdScreen::Kind::Banner) return;
     j["elapsed"] = v.elapsed;
     j["remaining"] = v.Remaining();
     if (v.kind == LocalAdScreen::Kind::Interstitial) {

@@ -293,8 +293,10 @@ std::map<std::string, nlohmann::json> AdScreens(const nlohmann::json& dump) {
 }
 
 TEST_F(EndToEndTest, TheBannerIsAHouseAdvertInTheCurrentLanguageBelowEveryControl) {
-  auto o = PlayHeadless("wait 3\nexpect AdBanner/AdMark Реклама\nscreenshot shots/banner.png\ndump shots/banner.json\n",
-                        {"--scene", "3", "--language", "2", "--level", "1"});
+  auto o = PlayHeadless(
+      "wait 3\nexpect AdBanner/AdMark Реклама\nscreenshot shots/banner.png\ndump shots/banner.json\n"
+      "back\nwait 1\ndump shots/left.json\n",
+      {"--scene", "3", "--language", "2", "--level", "1"});
   ASSERT_EQ(o.exitCode, 0) << o.output;
   ExpectMatchesGolden("shots/banner.png", "ad_banner.png");
   auto dump = ReadJson(work.Path() / "shots" / "banner.json");
@@ -312,6 +314,10 @@ TEST_F(EndToEndTest, TheBannerIsAHouseAdvertInTheCurrentLanguageBelowEveryContro
     EXPECT_LE(bottom, stripTop) << obj["path"] << " reaches under the banner";
   }
   EXPECT_GE(controls, 10) << "tiles, photos and the bottom bar's buttons";
+
+  auto left = ReadJson(work.Path() / "shots" / "left.json");
+  EXPECT_EQ(left["scene"]["index"], 2);
+  EXPECT_TRUE(AdScreens(left).empty()) << "no banner outside the play scene";
 }
 
 // Plays the 9th word of a 12-word level: the interstitial covers the screen,
