@@ -2,6 +2,7 @@
 // video screens on the kept root, loads after a simulated delay.
 #include "ads/LocalAds.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <engine/Unicode.h>

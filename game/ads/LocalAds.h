@@ -3,6 +3,7 @@
 // kept root ("AdBanner", "AdInterstitial", "AdVideo") above every scene.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
