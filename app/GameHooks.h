@@ -18,6 +18,7 @@ struct GameOptions {
   bool headless = false;
   // The save folder is the player's own (no --data-dir, not headless).
   bool playersFolder = false;
+  std::string ads = "local";  // --ads: local, none or no-fill
   std::filesystem::path assetsDir;  // the game's fonts and sounds
 };
 

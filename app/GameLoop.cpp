@@ -181,6 +181,7 @@ int RunGame(const AppOptions& options, const RunPaths& paths, std::chrono::stead
   game.level = options.level;
   game.headless = options.headless;
   game.playersFolder = options.dataDir.empty() && !options.headless;
+  game.ads = options.ads;
   game.assetsDir = paths.assetsDir;
   if (!OpenSaveFolder(e, game, error)) {
     Fail(error);

@@ -70,7 +70,7 @@ void MainLogic::Start() {
   for (size_t k = 0; k < solved.size() && static_cast<int>(k) < WordCount(); ++k) countguess += solved[k] != -1;
   ProgresText();
   SuffleTransform();
-  if (AdMAnager* ads = AdMAnager::instance) {
+  if (AdMAnager* ads = AdMAnager::instance.Get()) {
     ads->RequestBanner();
     ads->RequestInterstinal();
   }
@@ -175,7 +175,7 @@ void MainLogic::Update() {
     countguess += 1;
     ProgresText();
     if (countguess == 9 || countguess == 19) {
-      if (AdMAnager* ads = AdMAnager::instance) {
+      if (AdMAnager* ads = AdMAnager::instance.Get()) {
         ads->ShowFullScreen();
         ads->RequestInterstinal();
       }
@@ -241,7 +241,5 @@ void MainLogic::_WordIsFinded() {
   if (LevelComletedPanel) LevelComletedPanel->SetActive(false);
 }
 
-void MainLogic::OnDestroy() {
-  if (AdMAnager* ads = AdMAnager::instance) ads->HideBanner();
-}
+void MainLogic::OnDestroy() { AdMAnager::instance.HideBanner(); }
 

@@ -14,10 +14,10 @@ namespace {
 
 constexpr const char* kObjectName = "StorageNotice";
 
-// Where the strip sits in each scene, clear of its controls: on the lower
-// edge just above the bottom bar, except on the language menu, whose list of
-// languages runs down to there and leaves the top free. White on dark red is
-// far above 4.5:1 contrast.
+// Where the strip sits in each scene, clear of its controls: in the play
+// scene in the gap between the answer row and the tile pool, on the language
+// menu at the top (its list of languages runs down to the bottom), elsewhere
+// low on the screen. White on dark red is far above 4.5:1 contrast.
 struct Placement {
   int32_t scene;   // a build index, or kAnyScene
   bool fromTop;    // measured from the top edge, else from the bottom edge
@@ -26,7 +26,8 @@ struct Placement {
 constexpr int32_t kAnyScene = -1;
 constexpr Placement kPlacements[] = {
     {sceneindex::kLanguageMenu, true, 0},
-    {kAnyScene, false, 180},
+    {sceneindex::kPlay, true, 1175},
+    {kAnyScene, false, 300},
 };
 constexpr float kHeight = StorageNotice::kHeight;
 

@@ -13,10 +13,10 @@
 class StorageNotice : public engine::Component {
  public:
   static constexpr int kLanguages = 7;
-  // The strip: full canvas width, this tall, the text inset at both sides.
-  static constexpr float kHeight = 104;
-  static constexpr float kTextMargin = 24;
-  static constexpr int kFontSize = 34;
+  // The strip: full canvas width, one line of text this tall, inset at both sides.
+  static constexpr float kHeight = 60;
+  static constexpr float kTextMargin = 20;
+  static constexpr int kFontSize = 28;
   using Texts = std::array<std::u16string_view, kLanguages>;
   static const Texts m_storageFull;
   static const Texts m_storageRefused;
