@@ -22,7 +22,7 @@ void MainThreadQueue::RunPending() {
   for (auto& w : batch) w();
 }
 
-size_t MainThreadQueue::PendingCount() {
+size_t MainThreadQueue::PendingCount() const {
   std::lock_guard<std::mutex> lock(mutex);
   return pending.size();
 }

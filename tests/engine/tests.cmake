@@ -3,6 +3,7 @@ pw_add_test(engine_tests
   ${CMAKE_CURRENT_LIST_DIR}/LayoutInputTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LifecycleTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ObjectTreeTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/RestTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RoutineTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SceneTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ServicesTest.cpp

@@ -31,10 +31,10 @@ class MainThreadQueue {
   void Post(std::function<void()> work);
   // Runs what was posted before this call; work posted meanwhile waits a frame.
   void RunPending();
-  size_t PendingCount();
+  size_t PendingCount() const;
 
  private:
-  std::mutex mutex;
+  mutable std::mutex mutex;
   std::vector<std::function<void()>> pending;
 };
 
