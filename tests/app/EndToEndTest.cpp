@@ -175,6 +175,37 @@ TEST_F(EndToEndTest, AWordIsPlayedThroughTapsAlone) {
   }
 }
 
+// Headless, the canvas is redrawn only when something drawn changed. A long
+// rest followed by a change must still show exactly the change: the same
+// picture as after a short rest, and not the picture from before it.
+TEST_F(EndToEndTest, ScreenshotsAfterALongRestShowTheLatestChange) {
+  const std::vector<std::string> args{"--scene", "3", "--language", "0", "--level", "1"};
+  const std::string change = "tap TilePool/Buttontext[0]\nwait 0.5\nscreenshot after.png\n";
+  auto shortRest = PlayHeadless("wait 3\nscreenshot rested.png\n" + change, args);
+  ASSERT_EQ(shortRest.exitCode, 0) << shortRest.output;
+  fs::rename(work.Path() / "after.png", work.Path() / "after-short.png");
+  auto longRest = PlayHeadless("wait 3\nscreenshot rested-long-before.png\nwait 120\nscreenshot rested-long.png\n" + change, args);
+  ASSERT_EQ(longRest.exitCode, 0) << longRest.output;
+
+  frontend::RgbaImage rested, restedLong, afterShort, afterLong;
+  std::string error;
+  ASSERT_TRUE(frontend::ReadPng(work.Path() / "rested.png", rested, error)) << error;
+  ASSERT_TRUE(frontend::ReadPng(work.Path() / "rested-long.png", restedLong, error)) << error;
+  ASSERT_TRUE(frontend::ReadPng(work.Path() / "after-short.png", afterShort, error)) << error;
+  ASSERT_TRUE(frontend::ReadPng(work.Path() / "after.png", afterLong, error)) << error;
+  EXPECT_TRUE(frontend::CompareImages(rested, restedLong).Identical()) << "two minutes at rest change nothing";
+  EXPECT_TRUE(frontend::CompareImages(afterShort, afterLong).Identical())
+      << "the tap after a long rest is drawn as after a short one";
+  EXPECT_FALSE(frontend::CompareImages(rested, afterLong).Identical()) << "the tap placed a letter: the canvas moved on";
+}
+
+// An empty script (a device, not a file) runs nothing and passes.
+TEST_F(EndToEndTest, AnEmptyScriptPasses) {
+  auto o = PlayHeadless("", {"--script", "/dev/null"});
+  EXPECT_EQ(o.exitCode, 0) << o.output;
+  EXPECT_NE(o.output.find("Script: 0 commands passed"), std::string::npos) << o.output;
+}
+
 TEST_F(EndToEndTest, LanguageAndLevelOptionsReachThePlayScene) {
   auto o = PlayHeadless(
       "wait 0.5\n"

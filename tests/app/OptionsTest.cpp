@@ -24,6 +24,7 @@ TEST_F(OptionsTest, DefaultsOpenTheFirstSceneInTheDefaultWindow) {
   EXPECT_EQ(p.options.language, -1);
   EXPECT_EQ(p.options.level, -1);
   EXPECT_FALSE(p.options.headless);
+  EXPECT_FALSE(p.options.verbose);
   EXPECT_FALSE(p.options.seed);
   EXPECT_EQ(p.options.windowWidth, 540);
   EXPECT_EQ(p.options.windowHeight, 960);
@@ -37,7 +38,7 @@ TEST_F(OptionsTest, EveryOptionSetsItsField) {
   auto data = scratch.Path() / "new" / "save";
   auto p = Parse({"--scene", "3", "--language", "2", "--level", "5", "--data-dir", data.string(), "--resources",
                   scratch.Path().string(), "--seed", "18446744073709551615", "--headless", "--script", script.string(),
-                  "--window", "720X1280"});
+                  "--window", "720X1280", "--verbose"});
   ASSERT_FALSE(p.exitCode) << p.err;
   const auto& o = p.options;
   EXPECT_EQ(o.scene, 3);
@@ -48,6 +49,7 @@ TEST_F(OptionsTest, EveryOptionSetsItsField) {
   EXPECT_EQ(o.resources, scratch.Path());
   EXPECT_EQ(o.seed, 18446744073709551615ULL);
   EXPECT_TRUE(o.headless);
+  EXPECT_TRUE(o.verbose);
   EXPECT_EQ(o.script, script);
   EXPECT_EQ(o.windowWidth, 720);
   EXPECT_EQ(o.windowHeight, 1280);
@@ -97,7 +99,7 @@ TEST_F(OptionsTest, HelpListsTheOptionsAndExitsCleanly) {
   ASSERT_TRUE(p.exitCode);
   EXPECT_EQ(*p.exitCode, 0);
   for (const char* name : {"--scene", "--language", "--level", "--data-dir", "--resources", "--seed", "--headless",
-                           "--script", "--window"}) {
+                           "--script", "--window", "--verbose"}) {
     EXPECT_NE(p.out.find(name), std::string::npos) << name;
   }
 }
