@@ -64,6 +64,13 @@ bool IsWebAddress(const std::string& url) {
   return false;
 }
 
+// Sound buffers, in sample frames. Closing the device waits for its thread to
+// finish a buffer; the dummy driver sleeps a whole buffer (two at 1024 frames,
+// ~46 ms) per pass, which every headless run paid at exit. Nobody hears a
+// headless run, so it uses short buffers and exits at once.
+constexpr int kAudioChunk = 1024;
+constexpr int kHeadlessAudioChunk = 128;
+
 // Slider parts without an image of their own still show.
 const engine::Color kSliderTrack = engine::Color::Bytes(0xD0, 0xD5, 0xDD);
 const engine::Color kSliderFill = engine::Color::Bytes(0x2E, 0x7D, 0x32);
@@ -199,7 +206,7 @@ bool SdlFrontend::Impl::Init(std::string& error) {
   texts = std::make_unique<TextCache>(renderer, *fonts, *log);
   pictures = std::make_unique<PictureCache>(renderer, *log);
   mixer = std::make_shared<Mixer>(*log);
-  mixer->Open();
+  mixer->Open(config.headless ? kHeadlessAudioChunk : kAudioChunk);
   return true;
 }
 
