@@ -4,7 +4,7 @@
 namespace engine {
 
 void Browser::OpenURL(const std::string& url) {
-  opened.push_back(url);
+  opened.Add(url);
   if (handler) handler(url);
 }
 
@@ -29,7 +29,7 @@ size_t MainThreadQueue::PendingCount() const {
 
 void AudioOut::Play(const AudioClipRef& clip, float volume) {
   if (!clip) return;
-  played.push_back(clip->name);
+  played.Add(clip->name);
   if (sink) sink(*clip, volume);
 }
 
