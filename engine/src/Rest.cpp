@@ -8,6 +8,7 @@
 #include <bit>
 #include <cstring>
 #include <limits>
+#include <typeinfo>
 
 #include "engine/Engine.h"
 
@@ -17,38 +18,40 @@ namespace {
 
 constexpr double kDueEpsilon = 1e-9;
 
-// 64-bit FNV-1a with a final mix; a false "unchanged" needs two different
-// drawn states with one fingerprint.
+// A 64-bit hash taken eight bytes at a time, with a final mix; a false
+// "unchanged" needs two different drawn states with one fingerprint.
 class Fingerprint {
  public:
+  void Word(uint64_t w) {
+    h = (h ^ w) * 0x9E3779B97F4A7C15ull;
+    h ^= h >> 29;
+  }
   void Bytes(const void* data, size_t n) {
     const auto* p = static_cast<const unsigned char*>(data);
-    for (size_t i = 0; i < n; ++i) {
-      h ^= p[i];
-      h *= 0x100000001b3ull;
+    for (; n >= 8; p += 8, n -= 8) {
+      uint64_t w;
+      std::memcpy(&w, p, 8);
+      Word(w);
     }
+    uint64_t tail = n;  // the length too, so "ab" + "c" differs from "a" + "bc"
+    std::memcpy(reinterpret_cast<unsigned char*>(&tail) + 1, p, n);
+    Word(tail);
   }
-  template <class T>
-  void Add(const T& value) {
-    static_assert(std::is_trivially_copyable_v<T>);
-    Bytes(&value, sizeof value);
-  }
-  void Add(float f) { Add(std::bit_cast<uint32_t>(f)); }
-  void Add(Vec2 v) {
-    Add(v.x);
-    Add(v.y);
-  }
+  void Add(const void* p) { Word(reinterpret_cast<uintptr_t>(p)); }
+  void Add(size_t n) { Word(n); }
+  void Add(int i) { Word(static_cast<uint32_t>(i)); }
+  void Add(bool b) { Word(b ? 1 : 2); }
+  void Add(uint8_t tag) { Word(0x7A6700 + tag); }
+  void Add(TextAnchor a) { Word(static_cast<uint64_t>(a)); }
+  void Add(float a, float b) { Word(uint64_t{std::bit_cast<uint32_t>(a)} << 32 | std::bit_cast<uint32_t>(b)); }
+  void Add(Vec2 v) { Add(v.x, v.y); }
   void Add(const Rect& r) {
-    Add(r.x);
-    Add(r.y);
-    Add(r.w);
-    Add(r.h);
+    Add(r.x, r.y);
+    Add(r.w, r.h);
   }
   void Add(const Color& c) {
-    Add(c.r);
-    Add(c.g);
-    Add(c.b);
-    Add(c.a);
+    Add(c.r, c.g);
+    Add(c.b, c.a);
   }
   uint64_t Value() const {
     uint64_t z = h;
@@ -58,41 +61,58 @@ class Fingerprint {
   }
 
  private:
-  uint64_t h = 0xcbf29ce484222325ull;
+  uint64_t h = 0x243F6A8885A308D3ull;
 };
+
+void AddImage(Fingerprint& f, const Image& image) {
+  f.Add(uint8_t{1});
+  f.Add(image.picture.get());
+  if (image.picture) {
+    const auto& file = image.picture->file.native();
+    f.Add(file.size());
+    f.Bytes(file.data(), file.size() * sizeof(file[0]));
+  }
+  f.Add(image.color);
+  f.Add(image.preserveAspect);
+}
+
+void AddText(Fingerprint& f, const Text& text) {
+  f.Add(uint8_t{2});
+  f.Add(text.text.size());
+  f.Bytes(text.text.data(), text.text.size() * sizeof(char16_t));
+  f.Add(text.fontSize);
+  f.Add(text.color);
+  f.Add(text.alignment);
+  f.Add(text.wrap);
+  f.Add(text.bold);
+}
 
 // Returns false when a slider's fill no longer matches its value: a value is a
 // plain field, so the layout has not seen the change yet.
+bool AddSlider(Fingerprint& f, const Slider& slider) {
+  f.Add(uint8_t{3});
+  const Object* fill = slider.fillRect.Get();
+  f.Add(fill);
+  return !fill || fill->Rect().anchorMax.x == slider.Fraction();
+}
+
 bool AddObject(Fingerprint& f, Object& o) {
-  bool laidOut = true;
   f.Add(&o);
   f.Add(o.CanvasRect());
   f.Add(o.LossyScale());
-  if (auto* image = o.GetComponent<Image>()) {
-    f.Add(uint8_t{1});
-    f.Add(image->picture.get());
-    if (image->picture) {
-      const std::string file = image->picture->file.string();
-      f.Add(file.size());
-      f.Bytes(file.data(), file.size());
+  bool laidOut = true;
+  // The drawn widgets are final classes, so an exact type test finds them; a
+  // failed dynamic_cast per component and widget kind would cost more than the
+  // rest of the check.
+  for (const auto& c : o.Components()) {
+    const std::type_info& type = typeid(*c);
+    if (type == typeid(Image)) {
+      AddImage(f, static_cast<const Image&>(*c));
+    } else if (type == typeid(Text)) {
+      AddText(f, static_cast<const Text&>(*c));
+    } else if (type == typeid(Slider)) {
+      laidOut = AddSlider(f, static_cast<const Slider&>(*c)) && laidOut;
     }
-    f.Add(image->color);
-    f.Add(image->preserveAspect);
-  }
-  if (auto* text = o.GetComponent<Text>()) {
-    f.Add(uint8_t{2});
-    f.Add(text->text.size());
-    f.Bytes(text->text.data(), text->text.size() * sizeof(char16_t));
-    f.Add(text->fontSize);
-    f.Add(text->color);
-    f.Add(text->alignment);
-    f.Add(text->wrap);
-    f.Add(text->bold);
-  }
-  if (auto* slider = o.GetComponent<Slider>()) {
-    f.Add(uint8_t{3});
-    f.Add(slider->fillRect.Get());
-    if (const Object* fill = slider->fillRect.Get()) laidOut = fill->Rect().anchorMax.x == slider->Fraction();
   }
   return laidOut;
 }
