@@ -1,7 +1,7 @@
-// Frames drawn and CPU time while the game sits at rest in a real window: the
-// play scene and the level select on the shipped pack, each left alone for
-// ten seconds after it settled, with the idle-aware loop and, for comparison,
-// with a loop that draws every pass (as the game did before). Needs a display;
+// Frames drawn and CPU time while the game sits at rest in a real window:
+// every scene on the shipped pack, each left alone for ten seconds after it
+// settled, with the idle-aware loop and, for the play scene and the level
+// select, with a loop that draws every pass (as the game did before). Needs a display;
 // scripts/bench-idle runs it under Xvfb.
 //
 // Goals, printed beside the figures: 0 frames drawn and under 1% of a core.
@@ -101,10 +101,13 @@ int main() {
   struct Scene {
     int index;
     const char* name;
+    bool compare;  // also measure the old loop
   };
   std::printf("%-13s %-16s %14s %12s   %s\n", "scene", "loop", "frames drawn", "% of a core", "goal");
-  for (Scene s : {Scene{3, "play"}, Scene{2, "level select"}}) {
+  for (Scene s : {Scene{3, "play", true}, Scene{2, "level select", true}, Scene{1, "home", false},
+                  Scene{0, "language menu", false}}) {
     for (Loop loop : {Loop::IdleAware, Loop::DrawEveryPass}) {
+      if (loop == Loop::DrawEveryPass && !s.compare) continue;
       Figures f;
       if (!Measure(s.index, loop, f)) return 1;
       const bool idle = loop == Loop::IdleAware;

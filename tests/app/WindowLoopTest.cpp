@@ -1,0 +1,103 @@
+// The windowed frame loop on the headless front end: at rest it sleeps instead
+// of running frames, draws nothing, and a routine due during the sleep wakes
+// it at its due time in game time.
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include <frontend/SdlFrontend.h>
+
+#include "EngineFixture.h"
+#include "GameLoop.h"
+
+using namespace engine;
+using testing_support::EngineFixture;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+class Dimmer : public Component {
+ public:
+  float wait = 0.3f;
+  double resumedAt = -1;  // game time
+  double startedAt = -1;
+  Clock::time_point wallStarted, wallResumed;
+  void Start() override {
+    startedAt = GetEngine().time.time;
+    wallStarted = Clock::now();
+    StartRoutine(Run());
+  }
+  Routine Run() {
+    co_await WaitForSeconds(wait);
+    resumedAt = GetEngine().time.time;
+    wallResumed = Clock::now();
+    GetComponent<Image>()->color.a = 0.5f;
+  }
+};
+
+class WindowLoopTest : public EngineFixture {
+ protected:
+  void SetUp() override {
+    frontend::FrontendConfig config;
+    config.headless = true;
+    config.assetsDir = PW_ASSETS_DIR;
+    std::string error;
+    ASSERT_TRUE(front.Init(config, error)) << error;
+    front.Attach(E());
+    panel = E().CreateObject("Panel", nullptr, RectTransform::At({0.5f, 0.5f}, {0, 0}, {400, 200}));
+    panel->AddComponent<Image>()->color = Color::Bytes(0x20, 0x40, 0x60);
+  }
+  void Run(double seconds) {
+    app::PlayInWindow(E(), front,
+                      {std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds))});
+  }
+  frontend::SdlFrontend front;
+  Object* panel = nullptr;
+};
+
+TEST_F(WindowLoopTest, AtRestItSleepsAndDrawsNothing) {
+  Run(0.1);
+  ASSERT_TRUE(E().AtRest());
+  const long long frames = E().time.frameCount;
+  const long long drawn = front.Stats().framesDrawn;
+  Run(0.5);
+  EXPECT_EQ(front.Stats().framesDrawn, drawn) << "nothing changed, nothing drawn";
+  EXPECT_LE(E().time.frameCount - frames, 3) << "half a second at rest is a sleep, not 30 frames or a spin";
+}
+
+TEST_F(WindowLoopTest, ARoutineDueDuringTheSleepWakesTheLoopAtItsDueTime) {
+  auto* dimmer = panel->AddComponent<Dimmer>();
+  Run(0.1);  // the first frame starts the routine; the canvas is drawn once
+  const long long drawn = front.Stats().framesDrawn;
+  const long long frames = E().time.frameCount;
+  Run(1.0);
+  ASSERT_GE(dimmer->resumedAt, 0) << "the routine ran";
+  EXPECT_NEAR(dimmer->resumedAt - dimmer->startedAt, dimmer->wait, 0.02) << "in game time";
+  // The sleep counts as game time up to the due time, so the routine also
+  // resumes when it is due on the clock: not after 0.1 s steps of game time
+  // spread over several sleeps.
+  const double wall = std::chrono::duration<double>(dimmer->wallResumed - dimmer->wallStarted).count();
+  EXPECT_GE(wall, dimmer->wait - 0.02);
+  EXPECT_LE(wall, dimmer->wait + 0.15);
+  EXPECT_EQ(front.Stats().framesDrawn, drawn + 1) << "the dimmed panel, once";
+  EXPECT_LE(E().time.frameCount - frames, 6);
+}
+
+TEST_F(WindowLoopTest, WorkThatDrawsNothingIsPacedNotSpun) {
+  struct Busy : Component {
+    void Start() override { StartRoutine(Run()); }
+    Routine Run() {
+      for (;;) co_await NextFrame{};
+    }
+  };
+  panel->AddComponent<Busy>();
+  Run(0.1);
+  const long long frames = E().time.frameCount;
+  Run(0.5);
+  EXPECT_FALSE(E().AtRest());
+  EXPECT_LE(E().time.frameCount - frames, 40) << "about one frame per 1/60 s slot";
+  EXPECT_GE(E().time.frameCount - frames, 5) << "and the frames do run";
+}
+
+}  // namespace
