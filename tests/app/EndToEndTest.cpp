@@ -322,6 +322,22 @@ INSTANTIATE_TEST_SUITE_P(
         Failure{"missing_script", "", {"--script", "nowhere.txt"}, -1, "nowhere.txt"}),
     [](const ::testing::TestParamInfo<Failure>& p) { return std::string(p.param.name); });
 
+// In a window the log's info lines stay off the terminal unless asked for.
+// SDL's dummy video driver, asked for by name, stands in for a display; the
+// interrupt closes the window as a quit does.
+TEST_F(EndToEndTest, AWindowEchoesInfoLinesOnlyWhenVerbose) {
+  const std::string env = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout -s INT 2";
+  const std::vector<std::string> args{"--resources", (testing_support::FixturesDir() / "resources").string(),
+                                      "--data-dir", (work.Path() / "save").string()};
+  auto quiet = Play("", args, env);
+  auto verboseArgs = args;
+  verboseArgs.push_back("--verbose");
+  auto verbose = Play("", verboseArgs, env);
+  EXPECT_NE(verbose.output.find("[info] Front end: first frame drawn"), std::string::npos) << verbose.output;
+  EXPECT_EQ(quiet.output.find("[info]"), std::string::npos) << quiet.output;
+  EXPECT_TRUE(fs::is_regular_file(work.Path() / "save" / "save.lexsav")) << "the quiet game did run";
+}
+
 TEST_F(EndToEndTest, WithoutADisplayTheWindowedGameSaysSo) {
   // No X display, no Wayland socket to find; the timeout keeps a wrongly opened window from hanging the test.
   auto o = Play("", {"--resources", (testing_support::FixturesDir() / "resources").string()},
