@@ -141,6 +141,7 @@ void PlayInWindow(engine::Engine& e, frontend::SdlFrontend& front, const WindowL
     restAllowance = 0;
     e.Frame(static_cast<float>(std::clamp(dt, 0.0, cap)));
     bool drew = front.Refresh();
+    if (e.scenes.QuitRequested()) return;
     if (e.AtRest()) {
       double untilDue = e.NextWakeTime() - e.time.time;
       if (std::isfinite(untilDue)) restAllowance = untilDue;
