@@ -3,7 +3,10 @@
 // it at its due time in game time.
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include <chrono>
+#include <thread>
 
 #include <frontend/SdlFrontend.h>
 
@@ -82,6 +85,37 @@ TEST_F(WindowLoopTest, ARoutineDueDuringTheSleepWakesTheLoopAtItsDueTime) {
   EXPECT_LE(wall, dimmer->wait + 0.15);
   EXPECT_EQ(front.Stats().framesDrawn, drawn + 1) << "the dimmed panel, once";
   EXPECT_LE(E().time.frameCount - frames, 6);
+}
+
+// A tap arriving while the loop sleeps wakes it; the frame that handles the
+// tap draws its change, and the loop goes back to sleep.
+TEST_F(WindowLoopTest, ATapDuringTheSleepIsHandledAndDrawn) {
+  int clicks = 0;
+  panel->AddComponent<Button>()->AddListener([&] {
+    ++clicks;
+    panel->GetComponent<Image>()->color.r = 0.9f;
+  });
+  Run(0.1);
+  ASSERT_TRUE(E().AtRest());
+  const long long drawn = front.Stats().framesDrawn;
+  const long long frames = E().time.frameCount;
+  std::thread tapper([] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    for (Uint32 type : {Uint32{SDL_MOUSEBUTTONDOWN}, Uint32{SDL_MOUSEBUTTONUP}}) {
+      SDL_Event e{};
+      e.type = type;
+      e.button.button = SDL_BUTTON_LEFT;
+      e.button.x = 270;  // the middle of the 540 x 960 window
+      e.button.y = 480;
+      SDL_PushEvent(&e);
+    }
+  });
+  Run(0.6);
+  tapper.join();
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(front.Stats().framesDrawn, drawn + 1) << "the new colour, once";
+  EXPECT_LE(E().time.frameCount - frames, 8) << "then back to sleep";
+  EXPECT_TRUE(E().AtRest());
 }
 
 TEST_F(WindowLoopTest, WorkThatDrawsNothingIsPacedNotSpun) {
