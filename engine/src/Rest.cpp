@@ -18,8 +18,10 @@ namespace {
 
 constexpr double kDueEpsilon = 1e-9;
 
-// A 64-bit hash taken eight bytes at a time, with a final mix; a false
-// "unchanged" needs two different drawn states with one fingerprint.
+// A 64-bit hash taken eight bytes at a time, with a final mix. Each step is a
+// bijection of the running value, so states that differ in a single word
+// always differ in the fingerprint; a false "unchanged" needs several fields
+// to change at once into a colliding combination (odds about 2^-64).
 class Fingerprint {
  public:
   void Word(uint64_t w) {
