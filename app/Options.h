@@ -19,6 +19,7 @@ struct AppOptions {
   bool headless = false;
   // Info lines echoed to stderr in a window too (headless runs always echo them).
   bool verbose = false;
+  std::string ads = "local";  // local | none | no-fill
   std::filesystem::path script;
   int windowWidth = 540;
   int windowHeight = 960;

@@ -403,7 +403,7 @@ void Engine::Frame(float dt) {
   if (mainThread.PendingCount() > 0) ++workDone;
   mainThread.RunPending();
 
-  input.backDown = input.backPending;
+  input.backDown = input.backPending && !(input.backKeyTaker && input.backKeyTaker());
   input.backPending = false;
   std::vector<Vec2> taps;
   taps.swap(input.pendingTaps);
