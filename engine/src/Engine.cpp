@@ -396,6 +396,7 @@ void Engine::Frame(float dt) {
   }
   inFrame = true;
   const long long workBefore = workDone;
+  frameRequested = false;
   time.frameCount += 1;
   time.deltaTime = dt;
   time.time += dt;

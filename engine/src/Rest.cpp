@@ -152,7 +152,7 @@ double Engine::NextWakeTime() const {
 }
 
 bool Engine::AtRest() const {
-  if (drawnChanged || lastFrameWorked) return false;
+  if (drawnChanged || lastFrameWorked || frameRequested) return false;
   if (!input.pendingTaps.empty() || input.backPending) return false;
   if (mainThread.PendingCount() > 0) return false;
   if (!pendingDestroy.empty() || scenes.pendingIndex >= 0) return false;

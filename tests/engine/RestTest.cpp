@@ -201,6 +201,48 @@ TEST_F(RestTest, AClipHoldingStillIsWorkButNotADrawnChange) {
   EXPECT_FALSE(E().AtRest());
 }
 
+// A countdown that counts frame time in Update and shows whole seconds: most
+// of its frames change nothing drawn, so it asks for them.
+class Countdown : public Component {
+ public:
+  float left = 1;
+  bool ask = true;
+  void Update() override {
+    if (left <= 0) return;
+    left -= GetEngine().time.deltaTime;
+    if (ask && left > 0) GetEngine().RequestFrame();
+  }
+};
+
+TEST_F(RestTest, AnUpdateThatAsksForFramesKeepsTheSceneAwakeUntilItStops) {
+  auto* countdown = d.panel->AddComponent<Countdown>();
+  RunFrames(1);
+  int frames = 0;
+  while (countdown->left > 0 && frames < 120) {
+    ASSERT_FALSE(E().AtRest()) << "frame " << frames;
+    EXPECT_FALSE(E().DrawnChanged());
+    RunFrames(1);
+    ++frames;
+  }
+  EXPECT_LE(countdown->left, 0);
+  RunFrames(1);
+  EXPECT_TRUE(E().AtRest()) << "done counting";
+
+  // Without asking, the same component looks at rest: a window would sleep
+  // and its time would stop. This is what the request is for.
+  countdown->left = 1;
+  countdown->ask = false;
+  RunFrames(2);
+  EXPECT_TRUE(E().AtRest());
+}
+
+TEST_F(RestTest, ARequestBetweenFramesHoldsUntilTheNextFrame) {
+  E().RequestFrame();
+  EXPECT_FALSE(E().AtRest());
+  RunFrames(1);
+  EXPECT_TRUE(E().AtRest()) << "the request was for that one frame";
+}
+
 class Blinker : public Component {
  public:
   float wait = 0.5f;

@@ -117,6 +117,11 @@ class Engine {
   bool AtRest() const;
   // Game time at which the earliest waiting routine is due; infinity when none waits.
   double NextWakeTime() const;
+  // Keeps the next frame from waiting. For an Update that measures time in
+  // frames that may change nothing drawn (a countdown shown in whole seconds,
+  // a motion): without it a window at rest would sleep and the time would
+  // stop. Holds until the next frame starts.
+  void RequestFrame() { frameRequested = true; }
 
   // Numbers for tests and tools.
   size_t RoutineCount() const { return routines.size(); }
@@ -178,6 +183,7 @@ class Engine {
   bool haveFingerprint = false;
   bool drawnChanged = true;
   bool lastFrameWorked = true;
+  bool frameRequested = false;
 };
 
 }  // namespace engine
