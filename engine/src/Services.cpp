@@ -11,6 +11,13 @@ void Browser::OpenURL(const std::string& url) {
 void MainThreadQueue::Post(std::function<void()> work) {
   std::lock_guard<std::mutex> lock(mutex);
   pending.push_back(std::move(work));
+  // Under the lock, so that SetWake(nullptr) returns only once no call is under way.
+  if (wake) wake();
+}
+
+void MainThreadQueue::SetWake(std::function<void()> wakeUp) {
+  std::lock_guard<std::mutex> lock(mutex);
+  wake = std::move(wakeUp);
 }
 
 void MainThreadQueue::RunPending() {

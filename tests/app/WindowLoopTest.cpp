@@ -118,6 +118,30 @@ TEST_F(WindowLoopTest, ATapDuringTheSleepIsHandledAndDrawn) {
   EXPECT_TRUE(E().AtRest());
 }
 
+// Work posted from another thread (an advertising SDK's callback) while the
+// loop sleeps wakes it: the work runs at once, not at the next input.
+TEST_F(WindowLoopTest, WorkPostedFromAnotherThreadWakesTheSleepingLoop) {
+  Run(0.1);
+  ASSERT_TRUE(E().AtRest());
+  Clock::time_point posted, ran;
+  bool done = false;
+  std::thread sdk([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    posted = Clock::now();
+    E().mainThread.Post([&] {
+      ran = Clock::now();
+      done = true;
+      panel->GetComponent<Image>()->color.g = 0.9f;
+    });
+  });
+  const long long drawn = front.Stats().framesDrawn;
+  Run(1.0);
+  sdk.join();
+  ASSERT_TRUE(done) << "the work waited for an event that never came";
+  EXPECT_LE(std::chrono::duration<double>(ran - posted).count(), 0.25);
+  EXPECT_EQ(front.Stats().framesDrawn, drawn + 1);
+}
+
 TEST_F(WindowLoopTest, WorkThatDrawsNothingIsPacedNotSpun) {
   struct Busy : Component {
     void Start() override { StartRoutine(Run()); }

@@ -66,10 +66,14 @@ class MainThreadQueue {
   // Runs what was posted before this call; work posted meanwhile waits a frame.
   void RunPending();
   size_t PendingCount() const;
+  // Called after each Post, on the posting thread, so that a front end
+  // sleeping between frames wakes for the work. Null: nothing to wake.
+  void SetWake(std::function<void()> wakeUp);
 
  private:
   mutable std::mutex mutex;
   std::vector<std::function<void()>> pending;
+  std::function<void()> wake;
 };
 
 // Sound output. Headless it records the clips played; the front end installs a sink.

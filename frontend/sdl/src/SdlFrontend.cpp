@@ -399,6 +399,15 @@ void SdlFrontend::Attach(engine::Engine& e) {
   e.audio.sink = [mixer](const engine::AudioClip& clip, float volume) {
     if (auto m = mixer.lock()) m->Play(clip, volume);
   };
+  // Work posted from another thread (an advertising SDK's callbacks) wakes a
+  // loop that sleeps at rest; the event itself carries nothing.
+  std::weak_ptr<bool> awake = impl->alive;
+  e.mainThread.SetWake([awake] {
+    if (awake.expired()) return;
+    SDL_Event wake{};
+    wake.type = SDL_USEREVENT;
+    SDL_PushEvent(&wake);
+  });
   engine::Log* log = &e.log;
   if (impl->config.headless) {
     e.browser.handler = [log](const std::string& url) { log->Info("Browser: not opened headless: " + url); };
