@@ -1,13 +1,20 @@
 // The application: front end, engine and scenes, then the frame loop or a play script.
 //
 // One pass of the loop: window and input events → engine frame (see the
-// frame order in engine/Engine.h) → draw → present. Headless runs and
-// scripts use a fixed step; a window uses the measured time, capped so that a
-// stall does not jump the game ahead.
+// frame order in engine/Engine.h) → draw and present, when something drawn
+// changed. Headless runs and scripts use a fixed step; a window uses the
+// measured time, capped so that a stall does not jump the game ahead. A
+// window at rest sleeps until the next event or the next due routine; the
+// time it slept is game time, so that routine wakes when it is due.
 #include "GameLoop.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
+#include <limits>
 #include <random>
 #include <sstream>
 #include <system_error>
@@ -22,6 +29,9 @@ namespace app {
 namespace {
 
 constexpr float kMaxWindowStep = 0.1f;
+// A window pass that showed nothing new waits out the rest of this frame
+// slot, so work that changes nothing drawn never spins a core.
+constexpr double kWindowFrameSeconds = 1.0 / 60;
 // Play scripts are short text files; a larger file is not a script.
 constexpr std::uintmax_t kMaxScriptBytes = 4u << 20;
 
@@ -44,6 +54,9 @@ class TemporaryFolder {
   std::filesystem::path path;
 };
 
+// In the background the game waits for the event that brings it back.
+constexpr double kPausedWait = std::numeric_limits<double>::infinity();
+
 class FrontendHost : public script::ScriptHost {
  public:
   FrontendHost(engine::Engine& e, frontend::SdlFrontend& f) : engine(e), front(f) {}
@@ -51,12 +64,13 @@ class FrontendHost : public script::ScriptHost {
   bool RunFrame() override {
     if (!front.PollEvents()) return false;
     while (front.Paused()) {
-      front.WaitForEvent(100);
+      front.WaitForEvent(kPausedWait);
       if (!front.PollEvents()) return false;
     }
     engine.Frame(kFixedStep);
-    front.Draw();
-    front.Present();
+    // The canvas is redrawn only when something drawn changed, so simulated
+    // time at rest costs engine frames only, and screenshots stay exact.
+    front.Refresh();
     return true;
   }
   float FrameStep() const override { return kFixedStep; }
@@ -69,25 +83,28 @@ class FrontendHost : public script::ScriptHost {
   frontend::SdlFrontend& front;
 };
 
+// Reads up to the bound and no further, so a device or a pipe (/dev/null, a
+// shell's <(...)) works like a file, and an endless one cannot fill memory.
 bool ReadScript(const std::filesystem::path& file, std::string& text, std::string& error) {
-  std::error_code ec;
-  auto size = std::filesystem::file_size(file, ec);
-  if (ec) {
-    error = "cannot read the script '" + file.string() + "': " + ec.message();
-    return false;
-  }
-  if (size > kMaxScriptBytes) {
-    error = "the script '" + file.string() + "' is too large to be a play script";
-    return false;
-  }
   std::ifstream in(file, std::ios::binary);
-  std::ostringstream buf;
-  buf << in.rdbuf();
-  if (!in && !in.eof()) {
+  if (!in) {
+    error = "cannot read the script '" + file.string() + "': " + std::strerror(errno);
+    return false;
+  }
+  text.clear();
+  char chunk[16384];
+  while (in) {
+    in.read(chunk, sizeof chunk);
+    text.append(chunk, static_cast<size_t>(in.gcount()));
+    if (text.size() > kMaxScriptBytes) {
+      error = "the script '" + file.string() + "' is too large to be a play script";
+      return false;
+    }
+  }
+  if (in.bad()) {
     error = "cannot read the script '" + file.string() + "'";
     return false;
   }
-  text = std::move(buf).str();
   return true;
 }
 
@@ -102,26 +119,44 @@ std::string RegisteredList(const engine::Engine& e) {
 
 void Fail(const std::string& message) { std::fprintf(stderr, "photowords: %s\n", message.c_str()); }
 
-// Runs the windowed game until it quits or the window closes.
-void PlayInWindow(engine::Engine& e, frontend::SdlFrontend& front) {
+}  // namespace
+
+void PlayInWindow(engine::Engine& e, frontend::SdlFrontend& front, const WindowLoopLimits& limits) {
   using clock = std::chrono::steady_clock;
-  auto last = clock::now();
+  const auto begin = clock::now();
+  auto last = begin;
+  // Game time the last rest may count in full: up to the routine it waited for.
+  double restAllowance = 0;
   while (front.PollEvents() && !e.scenes.QuitRequested()) {
+    if (limits.stopAfter && clock::now() - begin >= *limits.stopAfter) return;
     if (front.Paused()) {
-      front.WaitForEvent(100);
+      front.WaitForEvent(limits.stopAfter ? kWindowFrameSeconds : kPausedWait);
       continue;
     }
     auto now = clock::now();
     if (front.TakeResumed()) last = now;  // the time spent away is not game time
-    float dt = std::chrono::duration<float>(now - last).count();
+    double dt = std::chrono::duration<double>(now - last).count();
     last = now;
-    e.Frame(std::clamp(dt, 0.0f, kMaxWindowStep));
-    front.Draw();
-    front.Present();
+    double cap = std::max<double>(kMaxWindowStep, restAllowance);
+    restAllowance = 0;
+    e.Frame(static_cast<float>(std::clamp(dt, 0.0, cap)));
+    bool drew = front.Refresh();
+    if (e.scenes.QuitRequested()) return;
+    if (e.AtRest()) {
+      double untilDue = e.NextWakeTime() - e.time.time;
+      if (std::isfinite(untilDue)) restAllowance = untilDue;
+      double wait = untilDue;
+      if (limits.stopAfter) {
+        wait = std::min(wait, std::chrono::duration<double>(*limits.stopAfter - (clock::now() - begin)).count());
+      }
+      front.WaitForEvent(wait);
+    } else if (!drew) {
+      // Vsync paces the passes that present; the others wait out their slot.
+      double spent = std::chrono::duration<double>(clock::now() - now).count();
+      if (spent < kWindowFrameSeconds) front.WaitForEvent(kWindowFrameSeconds - spent);
+    }
   }
 }
-
-}  // namespace
 
 int RunGame(const AppOptions& options, const RunPaths& paths, std::chrono::steady_clock::time_point started) {
   // Read and check the script before anything opens, so a typo costs nothing.
@@ -172,6 +207,8 @@ int RunGame(const AppOptions& options, const RunPaths& paths, std::chrono::stead
   uint64_t seed = options.seed ? *options.seed : options.headless ? 1 : std::random_device{}();
 
   engine::Engine e({dataDir, options.resources, seed});
+  // A shipped game's terminal stays quiet; the lines are still written to the log.
+  e.log.echoInfo = options.headless || options.verbose;
   front.Attach(e);
   script::DumpRegistry dumpers = script::DumpRegistry::WithEngineWidgets();
   RegisterDumpers(dumpers);
@@ -195,8 +232,7 @@ int RunGame(const AppOptions& options, const RunPaths& paths, std::chrono::stead
   }
   e.scenes.LoadScene(first);
   e.Frame(kFixedStep);
-  front.Draw();
-  front.Present();
+  front.Refresh();
   auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
   char line[96];
   std::snprintf(line, sizeof line, "Front end: first frame drawn %.0f ms after start", ms);

@@ -53,6 +53,7 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args, const std::file
                  "Adverts: local (the game's own stand-in screens), none (no adverts), no-fill (every load fails)")
       ->check(CLI::IsMember({"local", "none", "no-fill"}));
   cli.add_flag("--headless", o.headless, "No window: dummy video and audio, software renderer, fixed frame step");
+  cli.add_flag("--verbose", o.verbose, "Echo the log's info lines to stderr in a window too");
   cli.add_option("--script", script, "Play script to run (see the README)")->check(CLI::ExistingFile);
   cli.add_option("--window", window, "Window size, WIDTHxHEIGHT (default 540x960)");
 

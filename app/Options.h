@@ -17,6 +17,8 @@ struct AppOptions {
   std::filesystem::path resources;  // content root
   std::optional<uint64_t> seed;     // none: random in a window, fixed headless
   bool headless = false;
+  // Info lines echoed to stderr in a window too (headless runs always echo them).
+  bool verbose = false;
   std::string ads = "local";  // local | none | no-fill
   std::filesystem::path script;
   int windowWidth = 540;

@@ -10,6 +10,7 @@
 //   7. deferred destroys (OnDisable, OnDestroy, free)
 //   8. pending scene load
 //   9. layout
+//  10. rest check (engine/src/Rest.cpp)
 #include "engine/Engine.h"
 
 #include <algorithm>
@@ -191,6 +192,7 @@ void Engine::RunStarts() {
       }
       c->started = true;
       c->queuedForStart = false;
+      ++workDone;
       c->Start();
       any = true;
     }
@@ -256,6 +258,7 @@ void Engine::RunRoutines() {
     if (slot->routine.Done() || !slot->owner) continue;
     if (slot->suspendedFrame >= time.frameCount) continue;
     if (time.time + kTimeEpsilon < slot->wakeTime) continue;
+    ++workDone;
     slot->running = true;
     slot->routine.Resume();
     slot->running = false;
@@ -289,7 +292,10 @@ void Engine::RunAnimations() {
   for (auto& ref : batch) {
     Animation* a = ref.Get();
     if (!a || !a->isPlaying) continue;
-    if (a->object->ActiveInHierarchy()) a->Step(time.deltaTime);
+    if (a->object->ActiveInHierarchy()) {
+      ++workDone;
+      a->Step(time.deltaTime);
+    }
     a = ref.Get();
     if (a && a->isPlaying) RegisterAnimation(*a);
   }
@@ -389,25 +395,31 @@ void Engine::Frame(float dt) {
     return;
   }
   inFrame = true;
+  const long long workBefore = workDone;
+  frameRequested = false;
   time.frameCount += 1;
   time.deltaTime = dt;
   time.time += dt;
 
+  if (mainThread.PendingCount() > 0) ++workDone;
   mainThread.RunPending();
 
   input.backDown = input.backPending && !(input.backKeyTaker && input.backKeyTaker());
   input.backPending = false;
   std::vector<Vec2> taps;
   taps.swap(input.pendingTaps);
+  if (input.backDown || !taps.empty()) ++workDone;
   for (Vec2 p : taps) DispatchTap(p);
 
   RunStarts();
   RunUpdates();
   RunRoutines();
   RunAnimations();
+  if (!pendingDestroy.empty() || scenes.pendingIndex >= 0) ++workDone;
   FreeDestroyed();
   DoSceneLoad();
   EnsureLayout();
+  CheckRest(workBefore);
   inFrame = false;
 }
 

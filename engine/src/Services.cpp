@@ -4,13 +4,20 @@
 namespace engine {
 
 void Browser::OpenURL(const std::string& url) {
-  opened.push_back(url);
+  opened.Add(url);
   if (handler) handler(url);
 }
 
 void MainThreadQueue::Post(std::function<void()> work) {
   std::lock_guard<std::mutex> lock(mutex);
   pending.push_back(std::move(work));
+  // Under the lock, so that SetWake(nullptr) returns only once no call is under way.
+  if (wake) wake();
+}
+
+void MainThreadQueue::SetWake(std::function<void()> wakeUp) {
+  std::lock_guard<std::mutex> lock(mutex);
+  wake = std::move(wakeUp);
 }
 
 void MainThreadQueue::RunPending() {
@@ -22,14 +29,14 @@ void MainThreadQueue::RunPending() {
   for (auto& w : batch) w();
 }
 
-size_t MainThreadQueue::PendingCount() {
+size_t MainThreadQueue::PendingCount() const {
   std::lock_guard<std::mutex> lock(mutex);
   return pending.size();
 }
 
 void AudioOut::Play(const AudioClipRef& clip, float volume) {
   if (!clip) return;
-  played.push_back(clip->name);
+  played.Add(clip->name);
   if (sink) sink(*clip, volume);
 }
 

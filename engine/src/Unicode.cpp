@@ -1,67 +1,135 @@
-// UTF conversion and simple upper-casing through ICU.
+// UTF conversion, simple upper-casing and white space through utf8proc.
 #include "engine/Unicode.h"
 
-#include <unicode/uchar.h>
-#include <unicode/ustring.h>
-#include <unicode/utf16.h>
-
-#include <climits>
+#include <utf8proc.h>
 
 namespace engine {
 
+namespace {
+
+constexpr char32_t kReplacement = 0xFFFD;
+constexpr char32_t kSharpS = 0xDF;
+
+bool IsContinuation(unsigned char b) { return (b & 0xC0) == 0x80; }
+
+// Length of the maximal ill-formed part at s[i]: the longest start of a
+// well-formed sequence that stops short (at least the one byte). utf8proc
+// says that a sequence is bad, not how much of it belongs together.
+size_t IllFormedPart(const unsigned char* s, size_t i, size_t n) {
+  const unsigned char lead = s[i];
+  size_t need = 0;
+  unsigned char lo = 0x80, hi = 0xBF;  // range of the second byte
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    need = 1;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    need = 2;
+    if (lead == 0xE0) lo = 0xA0;
+    if (lead == 0xED) hi = 0x9F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    need = 3;
+    if (lead == 0xF0) lo = 0x90;
+    if (lead == 0xF4) hi = 0x8F;
+  } else {
+    return 1;
+  }
+  size_t len = 1;
+  if (i + len < n && s[i + len] >= lo && s[i + len] <= hi) {
+    ++len;
+    while (len <= need && i + len < n && IsContinuation(s[i + len])) ++len;
+  }
+  return len;
+}
+
+}  // namespace
+
+long NextUtf8(const unsigned char* s, size_t& i, size_t n) {
+  utf8proc_int32_t c = -1;
+  utf8proc_ssize_t used = utf8proc_iterate(s + i, static_cast<utf8proc_ssize_t>(n - i), &c);
+  if (used <= 0 || c < 0) {
+    i += IllFormedPart(s, i, n);
+    return -1;
+  }
+  i += static_cast<size_t>(used);
+  return c;
+}
+
+size_t EncodeUtf8(char32_t c, unsigned char* out) {
+  return static_cast<size_t>(utf8proc_encode_char(static_cast<utf8proc_int32_t>(c), out));
+}
+
 std::u16string Utf8ToUtf16(std::string_view utf8) {
-  if (utf8.empty()) return {};
-  if (utf8.size() > static_cast<size_t>(INT32_MAX / 2)) return {};
-  std::u16string out(utf8.size(), u'\0');
-  int32_t length = 0;
-  UErrorCode err = U_ZERO_ERROR;
-  u_strFromUTF8WithSub(reinterpret_cast<UChar*>(out.data()), static_cast<int32_t>(out.size()), &length, utf8.data(),
-                       static_cast<int32_t>(utf8.size()), 0xFFFD, nullptr, &err);
-  if (U_FAILURE(err)) return {};
-  out.resize(static_cast<size_t>(length));
+  std::u16string out;
+  out.reserve(utf8.size());
+  const auto* s = reinterpret_cast<const unsigned char*>(utf8.data());
+  const size_t n = utf8.size();
+  char16_t units[2];
+  for (size_t i = 0; i < n;) {
+    if (s[i] < 0x80) {
+      out.push_back(static_cast<char16_t>(s[i++]));
+      continue;
+    }
+    long c = NextUtf8(s, i, n);
+    out.append(units, EncodeUtf16(c < 0 ? kReplacement : static_cast<char32_t>(c), units));
+  }
   return out;
 }
 
 std::string Utf16ToUtf8(std::u16string_view utf16) {
-  if (utf16.empty()) return {};
-  if (utf16.size() > static_cast<size_t>(INT32_MAX / 3)) return {};
-  std::string out(utf16.size() * 3, '\0');
-  int32_t length = 0;
-  UErrorCode err = U_ZERO_ERROR;
-  u_strToUTF8WithSub(out.data(), static_cast<int32_t>(out.size()), &length,
-                     reinterpret_cast<const UChar*>(utf16.data()), static_cast<int32_t>(utf16.size()), 0xFFFD, nullptr,
-                     &err);
-  if (U_FAILURE(err)) return {};
-  out.resize(static_cast<size_t>(length));
+  std::string out;
+  out.reserve(utf16.size());
+  unsigned char bytes[4];
+  for (size_t i = 0; i < utf16.size();) {
+    char32_t c = NextUtf16(utf16.data(), i, utf16.size());
+    if (c < 0x80) {
+      out.push_back(static_cast<char>(c));
+      continue;
+    }
+    if (IsSurrogate(c)) c = kReplacement;
+    out.append(reinterpret_cast<const char*>(bytes), EncodeUtf8(c, bytes));
+  }
   return out;
+}
+
+char32_t ToUpper(char32_t c) {
+  if (IsSurrogate(c) || c > 0x10FFFF) return c;
+  // Unicode's simple mapping leaves ß alone (its capital is "SS"); utf8proc
+  // alone maps it to ẞ. Every other code point agrees with the standard data.
+  if (c == kSharpS) return c;
+  return static_cast<char32_t>(utf8proc_toupper(static_cast<utf8proc_int32_t>(c)));
 }
 
 std::u16string ToUpper(std::u16string_view text) {
   std::u16string out;
   out.reserve(text.size());
-  size_t i = 0;
-  const size_t n = text.size();
-  while (i < n) {
-    UChar32 c;
+  char16_t units[2];
+  for (size_t i = 0; i < text.size();) {
     size_t start = i;
-    U16_NEXT(text.data(), i, n, c);
-    if (U_IS_SURROGATE(c)) {  // unpaired: kept as it is
+    char32_t c = NextUtf16(text.data(), i, text.size());
+    if (IsSurrogate(c)) {  // unpaired: kept as it is
       out.append(text.substr(start, i - start));
       continue;
     }
-    UChar32 up = u_toupper(c);
-    if (U_IS_BMP(up)) {
-      out.push_back(static_cast<char16_t>(up));
-    } else {
-      out.push_back(static_cast<char16_t>(U16_LEAD(up)));
-      out.push_back(static_cast<char16_t>(U16_TRAIL(up)));
-    }
+    out.append(units, EncodeUtf16(ToUpper(c), units));
   }
   return out;
 }
 
 size_t CodePointCount(std::u16string_view text) {
-  return static_cast<size_t>(u_countChar32(reinterpret_cast<const UChar*>(text.data()), static_cast<int32_t>(text.size())));
+  size_t count = 0;
+  for (size_t i = 0; i < text.size(); ++count) NextUtf16(text.data(), i, text.size());
+  return count;
+}
+
+bool IsWhiteSpace(char32_t c) {
+  // White_Space is the separators (Zs, Zl, Zp) and these controls.
+  if ((c >= 0x09 && c <= 0x0D) || c == 0x85) return true;
+  if (IsSurrogate(c) || c > 0x10FFFF) return false;
+  switch (utf8proc_category(static_cast<utf8proc_int32_t>(c))) {
+    case UTF8PROC_CATEGORY_ZS:
+    case UTF8PROC_CATEGORY_ZL:
+    case UTF8PROC_CATEGORY_ZP: return true;
+    default: return false;
+  }
 }
 
 }  // namespace engine

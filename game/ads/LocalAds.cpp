@@ -332,6 +332,8 @@ void LocalAds::After(float seconds, std::function<void()> work) {
 
 void LocalAdScreen::Update() {
   elapsed += GetEngine().time.deltaTime;
+  // The countdown changes once a second: the frames between must still run.
+  if (Remaining() > 0) GetEngine().RequestFrame();
   if (countdown) countdown->text = Remaining() > 0 ? Seconds(Remaining()) : u"";
   if (progress) progress->value = std::min(elapsed, length);
   if (kind == Kind::Interstitial && Remaining() <= 0) {

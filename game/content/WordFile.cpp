@@ -1,8 +1,6 @@
 // Reading word files: decoding, line splitting and the key lines of a language.
 #include "content/WordFile.h"
 
-#include <unicode/uchar.h>
-
 #include <engine/Unicode.h>
 
 #include "state/Translation.h"
@@ -41,7 +39,7 @@ std::vector<std::u16string_view> WordFile::SplitLines(std::u16string_view text) 
   return parts;
 }
 
-bool WordFile::IsWhiteSpace(char16_t c) { return u_isUWhiteSpace(c) != 0; }
+bool WordFile::IsWhiteSpace(char16_t c) { return engine::IsWhiteSpace(c); }
 
 std::u16string_view WordFile::Trim(std::u16string_view text) {
   size_t b = 0, e = text.size();

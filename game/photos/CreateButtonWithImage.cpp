@@ -158,6 +158,8 @@ void CreateButtonWithImage::CloseZoom() {
 }
 
 void CreateButtonWithImage::Update() {
+  // The zoom moves by time each frame until it arrives.
+  if (click || click2) GetEngine().RequestFrame();
   if (click) {
     BigImage();
     GetEngine().log.Info("open");

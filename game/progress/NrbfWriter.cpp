@@ -1,12 +1,11 @@
 // The save-file encoder: header, library, the root class, its five arrays, the 28 lists and their item arrays.
 #include "progress/NrbfWriter.h"
 
-#include <unicode/utf16.h>
-#include <unicode/utf8.h>
-
 #include <cstring>
 #include <string_view>
 #include <vector>
+
+#include <engine/Unicode.h>
 
 #include "progress/Nrbf.h"
 
@@ -71,10 +70,9 @@ class Out {
       return;
     }
     size_t bytes = 0;
-    for (int32_t i = 0; i < length;) {
-      UChar32 c;
-      U16_NEXT(s.data(), i, length, c);
-      bytes += U_IS_SURROGATE(c) ? 3 : static_cast<size_t>(U8_LENGTH(c));
+    for (size_t i = 0; i < s.size();) {
+      char32_t c = engine::NextUtf16(s.data(), i, s.size());
+      bytes += engine::IsSurrogate(c) ? 3 : engine::Utf8Length(c);
     }
     Length(bytes);
     Convert(s.data(), length);
@@ -82,17 +80,18 @@ class Out {
   void Convert(const char16_t* s, int32_t length) {
     auto* out = reinterpret_cast<uint8_t*>(p);
     size_t o = 0;
-    for (int32_t i = 0; i < length;) {
-      UChar32 c = s[i];
+    const auto n = static_cast<size_t>(length);
+    for (size_t i = 0; i < n;) {
+      char32_t c = s[i];
       if (c < 0x80) {
         out[o++] = static_cast<uint8_t>(c);
         ++i;
         continue;
       }
-      U16_NEXT(s, i, length, c);
+      c = engine::NextUtf16(s, i, n);
       // An unpaired surrogate becomes U+FFFD, as the platform's encoder writes it.
-      if (U_IS_SURROGATE(c)) c = 0xFFFD;
-      U8_APPEND_UNSAFE(out, o, c);
+      if (engine::IsSurrogate(c)) c = 0xFFFD;
+      o += engine::EncodeUtf8(c, out + o);
     }
     p += o;
   }

@@ -1,12 +1,11 @@
 // Binds a decoded object graph to SavesValuesData by member name, checking every value's kind on the way.
 #include "progress/SaveDecoder.h"
 
-#include <unicode/utf16.h>
-#include <unicode/utf8.h>
-
 #include <algorithm>
 #include <cstring>
 #include <utility>
+
+#include <engine/Unicode.h>
 
 #include "progress/Nrbf.h"
 #include "progress/NrbfGraph.h"
@@ -231,11 +230,12 @@ class Binder {
         buffer[o++] = in[i++];
         continue;
       }
-      UChar32 c;
-      U8_NEXT(in, i, length, c);
+      auto at = static_cast<size_t>(i);
+      long c = engine::NextUtf8(in, at, static_cast<size_t>(length));
+      i = static_cast<int32_t>(at);
       // Strict: an ill-formed sequence is an error, not a replacement character.
       if (c < 0) Fail(where.Text() + " is not valid UTF-8");
-      U16_APPEND_UNSAFE(buffer, o, c);
+      o += engine::EncodeUtf16(static_cast<char32_t>(c), buffer + o);
     }
     out.resize(o);
     std::copy(buffer, buffer + o, out.begin());

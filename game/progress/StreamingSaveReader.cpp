@@ -1,9 +1,6 @@
 // The one-pass reader of save files in the serialiser's own order; any surprise hands the file to the general reader.
 #include "progress/StreamingSaveReader.h"
 
-#include <unicode/utf16.h>
-#include <unicode/utf8.h>
-
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -11,6 +8,8 @@
 #include <cstring>
 #include <iterator>
 #include <vector>
+
+#include <engine/Unicode.h>
 
 #include "progress/Nrbf.h"
 
@@ -502,18 +501,15 @@ class Stream {
         continue;
       }
       // Two-byte forms, which hold the letters of every alphabet of the game,
-      // are decoded here; every other lead goes through ICU's checked decoder.
+      // are decoded here; every other lead goes through the checked decoder.
       if (b >= 0xC2 && b <= 0xDF && i + 1 < length && (in[i + 1] & 0xC0) == 0x80) {
         out[o++] = static_cast<char16_t>((b & 0x1Fu) << 6 | (in[i + 1] & 0x3Fu));
         i += 2;
         continue;
       }
-      auto at = static_cast<int32_t>(i);
-      UChar32 c;
-      U8_NEXT(in, at, static_cast<int32_t>(length), c);
+      long c = engine::NextUtf8(in, i, length);
       if (c < 0) throw GiveUp{};
-      U16_APPEND_UNSAFE(out, o, c);
-      i = static_cast<size_t>(at);
+      o += engine::EncodeUtf16(static_cast<char32_t>(c), out + o);
     }
     entry.start = static_cast<int32_t>(used);
     entry.units = static_cast<uint32_t>(o);

@@ -142,6 +142,28 @@ TEST_F(LocalAdsTest, TheInterstitialIsShownOnceAndClosesOnlyAfterItsDelay) {
   EXPECT_EQ(Kept("AdInterstitial"), nullptr);
 }
 
+// A window sleeps while the game is at rest. The countdown changes its label
+// once a second, so it keeps the frames running until its close button shows;
+// then the open advert waits for a tap without frames.
+TEST_F(LocalAdsTest, TheInterstitialCountdownKeepsFramesRunningUntilItsCloseButtonShows) {
+  LocalAds& sdk = Install(LocalAds::Fill::Always);
+  auto interstitial = sdk.MakeInterstitial("unit");
+  interstitial->LoadAd({});
+  RunSeconds(LocalAds::kLoadDelay);
+  interstitial->Show();
+  RunFrames(1);
+  ASSERT_TRUE(Shown("AdInterstitial"));
+  int frames = 0;
+  while (!Shown("AdInterstitial/CloseButton") && frames < 60 * 10) {
+    ASSERT_FALSE(E().AtRest()) << "at " << E().time.time << " s a window would sleep and the countdown stop";
+    RunFrames(1);
+    ++frames;
+  }
+  ASSERT_TRUE(Shown("AdInterstitial/CloseButton"));
+  RunFrames(2);
+  EXPECT_TRUE(E().AtRest());
+}
+
 // Reads the back key as the game's own handlers do.
 class BackReader : public engine::Component {
  public:

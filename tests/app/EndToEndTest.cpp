@@ -177,6 +177,38 @@ TEST_F(EndToEndTest, AWordIsPlayedThroughTapsAlone) {
   }
 }
 
+// Headless, the canvas is redrawn only when something drawn changed. A long
+// rest followed by a change must still show exactly the change: the same
+// picture as after a short rest, and not the picture from before it.
+TEST_F(EndToEndTest, ScreenshotsAfterALongRestShowTheLatestChange) {
+  // Without adverts, whose loads finish later and change the screen on their own.
+  const std::vector<std::string> args{"--scene", "3", "--language", "0", "--level", "1", "--ads", "none"};
+  const std::string change = "tap TilePool/Buttontext[0]\nwait 0.5\nscreenshot after.png\n";
+  auto shortRest = PlayHeadless("wait 3\nscreenshot rested.png\n" + change, args);
+  ASSERT_EQ(shortRest.exitCode, 0) << shortRest.output;
+  fs::rename(work.Path() / "after.png", work.Path() / "after-short.png");
+  auto longRest = PlayHeadless("wait 3\nscreenshot rested-long-before.png\nwait 120\nscreenshot rested-long.png\n" + change, args);
+  ASSERT_EQ(longRest.exitCode, 0) << longRest.output;
+
+  frontend::RgbaImage rested, restedLong, afterShort, afterLong;
+  std::string error;
+  ASSERT_TRUE(frontend::ReadPng(work.Path() / "rested.png", rested, error)) << error;
+  ASSERT_TRUE(frontend::ReadPng(work.Path() / "rested-long.png", restedLong, error)) << error;
+  ASSERT_TRUE(frontend::ReadPng(work.Path() / "after-short.png", afterShort, error)) << error;
+  ASSERT_TRUE(frontend::ReadPng(work.Path() / "after.png", afterLong, error)) << error;
+  EXPECT_TRUE(frontend::CompareImages(rested, restedLong).Identical()) << "two minutes at rest change nothing";
+  EXPECT_TRUE(frontend::CompareImages(afterShort, afterLong).Identical())
+      << "the tap after a long rest is drawn as after a short one";
+  EXPECT_FALSE(frontend::CompareImages(rested, afterLong).Identical()) << "the tap placed a letter: the canvas moved on";
+}
+
+// An empty script (a device, not a file) runs nothing and passes.
+TEST_F(EndToEndTest, AnEmptyScriptPasses) {
+  auto o = PlayHeadless("", {"--script", "/dev/null"});
+  EXPECT_EQ(o.exitCode, 0) << o.output;
+  EXPECT_NE(o.output.find("Script: 0 commands passed"), std::string::npos) << o.output;
+}
+
 TEST_F(EndToEndTest, LanguageAndLevelOptionsReachThePlayScene) {
   auto o = PlayHeadless(
       "wait 0.5\n"
@@ -480,6 +512,22 @@ INSTANTIATE_TEST_SUITE_P(
         Failure{"unknown_option", "back\n", {"--frobnicate"}, -1, "--frobnicate"},
         Failure{"missing_script", "", {"--script", "nowhere.txt"}, -1, "nowhere.txt"}),
     [](const ::testing::TestParamInfo<Failure>& p) { return std::string(p.param.name); });
+
+// In a window the log's info lines stay off the terminal unless asked for.
+// SDL's dummy video driver, asked for by name, stands in for a display; the
+// interrupt closes the window as a quit does.
+TEST_F(EndToEndTest, AWindowEchoesInfoLinesOnlyWhenVerbose) {
+  const std::string env = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout -s INT 2";
+  const std::vector<std::string> args{"--resources", (testing_support::FixturesDir() / "resources").string(),
+                                      "--data-dir", (work.Path() / "save").string()};
+  auto quiet = Play("", args, env);
+  auto verboseArgs = args;
+  verboseArgs.push_back("--verbose");
+  auto verbose = Play("", verboseArgs, env);
+  EXPECT_NE(verbose.output.find("[info] Front end: first frame drawn"), std::string::npos) << verbose.output;
+  EXPECT_EQ(quiet.output.find("[info]"), std::string::npos) << quiet.output;
+  EXPECT_TRUE(fs::is_regular_file(work.Path() / "save" / "save.lexsav")) << "the quiet game did run";
+}
 
 TEST_F(EndToEndTest, WithoutADisplayTheWindowedGameSaysSo) {
   // No X display, no Wayland socket to find; the timeout keeps a wrongly opened window from hanging the test.

@@ -24,6 +24,7 @@ TEST_F(OptionsTest, DefaultsOpenTheFirstSceneInTheDefaultWindow) {
   EXPECT_EQ(p.options.language, -1);
   EXPECT_EQ(p.options.level, -1);
   EXPECT_FALSE(p.options.headless);
+  EXPECT_FALSE(p.options.verbose);
   EXPECT_FALSE(p.options.seed);
   EXPECT_EQ(p.options.windowWidth, 540);
   EXPECT_EQ(p.options.windowHeight, 960);
@@ -38,7 +39,7 @@ TEST_F(OptionsTest, EveryOptionSetsItsField) {
   auto data = scratch.Path() / "new" / "save";
   auto p = Parse({"--scene", "3", "--language", "2", "--level", "5", "--data-dir", data.string(), "--resources",
                   scratch.Path().string(), "--seed", "18446744073709551615", "--headless", "--script", script.string(),
-                  "--window", "720X1280", "--ads", "no-fill"});
+                  "--window", "720X1280", "--verbose", "--ads", "no-fill"});
   ASSERT_FALSE(p.exitCode) << p.err;
   const auto& o = p.options;
   EXPECT_EQ(o.scene, 3);
@@ -49,6 +50,7 @@ TEST_F(OptionsTest, EveryOptionSetsItsField) {
   EXPECT_EQ(o.resources, scratch.Path());
   EXPECT_EQ(o.seed, 18446744073709551615ULL);
   EXPECT_TRUE(o.headless);
+  EXPECT_TRUE(o.verbose);
   EXPECT_EQ(o.script, script);
   EXPECT_EQ(o.windowWidth, 720);
   EXPECT_EQ(o.windowHeight, 1280);
@@ -100,7 +102,7 @@ TEST_F(OptionsTest, HelpListsTheOptionsAndExitsCleanly) {
   ASSERT_TRUE(p.exitCode);
   EXPECT_EQ(*p.exitCode, 0);
   for (const char* name : {"--scene", "--language", "--level", "--data-dir", "--resources", "--seed", "--headless",
-                           "--script", "--window", "--ads"}) {
+                           "--script", "--window", "--verbose", "--ads"}) {
     EXPECT_NE(p.out.find(name), std::string::npos) << name;
   }
 }

@@ -3,10 +3,12 @@ pw_add_test(app_tests
   ${CMAKE_CURRENT_LIST_DIR}/OptionsTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/EndToEndTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SaveFolderTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/WindowLoopTest.cpp
   LIBS photowords_app
 )
 add_dependencies(app_tests photowords)
 target_compile_definitions(app_tests PRIVATE
   PW_PHOTOWORDS="$<TARGET_FILE:photowords>"
   PW_GOLDEN_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures/golden"
-  PW_TEST_OUTPUT="${CMAKE_BINARY_DIR}/test-output")
+  PW_TEST_OUTPUT="${CMAKE_BINARY_DIR}/test-output"
+  PW_ASSETS_DIR="${PW_ASSETS_DIR}")

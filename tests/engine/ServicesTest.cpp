@@ -165,6 +165,26 @@ TEST_F(QueueTest, BrowserAndAudioAreRecordedHeadless) {
   EXPECT_EQ(E().audio.played, (std::vector<std::string>{"click", "click"}));
 }
 
+// A long game opens many addresses and plays many sounds: the records keep
+// only the latest, and still count everything.
+TEST_F(QueueTest, TheBrowserAndAudioRecordsKeepOnlyTheLatestEntries) {
+  auto* src = E().CreateObject("sound")->AddComponent<AudioSource>();
+  const size_t n = RecentRecord::kLimit * 3 + 7;
+  for (size_t i = 0; i < n; ++i) {
+    E().browser.OpenURL("https://example.org/" + std::to_string(i));
+    src->clip = std::make_shared<AudioClip>(AudioClip{"clip" + std::to_string(i), "clip.wav"});
+    src->Play();
+  }
+  for (const RecentRecord* record : {&E().browser.opened, &E().audio.played}) {
+    EXPECT_EQ(record->size(), RecentRecord::kLimit);
+    EXPECT_EQ(record->Total(), static_cast<long long>(n));
+  }
+  EXPECT_EQ(E().browser.opened.back(), "https://example.org/" + std::to_string(n - 1));
+  EXPECT_EQ(E().browser.opened.front(), "https://example.org/" + std::to_string(n - RecentRecord::kLimit));
+  EXPECT_EQ(E().audio.played.back(), "clip" + std::to_string(n - 1));
+  EXPECT_EQ(E().audio.played[0], "clip" + std::to_string(n - RecentRecord::kLimit));
+}
+
 TEST_F(QueueTest, BackKeyIsDownForExactlyOneFrame) {
   E().input.PushBackKey();
   EXPECT_FALSE(E().input.GetBackKeyDown());

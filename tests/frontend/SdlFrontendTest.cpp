@@ -310,6 +310,94 @@ TEST_F(SdlFrontendTest, BackgroundPausesInputAndDrawingUntilForeground) {
   EXPECT_FALSE(front.PollEvents());
 }
 
+// Refresh draws the canvas only for frames that changed something drawn, and
+// again whenever the canvas may have been lost.
+class RefreshTest : public SdlFrontendTest {
+ protected:
+  void SetUp() override {
+    SdlFrontendTest::SetUp();
+    OpenScene(0, [this](Object& root) {
+      panel = Panel(root, "Panel", {340, 860, 400, 200}, Color::Bytes(0x20, 0x40, 0x60));
+      panel->AddComponent<Button>()->AddListener([this] { panel->GetComponent<Image>()->color.r = 0.9f; });
+    });
+  }
+  // Runs `n` engine frames, refreshing after each; the canvas draws they made.
+  long long FramesDrawnOver(int n) {
+    long long before = front.Stats().framesDrawn;
+    for (int i = 0; i < n; ++i) {
+      E().Frame(kStep);
+      front.PollEvents();
+      front.Refresh();
+    }
+    return front.Stats().framesDrawn - before;
+  }
+  Object* panel = nullptr;
+};
+
+class Fader : public Component {
+ public:
+  void Start() override { StartRoutine(Run()); }
+  Routine Run() {
+    co_await WaitForSeconds(0.5f);
+    GetComponent<Image>()->color.a = 0.5f;
+  }
+};
+
+TEST_F(RefreshTest, AtRestNothingIsDrawnAfterTheFirstFrame) {
+  EXPECT_EQ(FramesDrawnOver(1), 1) << "the first frame always draws";
+  EXPECT_EQ(FramesDrawnOver(120), 0) << "two seconds at rest";
+  EXPECT_TRUE(E().AtRest());
+  EXPECT_FALSE(front.Refresh()) << "asking again without a frame draws nothing either";
+}
+
+TEST_F(RefreshTest, ARunningClipDrawsEachOfItsFrames) {
+  auto clip = std::make_shared<AnimationClip>();
+  clip->name = "grow";
+  clip->tracks.push_back({"", TrackProperty::Scale, {{0, 1}, {0.5f, 2}}});
+  auto* anim = panel->AddComponent<Animation>();
+  anim->AddClip(clip);
+  FramesDrawnOver(3);
+  anim->Play("grow");
+  long long drawn = FramesDrawnOver(40);
+  EXPECT_GE(drawn, 30) << "one draw per frame of a half-second clip";
+  EXPECT_LE(drawn, 32) << "and no more";
+  EXPECT_FALSE(anim->IsPlaying());
+  EXPECT_EQ(FramesDrawnOver(30), 0) << "and none once it ended";
+  EXPECT_EQ(Pixel(Capture(), 540 + 350, 960).r, 0x20) << "the canvas shows the clip's last frame (scale 2)";
+}
+
+TEST_F(RefreshTest, ARoutineDrawsTheFrameItChangesSomething) {
+  panel->AddComponent<Fader>();
+  FramesDrawnOver(2);
+  EXPECT_EQ(FramesDrawnOver(25), 0) << "waiting";
+  EXPECT_EQ(FramesDrawnOver(10), 1) << "the fade lands in one frame";
+  EXPECT_EQ(Pixel(Capture(), 540, 960), (Rgb{0x10, 0x20, 0x30})) << "half of the panel over black";
+}
+
+TEST_F(RefreshTest, ATapThatChangesAColourIsDrawn) {
+  FramesDrawnOver(3);
+  PushMouse(SDL_MOUSEBUTTONDOWN, 270, 480);
+  PushMouse(SDL_MOUSEBUTTONUP, 270, 480);
+  front.PollEvents();
+  EXPECT_EQ(FramesDrawnOver(1), 1);
+  EXPECT_EQ(Pixel(Capture(), 540, 960).r, 230);
+  EXPECT_EQ(FramesDrawnOver(10), 0);
+}
+
+// SDL reports a lost render target (a device reset, a phone coming back
+// from the background): the canvas is drawn again though nothing changed.
+TEST_F(RefreshTest, ALostCanvasIsDrawnAgain) {
+  FramesDrawnOver(3);
+  for (Uint32 type : {Uint32{SDL_RENDER_TARGETS_RESET}, Uint32{SDL_RENDER_DEVICE_RESET}}) {
+    PushType(type);
+    EXPECT_EQ(FramesDrawnOver(2), 1) << type;
+  }
+  PushType(SDL_APP_WILLENTERBACKGROUND);
+  EXPECT_EQ(FramesDrawnOver(2), 0) << "nothing while paused";
+  PushType(SDL_APP_DIDENTERFOREGROUND);
+  EXPECT_EQ(FramesDrawnOver(2), 1) << "back in the foreground";
+}
+
 // A short 16-bit mono sine, written as a WAV file.
 void WriteWav(const std::filesystem::path& file) {
   const int rate = 22050, samples = rate / 20;

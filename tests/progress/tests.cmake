@@ -70,15 +70,17 @@ if(PW_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     message(FATAL_ERROR "PW_FUZZ needs clang (CMAKE_CXX_COMPILER=clang++)")
   endif()
-  find_package(ICU REQUIRED COMPONENTS uc)
+  find_package(PkgConfig REQUIRED)
+  pkg_check_modules(UTF8PROC REQUIRED IMPORTED_TARGET libutf8proc)
   # The codec alone, instrumented for coverage: the progress sources but the
   # two that use the engine (the record's file operations).
   file(GLOB PW_SAVE_CODEC_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/game/progress/*.cpp)
   list(REMOVE_ITEM PW_SAVE_CODEC_SOURCES ${CMAKE_SOURCE_DIR}/game/progress/SaveValue.cpp
     ${CMAKE_SOURCE_DIR}/game/progress/SavesXMLLogic.cpp)
-  add_executable(save_decoder_fuzz ${PW_SAVE_FUZZ_SOURCES} ${PW_SAVE_CODEC_SOURCES})
-  target_include_directories(save_decoder_fuzz PRIVATE ${CMAKE_SOURCE_DIR}/game)
+  add_executable(save_decoder_fuzz ${PW_SAVE_FUZZ_SOURCES} ${PW_SAVE_CODEC_SOURCES}
+    ${CMAKE_SOURCE_DIR}/engine/src/Unicode.cpp)
+  target_include_directories(save_decoder_fuzz PRIVATE ${CMAKE_SOURCE_DIR}/game ${CMAKE_SOURCE_DIR}/engine/include)
   target_compile_options(save_decoder_fuzz PRIVATE -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined)
   target_link_options(save_decoder_fuzz PRIVATE -fsanitize=fuzzer,address,undefined)
-  target_link_libraries(save_decoder_fuzz PRIVATE ICU::uc)
+  target_link_libraries(save_decoder_fuzz PRIVATE PkgConfig::UTF8PROC)
 endif()

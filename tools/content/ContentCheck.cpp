@@ -8,8 +8,6 @@
 #include <sstream>
 #include <system_error>
 
-#include <unicode/utf16.h>
-
 #include <engine/Log.h>
 #include <engine/Resources.h>
 #include <engine/Unicode.h>
@@ -199,12 +197,7 @@ class Checker {
 
   static std::u32string ToCodePoints(const std::u16string& text) {
     std::u32string out;
-    const int32_t length = static_cast<int32_t>(text.size());
-    for (int32_t i = 0; i < length;) {
-      UChar32 c;
-      U16_NEXT(text.data(), i, length, c);
-      out.push_back(static_cast<char32_t>(c));
-    }
+    for (size_t i = 0; i < text.size();) out.push_back(engine::NextUtf16(text.data(), i, text.size()));
     return out;
   }
 

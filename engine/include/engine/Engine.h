@@ -10,7 +10,8 @@
 //   7. deferred destroys        OnDisable/OnDestroy, then the objects are freed
 //   8. pending scene load       the old scene goes, the new one is built
 //   9. layout                   canvas rectangles and world positions
-//  (10. draw, by the front end, after Frame returns)
+//  10. rest check               did anything drawn change, is anything left to do
+//  (11. draw, by the front end, after Frame returns, only when something drawn changed)
 #pragma once
 
 #include <cstdint>
@@ -102,6 +103,26 @@ class Engine {
   // siblings after earlier ones): the scene, then the kept objects.
   void VisitDrawOrder(const std::function<void(Object&)>& visit);
 
+  // Rest detection, for a front end that draws only when something changed
+  // and sleeps while nothing can.
+  //
+  // True when the last Frame left something drawn different from the frame
+  // before: an object shown, hidden, added, removed, moved, resized or scaled;
+  // a text, font, colour, picture or slider changed. True after the first frame.
+  bool DrawnChanged() const { return drawnChanged; }
+  // True when the next frame would change nothing unless something arrives:
+  // the last one changed nothing drawn and handled no tap, back key, posted
+  // work, start, routine, clip, destroy or scene load; nothing of the kind
+  // is queued; and no waiting routine is due yet.
+  bool AtRest() const;
+  // Game time at which the earliest waiting routine is due; infinity when none waits.
+  double NextWakeTime() const;
+  // Keeps the next frame from waiting. For an Update that measures time in
+  // frames that may change nothing drawn (a countdown shown in whole seconds,
+  // a motion): without it a window at rest would sleep and the time would
+  // stop. Holds until the next frame starts.
+  void RequestFrame() { frameRequested = true; }
+
   // Numbers for tests and tools.
   size_t RoutineCount() const { return routines.size(); }
   size_t PendingDestroyCount() const { return pendingDestroy.size(); }
@@ -140,6 +161,9 @@ class Engine {
   void LayoutTree(Object& object, const Object* parent);
   Object* HitTestTree(Object& object, Vec2 p);
   void CollectUpdates(Object& object);
+  // A fingerprint of everything the front end draws, in draw order.
+  uint64_t DrawnFingerprint();
+  void CheckRest(long long workBefore);
 
   std::shared_ptr<Object> NewRoot(const std::string& name);
 
@@ -152,6 +176,14 @@ class Engine {
   std::vector<Ref<Component>> updateScratch;
   bool layoutDirty = true;
   bool inFrame = false;
+  // Rest detection: a count of the work a frame did (taps, starts, routine
+  // resumes, clip steps, destroys, loads), the last fingerprint and the verdicts.
+  long long workDone = 0;
+  uint64_t lastFingerprint = 0;
+  bool haveFingerprint = false;
+  bool drawnChanged = true;
+  bool lastFrameWorked = true;
+  bool frameRequested = false;
 };
 
 }  // namespace engine

@@ -12,7 +12,8 @@ namespace engine {
 
 enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
 
-class Text : public Component {
+// Text, Image and Slider are final: what they draw is read by exact type (engine/src/Rest.cpp).
+class Text final : public Component {
  public:
   std::u16string text;
   int fontSize = 40;
@@ -25,7 +26,7 @@ class Text : public Component {
 // A picture, or a plain colour when there is none; `color` tints it. An image
 // with `raycastTarget` takes taps: it passes them to a button on its object or
 // above it, and swallows them otherwise.
-class Image : public Component {
+class Image final : public Component {
  public:
   PictureRef picture;
   Color color = Color::White();
@@ -63,7 +64,7 @@ class GridLayout : public Component {
 };
 
 // A horizontal bar: the fill object covers `value / maxValue` of the slider's width.
-class Slider : public Component {
+class Slider final : public Component {
  public:
   float minValue = 0;
   float maxValue = 1;

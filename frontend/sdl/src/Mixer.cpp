@@ -12,7 +12,7 @@ constexpr int kChannels = 16;
 
 Mixer::~Mixer() { Close(); }
 
-bool Mixer::Open() {
+bool Mixer::Open(int chunkSamples) {
   if (open) return true;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     log->Error(std::string("Sound: no audio device (") + SDL_GetError() + "); the game runs silent");
@@ -20,7 +20,7 @@ bool Mixer::Open() {
   }
   subsystem = true;
   Mix_Init(MIX_INIT_OGG);
-  if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+  if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, chunkSamples) != 0) {
     log->Error(std::string("Sound: cannot open the mixer (") + Mix_GetError() + "); the game runs silent");
     Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);

@@ -21,8 +21,9 @@ class Mixer {
   Mixer(const Mixer&) = delete;
   Mixer& operator=(const Mixer&) = delete;
 
-  // Opens the audio device; false (logged) when there is none: the game then runs silent.
-  bool Open();
+  // Opens the audio device with buffers of `chunkSamples` sample frames;
+  // false (logged) when there is none: the game then runs silent.
+  bool Open(int chunkSamples);
   bool IsOpen() const { return open; }
   void Play(const engine::AudioClip& clip, float volume);
   void Pause();

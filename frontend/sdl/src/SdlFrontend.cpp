@@ -64,6 +64,13 @@ bool IsWebAddress(const std::string& url) {
   return false;
 }
 
+// Sound buffers, in sample frames. Closing the device waits for its thread to
+// finish a buffer; the dummy driver sleeps a whole buffer (two at 1024 frames,
+// ~46 ms) per pass, which every headless run paid at exit. Nobody hears a
+// headless run, so it uses short buffers and exits at once.
+constexpr int kAudioChunk = 1024;
+constexpr int kHeadlessAudioChunk = 128;
+
 // Slider parts without an image of their own still show.
 const engine::Color kSliderTrack = engine::Color::Bytes(0xD0, 0xD5, 0xDD);
 const engine::Color kSliderFill = engine::Color::Bytes(0x2E, 0x7D, 0x32);
@@ -90,6 +97,10 @@ struct SdlFrontend::Impl {
   bool paused = false;
   bool resumed = false;
   bool closing = false;
+  // What Refresh owes: a new canvas (lost, or never drawn), a new window picture.
+  bool canvasStale = true;
+  bool windowStale = true;
+  long long drawnEngineFrame = -1;  // the engine frame the canvas shows
   long long frame = 0;
   long long textRendersLastFrame = 0;
 
@@ -195,7 +206,7 @@ bool SdlFrontend::Impl::Init(std::string& error) {
   texts = std::make_unique<TextCache>(renderer, *fonts, *log);
   pictures = std::make_unique<PictureCache>(renderer, *log);
   mixer = std::make_shared<Mixer>(*log);
-  mixer->Open();
+  mixer->Open(config.headless ? kHeadlessAudioChunk : kAudioChunk);
   return true;
 }
 
@@ -204,7 +215,12 @@ void SdlFrontend::Impl::SetPaused(bool on) {
   paused = on;
   taps.Cancel();
   if (mixer) on ? mixer->Pause() : mixer->Resume();
-  if (!on) resumed = true;
+  if (!on) {
+    resumed = true;
+    // Coming back, the system may have dropped what the window and the canvas showed.
+    canvasStale = true;
+    windowStale = true;
+  }
   log->Info(on ? "Front end: paused" : "Front end: resumed");
 }
 
@@ -233,7 +249,16 @@ void SdlFrontend::Impl::HandleEvent(const SDL_Event& e) {
       if (texts) texts->Clear();
       if (pictures) pictures->Clear();
       break;
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+      canvasStale = true;
+      windowStale = true;
+      break;
     case SDL_WINDOWEVENT:
+      if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+          e.window.event == SDL_WINDOWEVENT_SHOWN) {
+        windowStale = true;
+      }
       if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) SetPaused(true);
       if (e.window.event == SDL_WINDOWEVENT_RESTORED) SetPaused(false);
       if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) taps.Cancel();
@@ -374,6 +399,15 @@ void SdlFrontend::Attach(engine::Engine& e) {
   e.audio.sink = [mixer](const engine::AudioClip& clip, float volume) {
     if (auto m = mixer.lock()) m->Play(clip, volume);
   };
+  // Work posted from another thread (an advertising SDK's callbacks) wakes a
+  // loop that sleeps at rest; the event itself carries nothing.
+  std::weak_ptr<bool> awake = impl->alive;
+  e.mainThread.SetWake([awake] {
+    if (awake.expired()) return;
+    SDL_Event wake{};
+    wake.type = SDL_USEREVENT;
+    SDL_PushEvent(&wake);
+  });
   engine::Log* log = &e.log;
   if (impl->config.headless) {
     e.browser.handler = [log](const std::string& url) { log->Info("Browser: not opened headless: " + url); };
@@ -398,9 +432,26 @@ bool SdlFrontend::PollEvents() {
 
 bool SdlFrontend::Paused() const { return impl->paused; }
 
-void SdlFrontend::WaitForEvent(int ms) {
+void SdlFrontend::WaitForEvent(double seconds) {
+  // SDL takes whole milliseconds; rounding up never wakes before a due time.
+  int ms = -1;
+  if (seconds <= 0) {
+    ms = 0;
+  } else if (seconds < 1e6) {
+    ms = static_cast<int>(std::ceil(seconds * 1000));
+  }
   SDL_Event e;
   if (SDL_WaitEventTimeout(&e, ms)) impl->HandleEvent(e);
+}
+
+bool SdlFrontend::Refresh() {
+  Impl& m = *impl;
+  if (!m.renderer || !m.engine || m.paused) return false;
+  const long long engineFrame = m.engine->time.frameCount;
+  bool draw = m.canvasStale || (engineFrame != m.drawnEngineFrame && m.engine->DrawnChanged());
+  if (draw) Draw();
+  if (m.windowStale) Present();
+  return draw;
 }
 
 bool SdlFrontend::TakeResumed() { return std::exchange(impl->resumed, false); }
@@ -409,6 +460,9 @@ void SdlFrontend::Draw() {
   Impl& m = *impl;
   if (!m.renderer || !m.engine || m.paused) return;
   ++m.frame;
+  m.canvasStale = false;
+  m.windowStale = true;
+  m.drawnEngineFrame = m.engine->time.frameCount;
   long long before = m.texts->renders;
   SDL_SetRenderTarget(m.renderer, m.canvas);
   SDL_SetRenderDrawBlendMode(m.renderer, SDL_BLENDMODE_NONE);
@@ -433,6 +487,7 @@ void SdlFrontend::Present() {
   SDL_FRect dst{box.x, box.y, box.w, box.h};
   SDL_RenderCopyF(m.renderer, m.canvas, nullptr, &dst);
   SDL_RenderPresent(m.renderer);
+  m.windowStale = false;
 }
 
 bool SdlFrontend::Capture(RgbaImage& out, std::string& error) {

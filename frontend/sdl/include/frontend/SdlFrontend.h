@@ -58,13 +58,21 @@ class SdlFrontend {
   bool PollEvents();
   // In the background (or minimised): no frames, no drawing, sound paused.
   bool Paused() const;
-  // Waits up to `ms` for the next event (used while paused).
-  void WaitForEvent(int ms);
+  // Waits for the next event and handles it: at most `seconds`, without a
+  // limit when infinite. Sleeps; never spins.
+  void WaitForEvent(double seconds);
   // True once after the application came back from the background, so the
   // frame clock can skip the time it spent away.
   bool TakeResumed();
 
-  // Draws the attached engine's tree into the canvas.
+  // Draws and shows only what needs it: the canvas when the engine's last
+  // frame changed something drawn, when the canvas was lost (render targets
+  // reset, back from the background) or was never drawn; the window when
+  // the canvas was redrawn or the window was exposed or resized. True when
+  // the canvas was drawn. Nothing while paused.
+  bool Refresh();
+
+  // Draws the attached engine's tree into the canvas, whatever changed.
   void Draw();
   // Shows the canvas in the window, letterboxed (nothing when headless).
   void Present();

@@ -1,0 +1,161 @@
+// The windowed frame loop on the headless front end: at rest it sleeps instead
+// of running frames, draws nothing, and a routine due during the sleep wakes
+// it at its due time in game time.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <chrono>
+#include <thread>
+
+#include <frontend/SdlFrontend.h>
+
+#include "EngineFixture.h"
+#include "GameLoop.h"
+
+using namespace engine;
+using testing_support::EngineFixture;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+class Dimmer : public Component {
+ public:
+  float wait = 0.3f;
+  double resumedAt = -1;  // game time
+  double startedAt = -1;
+  Clock::time_point wallStarted, wallResumed;
+  void Start() override {
+    startedAt = GetEngine().time.time;
+    wallStarted = Clock::now();
+    StartRoutine(Run());
+  }
+  Routine Run() {
+    co_await WaitForSeconds(wait);
+    resumedAt = GetEngine().time.time;
+    wallResumed = Clock::now();
+    GetComponent<Image>()->color.a = 0.5f;
+  }
+};
+
+class WindowLoopTest : public EngineFixture {
+ protected:
+  void SetUp() override {
+    frontend::FrontendConfig config;
+    config.headless = true;
+    config.assetsDir = PW_ASSETS_DIR;
+    std::string error;
+    ASSERT_TRUE(front.Init(config, error)) << error;
+    front.Attach(E());
+    panel = E().CreateObject("Panel", nullptr, RectTransform::At({0.5f, 0.5f}, {0, 0}, {400, 200}));
+    panel->AddComponent<Image>()->color = Color::Bytes(0x20, 0x40, 0x60);
+  }
+  void Run(double seconds) {
+    app::PlayInWindow(E(), front,
+                      {std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds))});
+  }
+  frontend::SdlFrontend front;
+  Object* panel = nullptr;
+};
+
+TEST_F(WindowLoopTest, AtRestItSleepsAndDrawsNothing) {
+  Run(0.1);
+  ASSERT_TRUE(E().AtRest());
+  const long long frames = E().time.frameCount;
+  const long long drawn = front.Stats().framesDrawn;
+  Run(0.5);
+  EXPECT_EQ(front.Stats().framesDrawn, drawn) << "nothing changed, nothing drawn";
+  EXPECT_LE(E().time.frameCount - frames, 3) << "half a second at rest is a sleep, not 30 frames or a spin";
+}
+
+TEST_F(WindowLoopTest, ARoutineDueDuringTheSleepWakesTheLoopAtItsDueTime) {
+  auto* dimmer = panel->AddComponent<Dimmer>();
+  Run(0.1);  // the first frame starts the routine; the canvas is drawn once
+  const long long drawn = front.Stats().framesDrawn;
+  const long long frames = E().time.frameCount;
+  Run(1.0);
+  ASSERT_GE(dimmer->resumedAt, 0) << "the routine ran";
+  EXPECT_NEAR(dimmer->resumedAt - dimmer->startedAt, dimmer->wait, 0.02) << "in game time";
+  // The sleep counts as game time up to the due time, so the routine also
+  // resumes when it is due on the clock: not after 0.1 s steps of game time
+  // spread over several sleeps.
+  const double wall = std::chrono::duration<double>(dimmer->wallResumed - dimmer->wallStarted).count();
+  EXPECT_GE(wall, dimmer->wait - 0.02);
+  EXPECT_LE(wall, dimmer->wait + 0.15);
+  EXPECT_EQ(front.Stats().framesDrawn, drawn + 1) << "the dimmed panel, once";
+  EXPECT_LE(E().time.frameCount - frames, 6);
+}
+
+// A tap arriving while the loop sleeps wakes it; the frame that handles the
+// tap draws its change, and the loop goes back to sleep.
+TEST_F(WindowLoopTest, ATapDuringTheSleepIsHandledAndDrawn) {
+  int clicks = 0;
+  panel->AddComponent<Button>()->AddListener([&] {
+    ++clicks;
+    panel->GetComponent<Image>()->color.r = 0.9f;
+  });
+  Run(0.1);
+  ASSERT_TRUE(E().AtRest());
+  const long long drawn = front.Stats().framesDrawn;
+  const long long frames = E().time.frameCount;
+  std::thread tapper([] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    for (Uint32 type : {Uint32{SDL_MOUSEBUTTONDOWN}, Uint32{SDL_MOUSEBUTTONUP}}) {
+      SDL_Event e{};
+      e.type = type;
+      e.button.button = SDL_BUTTON_LEFT;
+      e.button.x = 270;  // the middle of the 540 x 960 window
+      e.button.y = 480;
+      SDL_PushEvent(&e);
+    }
+  });
+  Run(0.6);
+  tapper.join();
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(front.Stats().framesDrawn, drawn + 1) << "the new colour, once";
+  EXPECT_LE(E().time.frameCount - frames, 8) << "then back to sleep";
+  EXPECT_TRUE(E().AtRest());
+}
+
+// Work posted from another thread (an advertising SDK's callback) while the
+// loop sleeps wakes it: the work runs at once, not at the next input.
+TEST_F(WindowLoopTest, WorkPostedFromAnotherThreadWakesTheSleepingLoop) {
+  Run(0.1);
+  ASSERT_TRUE(E().AtRest());
+  Clock::time_point posted, ran;
+  bool done = false;
+  std::thread sdk([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    posted = Clock::now();
+    E().mainThread.Post([&] {
+      ran = Clock::now();
+      done = true;
+      panel->GetComponent<Image>()->color.g = 0.9f;
+    });
+  });
+  const long long drawn = front.Stats().framesDrawn;
+  Run(1.0);
+  sdk.join();
+  ASSERT_TRUE(done) << "the work waited for an event that never came";
+  EXPECT_LE(std::chrono::duration<double>(ran - posted).count(), 0.25);
+  EXPECT_EQ(front.Stats().framesDrawn, drawn + 1);
+}
+
+TEST_F(WindowLoopTest, WorkThatDrawsNothingIsPacedNotSpun) {
+  struct Busy : Component {
+    void Start() override { StartRoutine(Run()); }
+    Routine Run() {
+      for (;;) co_await NextFrame{};
+    }
+  };
+  panel->AddComponent<Busy>();
+  Run(0.1);
+  const long long frames = E().time.frameCount;
+  Run(0.5);
+  EXPECT_FALSE(E().AtRest());
+  EXPECT_LE(E().time.frameCount - frames, 40) << "about one frame per 1/60 s slot";
+  EXPECT_GE(E().time.frameCount - frames, 5) << "and the frames do run";
+}
+
+}  // namespace
