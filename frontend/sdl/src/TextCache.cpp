@@ -102,6 +102,7 @@ size_t TextKeyHash::operator()(const TextKey& k) const {
   mix(k.bold ? 1 : 0);
   mix(static_cast<size_t>(k.wrapWidth));
   mix(static_cast<size_t>(k.align));
+  mix(static_cast<size_t>(k.r) << 16 | static_cast<size_t>(k.g) << 8 | k.b);
   return h;
 }
 
@@ -120,9 +121,17 @@ const TextTexture* TextCache::Get(const TextKey& key, long long frame) {
     it->second.lastUsedFrame = frame;
     return &it->second;
   }
-  if (failed.count(key)) return nullptr;
+  if (auto f = failed.find(key); f != failed.end()) {
+    if (frame - f->second <= kKeepFrames) return nullptr;
+    failed.erase(f);
+  }
 
   auto fail = [&](const std::string& why) -> const TextTexture* {
+    if (failed.size() >= kMaxFailed) {
+      auto oldest = std::min_element(failed.begin(), failed.end(),
+                                     [](const auto& a, const auto& b) { return a.second < b.second; });
+      failed.erase(oldest);
+    }
     failed[key] = frame;
     log->Error("Text: cannot draw '" + key.text + "': " + why);
     return nullptr;
@@ -134,8 +143,7 @@ const TextTexture* TextCache::Get(const TextKey& key, long long frame) {
                                 : key.align == HAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
                                                              : TTF_WRAPPED_ALIGN_CENTER);
 #endif
-  // White glyphs: the label's colour is a modulation at draw time.
-  SDL_Surface* surface = TTF_RenderUTF8_Blended_Wrapped(face, key.text.c_str(), SDL_Color{255, 255, 255, 255},
+  SDL_Surface* surface = TTF_RenderUTF8_Blended_Wrapped(face, key.text.c_str(), SDL_Color{key.r, key.g, key.b, 255},
                                                         static_cast<Uint32>(std::max(0, key.wrapWidth)));
   ++renders;
   if (!surface) return fail(TTF_GetError());
@@ -149,10 +157,13 @@ const TextTexture* TextCache::Get(const TextKey& key, long long frame) {
   if (!texture) return fail(SDL_GetError());
   SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
-  auto [pos, inserted] = entries.emplace(key, TextTexture{texture, w, h, frame});
+  auto [pos, inserted] = entries.emplace(key, TextTexture{texture, nextSerial++, w, h, frame});
   return &pos->second;
 }
 
-void TextCache::Sweep(long long frame) { SweepUnusedTextures(entries, frame, kKeepFrames); }
+void TextCache::Sweep(long long frame) {
+  SweepUnusedTextures(entries, frame, kKeepFrames);
+  std::erase_if(failed, [frame](const auto& f) { return frame - f.second > kKeepFrames; });
+}
 
 }  // namespace frontend
