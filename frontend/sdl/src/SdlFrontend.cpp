@@ -79,11 +79,13 @@ struct DrawCommand {
     return texture == o.texture && serial == o.serial && dst.x == o.dst.x && dst.y == o.dst.y && dst.w == o.dst.w &&
            dst.h == o.dst.h && r == o.r && g == o.g && b == o.b && a == o.a && blend == o.blend;
   }
-  // A translucent fill over the whole canvas: the dimming layer under a dialog.
-  bool DimsTheCanvas() const {
-    return !texture && blend == SDL_BLENDMODE_BLEND && dst.x <= 0 && dst.y <= 0 &&
-           dst.x + dst.w >= static_cast<float>(kCanvasW) && dst.y + dst.h >= static_cast<float>(kCanvasH);
+  // A fill over every pixel of the canvas.
+  bool CoversTheCanvas() const {
+    return !texture && dst.x <= 0 && dst.y <= 0 && dst.x + dst.w >= static_cast<float>(kCanvasW) &&
+           dst.y + dst.h >= static_cast<float>(kCanvasH);
   }
+  // A translucent one: the dimming layer under a dialog.
+  bool DimsTheCanvas() const { return CoversTheCanvas() && blend == SDL_BLENDMODE_BLEND; }
 };
 
 // Slider parts without an image of their own still show.
@@ -404,6 +406,9 @@ void SdlFrontend::Impl::Run(const DrawCommand& c) {
 }
 
 void SdlFrontend::Impl::Clear() {
+  // A scene's opaque backdrop sets every pixel anyway; clearing first would
+  // write the whole canvas twice.
+  if (!commands.empty() && commands.front().CoversTheCanvas() && commands.front().blend == SDL_BLENDMODE_NONE) return;
   SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
   SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
   SDL_RenderClear(renderer);
