@@ -108,15 +108,8 @@ PictureTexture* PictureCache::Get(const std::string& file, long long frame) {
     if (!smaller) return fail(SDL_GetError());
     converted = smaller;
   }
-  SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, converted);
-  if (!texture) {
-    SDL_FreeSurface(converted);
-    return fail(SDL_GetError());
-  }
-  SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
   PictureTexture entry;
   entry.surface = converted;
-  entry.texture = texture;
   entry.serial = nextSerial++;
   entry.width = header.width;
   entry.height = header.height;
@@ -125,13 +118,23 @@ PictureTexture* PictureCache::Get(const std::string& file, long long frame) {
   return &entries.emplace(file, std::move(entry)).first->second;
 }
 
+PictureDraw PictureCache::Whole(PictureTexture& pic, const SDL_FRect& dst, long long frame) {
+  if (!pic.texture) {
+    pic.texture = SDL_CreateTextureFromSurface(renderer, pic.surface);
+    if (!pic.texture) return {};
+    SDL_SetTextureScaleMode(pic.texture, SDL_ScaleModeLinear);
+  }
+  pic.textureUsedFrame = frame;
+  return {pic.texture, pic.serial, dst};
+}
+
 PictureDraw PictureCache::Fit(PictureTexture& pic, const SDL_FRect& dst, long long frame) {
-  PictureDraw whole{pic.texture, pic.serial, dst};
+  auto whole = [&] { return Whole(pic, dst, frame); };
   // Whole pixels, cut toward zero, as the software renderer places a copy.
   int x = static_cast<int>(dst.x), y = static_cast<int>(dst.y);
   int w = static_cast<int>(dst.w), h = static_cast<int>(dst.h);
-  if (w <= 0 || h <= 0 || w > engine::kMaxPictureSide || h > engine::kMaxPictureSide) return whole;
-  if (w == pic.surface->w && h == pic.surface->h) return whole;  // drawn 1:1 already
+  if (w <= 0 || h <= 0 || w > engine::kMaxPictureSide || h > engine::kMaxPictureSide) return whole();
+  if (w == pic.surface->w && h == pic.surface->h) return whole();  // drawn 1:1 already
   SDL_FRect at{static_cast<float>(x), static_cast<float>(y), static_cast<float>(w), static_cast<float>(h)};
   auto size = std::make_pair(w, h);
   if (auto it = pic.sized.find(size); it != pic.sized.end()) {
@@ -142,11 +145,11 @@ PictureDraw PictureCache::Fit(PictureTexture& pic, const SDL_FRect& dst, long lo
   auto [asked, first] = pic.asked.try_emplace(size, frame);
   bool steady = !first && asked->second == frame - 1;
   asked->second = frame;
-  if (!steady) return whole;
+  if (!steady) return whole();
   SDL_Surface* scaled = Stretch(pic.surface, w, h);
   SDL_Texture* texture = scaled ? SDL_CreateTextureFromSurface(renderer, scaled) : nullptr;
   if (scaled) SDL_FreeSurface(scaled);
-  if (!texture) return whole;
+  if (!texture) return whole();
   if (pic.sized.size() >= kMaxSizedCopies) {
     auto oldest = std::min_element(pic.sized.begin(), pic.sized.end(), [](const auto& a, const auto& b) {
       return a.second.lastUsedFrame < b.second.lastUsedFrame;
@@ -169,6 +172,10 @@ void PictureCache::Sweep(long long frame) {
       continue;
     }
     SweepUnusedTextures(e.sized, frame, kKeepFrames);
+    if (e.texture && frame - e.textureUsedFrame > kKeepWholeFrames) {
+      SDL_DestroyTexture(e.texture);
+      e.texture = nullptr;
+    }
     std::erase_if(e.asked, [frame](const auto& a) { return a.second < frame; });
     ++it;
   }

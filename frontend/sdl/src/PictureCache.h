@@ -34,7 +34,10 @@ struct PictureTexture {
     long long lastUsedFrame = 0;
   };
   SDL_Surface* surface = nullptr;  // the decoded picture, for making sized copies
-  SDL_Texture* texture = nullptr;  // the same pixels, drawn scaled while the size changes
+  // The same pixels as a texture, drawn scaled while the size changes; made
+  // when needed and let go once only sized copies are drawn.
+  SDL_Texture* texture = nullptr;
+  long long textureUsedFrame = 0;
   std::uint64_t serial = 0;
   int width = 0;   // the picture's size in its file: its shape
   int height = 0;
@@ -47,6 +50,8 @@ struct PictureTexture {
 class PictureCache {
  public:
   static constexpr long long kKeepFrames = 600;
+  // A picture's whole texture not drawn for this many frames is let go.
+  static constexpr long long kKeepWholeFrames = 60;
   // Copies at different sizes kept for one picture (a photo in its cell and zoomed).
   static constexpr size_t kMaxSizedCopies = 4;
   // Files that could not be drawn are remembered (and not tried again) for
@@ -62,7 +67,8 @@ class PictureCache {
   // Null when the file cannot be decoded or is too large (logged once per try).
   PictureTexture* Get(const std::string& file, long long frame);
   // The texture that draws `pic` into `dst`: a copy made at the drawn size
-  // when there is one, else the whole picture, scaled by the renderer.
+  // when there is one, else the whole picture, scaled by the renderer. A null
+  // texture when none can be made.
   PictureDraw Fit(PictureTexture& pic, const SDL_FRect& dst, long long frame);
   void Sweep(long long frame);
   void Clear();
@@ -73,6 +79,7 @@ class PictureCache {
   size_t DecodedPixels() const;
 
  private:
+  PictureDraw Whole(PictureTexture& pic, const SDL_FRect& dst, long long frame);
   void Fail(const std::string& file, const std::string& why, long long frame);
 
   SDL_Renderer* renderer;

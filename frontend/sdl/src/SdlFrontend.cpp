@@ -374,7 +374,7 @@ void SdlFrontend::Impl::DrawObject(engine::Object& o) {
         cmd.r = Byte(image->color.r), cmd.g = Byte(image->color.g), cmd.b = Byte(image->color.b);
         cmd.a = Byte(image->color.a);
         cmd.blend = pic->hasAlpha || cmd.a < 255 ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE;
-        commands.push_back(cmd);
+        if (cmd.texture) commands.push_back(cmd);  // none when the renderer could not make one
       }
     } else {
       // A plain panel; a picture that cannot be decoded shows as its tint, not as a hole.
