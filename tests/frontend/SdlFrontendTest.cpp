@@ -719,6 +719,10 @@ TEST(PngImage, ComparisonFindsEveryDifferingPixelAndWritesAReadableDiff) {
   EXPECT_TRUE(frontend::CompareImages(b, back).Identical());
   EXPECT_FALSE(frontend::ReadPng(dir.Path() / "missing.png", back, error));
   EXPECT_NE(error.find("missing.png"), std::string::npos);
+  // A header that claims more than any screenshot is refused before decoding.
+  WritePngHeaderOnly(dir.Path() / "huge.png", 100000, 100000);
+  EXPECT_FALSE(frontend::ReadPng(dir.Path() / "huge.png", back, error));
+  EXPECT_NE(error.find("too large"), std::string::npos) << error;
 }
 
 

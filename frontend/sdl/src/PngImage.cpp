@@ -1,5 +1,6 @@
 // PNG reading and writing through SDL_image, and exact picture comparison.
 #include "frontend/PngImage.h"
+#include "PictureHeader.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -19,6 +20,18 @@ bool ReadPng(const std::filesystem::path& file, RgbaImage& out, std::string& err
   SDL_RWops* rw = SDL_RWFromFile(file.string().c_str(), "rb");
   if (!rw) {
     error = "cannot open '" + file.string() + "': " + SDL_GetError();
+    return false;
+  }
+  PictureHeader header;
+  std::string why;
+  if (!ReadPictureHeader(rw, header, why)) {
+    SDL_RWclose(rw);
+    error = "cannot read the picture '" + file.string() + "': " + why;
+    return false;
+  }
+  if (header.width > kMaxSide || header.height > kMaxSide) {
+    SDL_RWclose(rw);
+    error = "the picture '" + file.string() + "' is too large";
     return false;
   }
   SDL_Surface* loaded = IMG_Load_RW(rw, 0);
