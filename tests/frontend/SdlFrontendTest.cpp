@@ -182,6 +182,35 @@ TEST_F(SdlFrontendTest, MakesALabelTextureOnlyWhenItsContentChanges) {
   }
 }
 
+TEST_F(SdlFrontendTest, ALabelWhoseColourIsAnimatedIsTintedWhenDrawnInsteadOfRenderedEveryFrame) {
+  Text* label = nullptr;
+  OpenScene(0, [&](Object& root) {
+    Panel(root, "Paper", {0, 0, 1080, 1920}, Color::White());
+    label = root.AddChild("Block", RectTransform::At({0, 0}, {540, 960}, {600, 400}))->AddComponent<Text>();
+    label->text = u"█";  // a full block: its middle pixel is the label's colour exactly
+    label->fontSize = 300;
+  });
+  auto renders = [&] { return front.Stats().textRenders; };
+  auto middle = [&] { return Pixel(Capture(), 540, 960); };
+  label->color = Color::Bytes(20, 40, 60);
+  Frame();
+  EXPECT_EQ(middle(), (Rgb{20, 40, 60}));
+  long long before = renders();
+  // A colour that changes every frame for a second.
+  for (int i = 1; i <= 60; ++i) {
+    label->color = Color::Bytes(static_cast<uint8_t>(20 + i * 3), 40, 60);
+    Frame();
+    ASSERT_EQ(middle(), (Rgb{20 + i * 3, 40, 60})) << "frame " << i;
+  }
+  EXPECT_LE(renders() - before, frontend::TextCache::kMaxColoursInWindow + 1)
+      << "a few colours rendered, then one white texture tinted";
+  // Once the colour holds, the label is rendered in it once more, and no more.
+  before = renders();
+  for (int i = 0; i < 60; ++i) Frame();
+  EXPECT_EQ(renders() - before, 1);
+  EXPECT_EQ(middle(), (Rgb{200, 40, 60}));
+}
+
 TEST_F(SdlFrontendTest, LetsGoOfLabelTexturesNoLongerDrawn) {
   Text* label = nullptr;
   OpenScene(0, [&](Object& root) { label = root.AddChild("Label")->AddComponent<Text>(); });

@@ -330,7 +330,8 @@ void SdlFrontend::Impl::DrawText(engine::Object& o, const engine::Text& t) {
   // Wrapping is measured in the label's own, unscaled width, so a pop-in
   // animation never changes the line breaks (or makes a new texture).
   key.wrapWidth = t.wrap ? std::max(1, static_cast<int>(std::lround(r.w / sx))) : 0;
-  const TextTexture* tex = texts->Get(key, frame);
+  bool modulate = false;
+  const TextTexture* tex = texts->Get(key, frame, modulate);
   if (!tex) return;
   float w = tex->width * sx, h = tex->height * sy;
   float x = key.align == HAlign::Left ? r.x : key.align == HAlign::Right ? r.x + r.w - w : r.x + (r.w - w) / 2;
@@ -345,6 +346,7 @@ void SdlFrontend::Impl::DrawText(engine::Object& o, const engine::Text& t) {
   cmd.texture = tex->texture;
   cmd.serial = tex->serial;
   cmd.dst = {x, y, w, h};
+  if (modulate) cmd.r = key.r, cmd.g = key.g, cmd.b = key.b;
   cmd.a = Byte(t.color.a);
   cmd.blend = SDL_BLENDMODE_BLEND;
   commands.push_back(cmd);

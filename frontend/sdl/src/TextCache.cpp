@@ -114,13 +114,41 @@ void TextCache::Clear() {
   failed.clear();
 }
 
-const TextTexture* TextCache::Get(const TextKey& key, long long frame) {
+const TextTexture* TextCache::Get(const TextKey& key, long long frame, bool& modulate) {
+  modulate = false;
   if (key.text.empty()) return nullptr;
   auto it = entries.find(key);
   if (it != entries.end()) {
     it->second.lastUsedFrame = frame;
     return &it->second;
   }
+  // A content that keeps coming in new colours is a colour animation: one
+  // texture per frame would be rendered and kept for nothing. Its white
+  // glyphs are tinted when drawn instead.
+  TextKey white = key;
+  white.r = white.g = white.b = 255;
+  ColourChanges& changes = colourChanges[white];
+  bool sameAsBefore = changes.colours > 0 && changes.r == key.r && changes.g == key.g && changes.b == key.b;
+  if (!sameAsBefore) {
+    if (frame - changes.lastFrame > kColourWindow) changes.colours = 0;
+    ++changes.colours;
+    changes.lastFrame = frame;
+    changes.r = key.r, changes.g = key.g, changes.b = key.b;
+  }
+  // Once the colour has held for the window, the label is rendered in it again.
+  if (changes.colours > kMaxColoursInWindow && frame - changes.lastFrame <= kColourWindow) {
+    modulate = true;
+    auto w = entries.find(white);
+    if (w != entries.end()) {
+      w->second.lastUsedFrame = frame;
+      return &w->second;
+    }
+    return Render(white, frame);
+  }
+  return Render(key, frame);
+}
+
+const TextTexture* TextCache::Render(const TextKey& key, long long frame) {
   if (auto f = failed.find(key); f != failed.end()) {
     if (frame - f->second <= kKeepFrames) return nullptr;
     failed.erase(f);
@@ -164,6 +192,7 @@ const TextTexture* TextCache::Get(const TextKey& key, long long frame) {
 void TextCache::Sweep(long long frame) {
   SweepUnusedTextures(entries, frame, kKeepFrames);
   std::erase_if(failed, [frame](const auto& f) { return frame - f.second > kKeepFrames; });
+  std::erase_if(colourChanges, [frame](const auto& c) { return frame - c.second.lastFrame > kColourWindow; });
 }
 
 }  // namespace frontend

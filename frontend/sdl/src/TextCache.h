@@ -2,7 +2,8 @@
 // content (text, size, weight, wrap width, alignment, colour), made once and
 // kept while it is drawn. Glyphs are rendered in the label's own colour, so
 // drawing one blends it and no more (tinting at draw time takes the software
-// renderer's slow path); a colour change makes a new texture. Alpha is applied
+// renderer's slow path); a colour change makes a new texture, unless the
+// colour keeps changing, which tints white glyphs instead. Alpha is applied
 // when drawing, so fades never make one; neither do scale animations, because
 // a label is rendered at its reference size and scaled when drawn.
 #pragma once
@@ -72,6 +73,11 @@ class TextCache {
   // Contents that could not be rendered are not tried again for kKeepFrames,
   // and at most this many are remembered at once.
   static constexpr size_t kMaxFailed = 256;
+  // A content asked in more than this many new colours, each within
+  // kColourWindow frames of the one before, is being animated: its white
+  // glyphs are tinted when drawing until a colour holds for the window.
+  static constexpr int kMaxColoursInWindow = 3;
+  static constexpr long long kColourWindow = 30;
 
   TextCache(SDL_Renderer* r, Fonts& f, engine::Log& l) : renderer(r), fonts(f), log(&l) {}
   void SetLog(engine::Log& l) { log = &l; }
@@ -80,8 +86,10 @@ class TextCache {
   TextCache& operator=(const TextCache&) = delete;
 
   // The texture for this content (glyphs in the key's colour on transparent),
-  // or null when there is nothing to draw or it cannot be rendered.
-  const TextTexture* Get(const TextKey& key, long long frame);
+  // or null when there is nothing to draw or it cannot be rendered. While the
+  // content's colour keeps changing, white glyphs and `modulate` set: the
+  // caller tints them with the key's colour.
+  const TextTexture* Get(const TextKey& key, long long frame, bool& modulate);
   void Sweep(long long frame);
   void Clear();
 
@@ -90,12 +98,21 @@ class TextCache {
   size_t Failed() const { return failed.size(); }
 
  private:
+  // New colours a content was asked in, the last of them and when.
+  struct ColourChanges {
+    int colours = 0;
+    long long lastFrame = 0;
+    Uint8 r = 0, g = 0, b = 0;
+  };
+  const TextTexture* Render(const TextKey& key, long long frame);
+
   SDL_Renderer* renderer;
   Fonts& fonts;
   engine::Log* log;
   std::uint64_t nextSerial = 1;
   std::unordered_map<TextKey, TextTexture, TextKeyHash> entries;
   std::unordered_map<TextKey, long long, TextKeyHash> failed;  // by the frame it failed in
+  std::unordered_map<TextKey, ColourChanges, TextKeyHash> colourChanges;  // by the content in white
 };
 
 }  // namespace frontend
