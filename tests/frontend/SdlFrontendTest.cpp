@@ -271,6 +271,41 @@ TEST_F(SdlFrontendTest, TheSameSceneDrawsTheSamePixelsInAFreshFrontEnd) {
   EXPECT_TRUE(diff.Identical()) << diff.differingPixels << " pixels differ";
 }
 
+// The canvas is cleared before each frame unless the scene's first fill
+// covers every pixel itself: nothing of the frame before may show through.
+TEST_F(SdlFrontendTest, NothingOfTheFrameBeforeShowsThroughWhateverTheBackdrop) {
+  struct Case {
+    const char* backdrop;
+    Rect rect;
+    Color color;
+    Rgb expected;  // at the place the moving panel left
+  };
+  const Case cases[] = {
+      {"none", {0, 0, 0, 0}, Color::Clear(), {0, 0, 0}},
+      {"opaque over the whole canvas", {0, 0, 1080, 1920}, Color::Bytes(200, 190, 180), {200, 190, 180}},
+      {"opaque, one pixel short", {0, 0, 1080, 1919}, Color::Bytes(200, 190, 180), {200, 190, 180}},
+      {"translucent over the whole canvas", {0, 0, 1080, 1920}, Color{1, 1, 1, 0.5f}, {128, 128, 128}},
+  };
+  for (const Case& c : cases) {
+    Object* mover = nullptr;
+    OpenScene(0, [&](Object& root) {
+      Panel(root, "Backdrop", c.rect, c.color);
+      mover = Panel(root, "Mover", {100, 1800, 200, 120}, Color::Bytes(10, 220, 40));
+    });
+    Frame();
+    EXPECT_EQ(Pixel(Capture(), 150, 1900), (Rgb{10, 220, 40})) << c.backdrop;
+    mover->Rect().anchoredPosition.x += 600;  // the panel moves away
+    Frame();
+    Rgb left = Pixel(Capture(), 150, 1900);
+    EXPECT_NEAR(left.r, c.expected.r, 1) << c.backdrop << " " << left;
+    EXPECT_NEAR(left.g, c.expected.g, 1) << c.backdrop << " " << left;
+    EXPECT_NEAR(left.b, c.expected.b, 1) << c.backdrop << " " << left;
+    if (std::string(c.backdrop) == "opaque, one pixel short") {
+      EXPECT_EQ(Pixel(Capture(), 150, 1919), (Rgb{0, 0, 0})) << "the row it leaves out is cleared";
+    }
+  }
+}
+
 TEST_F(SdlFrontendTest, PointerEventsBecomeTapsOnTheLetterboxedCanvas) {
   int taps = 0;
   OpenScene(0, [&](Object& root) {
