@@ -144,6 +144,7 @@ struct SdlFrontend::Impl {
   void HandleEvent(const SDL_Event& e);
   void SetPaused(bool on);
   Letterbox WindowLetterbox() const;
+  // These three add the object's commands to `commands`; Run draws one.
   void DrawObject(engine::Object& o);
   void DrawPanel(const engine::Rect& r, const engine::Color& c);
   void DrawText(engine::Object& o, const engine::Text& t);
@@ -521,6 +522,7 @@ void SdlFrontend::Draw() {
   if (!m.renderer || !m.engine || m.paused) return;
   ++m.frame;
   long long before = m.texts->renders;
+  // The frame as commands first, so the part under a dialog can be compared with the frame before.
   m.commands.clear();
   m.engine->VisitDrawOrder([&m](engine::Object& o) { m.DrawObject(o); });
   SDL_SetRenderTarget(m.renderer, m.canvas);
