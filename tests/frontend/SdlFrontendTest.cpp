@@ -569,18 +569,22 @@ TEST_F(SdlFrontendTest, APictureDrawnAtASteadySizeIsCopiedAtThatSizeWithTheSameP
     Rect rect;
     Color tint;
     bool alphaPicture, preserveAspect;
+    bool onPanel;  // over an opaque panel of its own rectangle, as a photo in its cell
   };
   const Case cases[] = {
-      {"shrunk, whole pixels", {100, 100, 180, 180}, Color::White(), false, false},
-      {"shrunk, fractional place and size", {300.4f, 120.7f, 171.3f, 166.6f}, Color::White(), false, false},
-      {"grown past its size", {10, 400, 700, 700}, Color::White(), false, false},
-      {"tinted and translucent", {720, 420, 300, 240}, Color{0.8f, 0.6f, 1, 0.7f}, false, false},
-      {"with alpha, kept in shape", {100, 1200, 500, 200}, Color::White(), true, true},
-      {"partly off the canvas", {-40.5f, 1500, 300, 500}, Color::White(), true, false},
+      {"shrunk, whole pixels", {100, 100, 180, 180}, Color::White(), false, false, false},
+      {"shrunk, fractional place and size", {300.4f, 120.7f, 171.3f, 166.6f}, Color::White(), false, false, false},
+      {"grown past its size", {10, 400, 700, 700}, Color::White(), false, false, false},
+      {"tinted and translucent", {720, 420, 300, 240}, Color{0.8f, 0.6f, 1, 0.7f}, false, false, false},
+      {"with alpha, kept in shape", {100, 1200, 500, 200}, Color::White(), true, true, false},
+      {"partly off the canvas", {-40.5f, 1500, 300, 500}, Color::White(), true, false, false},
+      {"with alpha on its panel", {620.6f, 1200.2f, 164, 164}, Color::White(), true, false, true},
+      {"with alpha on its panel, tinted", {820, 1200, 150, 150}, Color{0.5f, 1, 1, 1}, true, false, true},
   };
   OpenScene(0, [&](Object& root) {
     Panel(root, "Paper", {0, 0, 1080, 1920}, Color::Bytes(0xF4, 0xF1, 0xEA));
     for (const Case& c : cases) {
+      if (c.onPanel) Panel(root, "Cell", c.rect, Color::Bytes(0x2B, 0x4C, 0x7E));
       auto* image = Panel(root, c.what, c.rect, c.tint)->GetComponent<Image>();
       image->picture = c.alphaPicture ? alpha : photo;
       image->preserveAspect = c.preserveAspect;
@@ -591,7 +595,9 @@ TEST_F(SdlFrontendTest, APictureDrawnAtASteadySizeIsCopiedAtThatSizeWithTheSameP
   auto scaledWhenDrawn = Capture();
   Frame();
   Frame();
-  EXPECT_EQ(front.Stats().sizedPictures, std::size(cases)) << "one copy per picture and size";
+  // One copy per picture and size, and one more blended over its panel where
+  // the picture is untinted on one.
+  EXPECT_EQ(front.Stats().sizedPictures, std::size(cases) + 1);
   auto fromCopies = Capture();
   auto diff = frontend::CompareImages(scaledWhenDrawn, fromCopies);
   EXPECT_TRUE(diff.Identical()) << diff.differingPixels << " pixels differ, by up to " << diff.maxChannelDelta;

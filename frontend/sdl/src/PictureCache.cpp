@@ -20,6 +20,8 @@ namespace {
 void DestroyEntry(PictureTexture& e) {
   for (auto& [size, copy] : e.sized) SDL_DestroyTexture(copy.texture);
   e.sized.clear();
+  for (auto& [key, copy] : e.onBackdrop) SDL_DestroyTexture(copy.texture);
+  e.onBackdrop.clear();
   if (e.texture) SDL_DestroyTexture(e.texture);
   if (e.surface) SDL_FreeSurface(e.surface);
   e.texture = nullptr;
@@ -36,6 +38,16 @@ SDL_Surface* Stretch(SDL_Surface* surface, int w, int h) {
     return nullptr;
   }
   return out;
+}
+
+template <class Map>
+void EvictOldest(Map& copies, size_t keep) {
+  if (copies.size() < keep) return;
+  auto oldest = std::min_element(copies.begin(), copies.end(), [](const auto& a, const auto& b) {
+    return a.second.lastUsedFrame < b.second.lastUsedFrame;
+  });
+  SDL_DestroyTexture(oldest->second.texture);
+  copies.erase(oldest);
 }
 
 }  // namespace
@@ -139,7 +151,7 @@ PictureDraw PictureCache::Fit(PictureTexture& pic, const SDL_FRect& dst, long lo
   auto size = std::make_pair(w, h);
   if (auto it = pic.sized.find(size); it != pic.sized.end()) {
     it->second.lastUsedFrame = frame;
-    return {it->second.texture, it->second.serial, at};
+    return {it->second.texture, it->second.serial, at, true};
   }
   // A size seen in the frame before is not an animation passing through it.
   auto [asked, first] = pic.asked.try_emplace(size, frame);
@@ -150,17 +162,36 @@ PictureDraw PictureCache::Fit(PictureTexture& pic, const SDL_FRect& dst, long lo
   SDL_Texture* texture = scaled ? SDL_CreateTextureFromSurface(renderer, scaled) : nullptr;
   if (scaled) SDL_FreeSurface(scaled);
   if (!texture) return whole();
-  if (pic.sized.size() >= kMaxSizedCopies) {
-    auto oldest = std::min_element(pic.sized.begin(), pic.sized.end(), [](const auto& a, const auto& b) {
-      return a.second.lastUsedFrame < b.second.lastUsedFrame;
-    });
-    SDL_DestroyTexture(oldest->second.texture);
-    pic.sized.erase(oldest);
-  }
+  EvictOldest(pic.sized, kMaxSizedCopies);
   pic.asked.erase(size);
   PictureTexture::Sized copy{texture, nextSerial++, frame};
   pic.sized.emplace(size, copy);
-  return {copy.texture, copy.serial, at};
+  return {copy.texture, copy.serial, at, true};
+}
+
+PictureDraw PictureCache::OnBackdrop(PictureTexture& pic, const PictureDraw& draw, std::uint32_t rgb, long long frame) {
+  int w = static_cast<int>(draw.dst.w), h = static_cast<int>(draw.dst.h);
+  auto key = std::make_tuple(w, h, rgb);
+  if (auto it = pic.onBackdrop.find(key); it != pic.onBackdrop.end()) {
+    it->second.lastUsedFrame = frame;
+    return {it->second.texture, it->second.serial, draw.dst, true};
+  }
+  // The same stretch as the sized copy, then SDL's own blend of it over the
+  // fill: the blitter the renderer would use to draw one over the other.
+  SDL_Surface* scaled = Stretch(pic.surface, w, h);
+  SDL_Surface* flat = scaled ? SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, scaled->format->format) : nullptr;
+  SDL_Texture* texture = nullptr;
+  if (flat && SDL_FillRect(flat, nullptr, SDL_MapRGBA(flat->format, Uint8(rgb >> 16), Uint8(rgb >> 8), Uint8(rgb), 255)) == 0 &&
+      SDL_SetSurfaceBlendMode(scaled, SDL_BLENDMODE_BLEND) == 0 && SDL_BlitSurface(scaled, nullptr, flat, nullptr) == 0) {
+    texture = SDL_CreateTextureFromSurface(renderer, flat);
+  }
+  if (flat) SDL_FreeSurface(flat);
+  if (scaled) SDL_FreeSurface(scaled);
+  if (!texture) return {};
+  EvictOldest(pic.onBackdrop, kMaxSizedCopies);
+  PictureTexture::Sized copy{texture, nextSerial++, frame};
+  pic.onBackdrop.emplace(key, copy);
+  return {copy.texture, copy.serial, draw.dst, true};
 }
 
 void PictureCache::Sweep(long long frame) {
@@ -172,6 +203,7 @@ void PictureCache::Sweep(long long frame) {
       continue;
     }
     SweepUnusedTextures(e.sized, frame, kKeepFrames);
+    SweepUnusedTextures(e.onBackdrop, frame, kKeepFrames);
     if (e.texture && frame - e.textureUsedFrame > kKeepWholeFrames) {
       SDL_DestroyTexture(e.texture);
       e.texture = nullptr;
@@ -184,7 +216,7 @@ void PictureCache::Sweep(long long frame) {
 
 size_t PictureCache::SizedCopies() const {
   size_t n = 0;
-  for (auto& [file, e] : entries) n += e.sized.size();
+  for (auto& [file, e] : entries) n += e.sized.size() + e.onBackdrop.size();
   return n;
 }
 

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 #include <utility>
 
@@ -25,6 +26,7 @@ struct PictureDraw {
   SDL_Texture* texture = nullptr;
   std::uint64_t serial = 0;
   SDL_FRect dst{};
+  bool sized = false;  // a copy at the drawn size, `dst` in whole pixels
 };
 
 struct PictureTexture {
@@ -44,6 +46,8 @@ struct PictureTexture {
   long long lastUsedFrame = 0;
   bool hasAlpha = false;  // drawn without blending when opaque and untinted in alpha
   std::map<std::pair<int, int>, Sized> sized;
+  // Sized copies already blended over an opaque colour, by size and 0xRRGGBB.
+  std::map<std::tuple<int, int, std::uint32_t>, Sized> onBackdrop;
   std::map<std::pair<int, int>, long long> asked;  // sizes drawn without a copy, by frame
 };
 
@@ -52,7 +56,8 @@ class PictureCache {
   static constexpr long long kKeepFrames = 600;
   // A picture's whole texture not drawn for this many frames is let go.
   static constexpr long long kKeepWholeFrames = 60;
-  // Copies at different sizes kept for one picture (a photo in its cell and zoomed).
+  // Copies at different sizes (or over different backdrops) kept for one
+  // picture (a photo in its cell and zoomed).
   static constexpr size_t kMaxSizedCopies = 4;
   // Files that could not be drawn are remembered (and not tried again) for
   // kKeepFrames, and at most this many at once.
@@ -70,6 +75,10 @@ class PictureCache {
   // when there is one, else the whole picture, scaled by the renderer. A null
   // texture when none can be made.
   PictureDraw Fit(PictureTexture& pic, const SDL_FRect& dst, long long frame);
+  // The sized copy at `draw`'s size blended over an opaque fill of `rgb`
+  // (0xRRGGBB) as drawing it over that fill would, so the two draws become one
+  // copy without blending. A null texture when it cannot be made.
+  PictureDraw OnBackdrop(PictureTexture& pic, const PictureDraw& draw, std::uint32_t rgb, long long frame);
   void Sweep(long long frame);
   void Clear();
   size_t Size() const { return entries.size(); }

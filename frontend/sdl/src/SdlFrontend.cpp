@@ -79,6 +79,13 @@ struct DrawCommand {
     return texture == o.texture && serial == o.serial && dst.x == o.dst.x && dst.y == o.dst.y && dst.w == o.dst.w &&
            dst.h == o.dst.h && r == o.r && g == o.g && b == o.b && a == o.a && blend == o.blend;
   }
+  // An opaque fill on exactly the whole pixels of `r` (cut toward zero, as the
+  // software renderer places both fills and copies).
+  bool IsOpaqueFillOn(const SDL_FRect& rect) const {
+    auto same = [](float p, float q) { return static_cast<int>(p) == static_cast<int>(q); };
+    return !texture && blend == SDL_BLENDMODE_NONE && same(dst.x, rect.x) && same(dst.y, rect.y) &&
+           same(dst.w, rect.w) && same(dst.h, rect.h);
+  }
   // A fill over every pixel of the canvas.
   bool CoversTheCanvas() const {
     return !texture && dst.x <= 0 && dst.y <= 0 && dst.x + dst.w >= static_cast<float>(kCanvasW) &&
@@ -377,6 +384,19 @@ void SdlFrontend::Impl::DrawObject(engine::Object& o) {
         cmd.r = Byte(image->color.r), cmd.g = Byte(image->color.g), cmd.b = Byte(image->color.b);
         cmd.a = Byte(image->color.a);
         cmd.blend = pic->hasAlpha || cmd.a < 255 ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE;
+        // A photo with alpha on an opaque panel of its own size (a photo cell):
+        // one opaque copy with the panel's colour already under it.
+        if (draw.sized && cmd.blend == SDL_BLENDMODE_BLEND && cmd.a == 255 && cmd.r == 255 && cmd.g == 255 &&
+            cmd.b == 255 && !commands.empty() && commands.back().IsOpaqueFillOn(draw.dst)) {
+          const DrawCommand& fill = commands.back();
+          PictureDraw flat = pictures->OnBackdrop(*pic, draw, std::uint32_t(fill.r) << 16 | std::uint32_t(fill.g) << 8 | fill.b, frame);
+          if (flat.texture) {
+            commands.pop_back();
+            cmd.texture = flat.texture;
+            cmd.serial = flat.serial;
+            cmd.blend = SDL_BLENDMODE_NONE;
+          }
+        }
         if (cmd.texture) commands.push_back(cmd);  // none when the renderer could not make one
       }
     } else {
