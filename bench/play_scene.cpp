@@ -1,5 +1,6 @@
 // Opening the play scene headless on a 21-word level: the first time (every word's entries are
-// created and saved) and again with the level in progress. Pictures are never decoded headless.
+// created and saved) and again with the level in progress. The level's photos are real PNG
+// files, the shipped pack's own, so listing and opening them costs what it costs a player.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -8,6 +9,7 @@
 #include <unistd.h>
 
 #include <engine/Engine.h>
+#include <frontend/SdlFrontend.h>
 #include <engine/Unicode.h>
 #include <settings/BuildSettings.h>
 
@@ -29,11 +31,12 @@ const char* kWords[21][2] = {
     {"ice cream", "glace"}, {"window", "fenêtre"}, {"rainbow", "arc-en-ciel"}, {"train", "train"},
     {"key", "clé"}};
 
-// A level of 21 scrambled word files (all seven languages) and 21 photo files.
+// A level of 21 scrambled word files (all seven languages) and 21 photos from the shipped pack.
 // A folder of this process's own: benchmarks may run side by side on one machine.
 fs::path BenchFolder() { return fs::temp_directory_path() / ("pw-bench-play-" + std::to_string(::getpid())); }
 
 fs::path MakeResources() {
+  const fs::path pack = fs::path(PW_ASSETS_DIR) / "levels" / "Level_0" / "image";
   fs::path root = BenchFolder() / "res";
   fs::remove_all(root);
   fs::create_directories(root / "Level_0" / "text");
@@ -47,7 +50,8 @@ fs::path MakeResources() {
     std::u16string scrambled = StartOperation::Preobras(engine::Utf8ToUtf16(plain), settings::kContentScrambleKey);
     std::ofstream(root / "Level_0" / "text" / (std::to_string(i) + ".txt"), std::ios::binary)
         << engine::Utf16ToUtf8(scrambled);
-    std::ofstream(root / "Level_0" / "image" / (std::to_string(i) + ".png"), std::ios::binary) << "png";
+    // The pack's levels hold 20 photos; the 21st repeats the first.
+    fs::copy_file(pack / (std::to_string(i % 20) + ".png"), root / "Level_0" / "image" / (std::to_string(i) + ".png"));
   }
   return root;
 }
@@ -119,6 +123,50 @@ void BM_OpenLevelInProgress(benchmark::State& state) {
   state.counters["durable_writes"] = static_cast<double>(e.files.DurableWrites() - before);
 }
 BENCHMARK(BM_OpenLevelInProgress)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The level in progress opened and drawn by the headless front end until its
+// photo intro has shown every photo: each photo is read and decoded from its
+// PNG file on its first frame, as for a player who comes to the level. A fresh
+// front end each time, so nothing is decoded before.
+void BM_OpenLevelAndDrawItsPhotos(benchmark::State& state) {
+  Bench b;
+  Translation::languageindex = 0;
+  Translation::LevelIndex = 0;
+  fs::remove_all(b.data);
+  engine::Engine e({b.data, b.resources, 1});
+  e.log.SetCapture(true);
+  scenes::RegisterScenes(e, scenekit::GameAssets{PW_ASSETS_DIR});
+  WriteFreshSave(e);
+  OpenPlayScene(e);
+  constexpr int kIntroFrames = 96;  // 21 photos, one every 0.07 s
+  size_t decoded = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto front = std::make_unique<frontend::SdlFrontend>();
+    frontend::FrontendConfig config;
+    config.headless = true;
+    config.assetsDir = PW_ASSETS_DIR;
+    std::string error;
+    if (!front->Init(config, error)) {
+      state.SkipWithError(error.c_str());
+      return;
+    }
+    front->Attach(e);
+    state.ResumeTiming();
+    e.scenes.LoadScene(scenes::kPlayScene);
+    for (int i = 0; i < kIntroFrames; ++i) {
+      e.Frame(1.0f / 60);
+      front->Draw();
+    }
+    state.PauseTiming();
+    decoded = front->Stats().pictures;
+    front.reset();
+    state.ResumeTiming();
+  }
+  state.counters["photos_decoded"] = static_cast<double>(decoded);
+  if (decoded < 20) state.SkipWithError("the intro did not show the level's photos");
+}
+BENCHMARK(BM_OpenLevelAndDrawItsPhotos)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace
 

@@ -2,8 +2,10 @@
 // screenshots against committed golden pictures, scene dumps, and the exit
 // code and message of every kind of failure.
 //
-// A golden picture that no longer matches leaves the new screenshot and a diff
-// (differing pixels in red) in the build's test-output folder. After a wanted
+// A screenshot matches its golden picture when every difference is one that
+// anti-aliasing explains (frontend::kAntiAliasTolerance). One that does not
+// leaves the new screenshot and a diff (unexplained pixels in red, explained
+// ones in yellow) in the build's test-output folder. After a wanted
 // change of the look, run the test with PW_UPDATE_GOLDEN=1 to replace it.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -76,14 +78,15 @@ class EndToEndTest : public ::testing::Test {
     ASSERT_TRUE(frontend::ReadPng(actual, got, error)) << error;
     ASSERT_TRUE(frontend::ReadPng(golden, expected, error)) << error << " (PW_UPDATE_GOLDEN=1 makes it)";
     auto diff = frontend::CompareImages(expected, got);
-    if (diff.Identical()) return;
+    if (diff.WithinAntiAliasing()) return;
     fs::path out = fs::path(PW_TEST_OUTPUT);
     fs::create_directories(out);
     fs::path stem = fs::path(name).stem();
     fs::copy_file(actual, out / (stem.string() + "-actual.png"), fs::copy_options::overwrite_existing);
     frontend::WritePng(out / (stem.string() + "-diff.png"), diff.picture, error);
-    ADD_FAILURE() << name << ": " << (diff.sameSize ? "" : "the size differs; ") << diff.differingPixels
-                  << " pixels differ (largest channel difference " << diff.maxChannelDelta << "). See "
+    ADD_FAILURE() << name << ": " << (diff.sameSize ? "" : "the size differs; ") << diff.unexplainedPixels
+                  << " pixels differ by more than anti-aliasing explains, of " << diff.differingPixels
+                  << " differing (largest channel difference " << diff.maxChannelDelta << "). See "
                   << (out / (stem.string() + "-diff.png")).string() << " and " << stem.string() << "-actual.png";
   }
 

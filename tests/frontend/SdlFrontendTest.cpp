@@ -3,15 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <SDL_image.h>
 
 #include <cmath>
 #include <cstdint>
 #include <fstream>
 
+#include <engine/PictureLimits.h>
 #include <engine/Unicode.h>
 #include <frontend/SdlFrontend.h>
 
 #include "EngineFixture.h"
+#include "PictureCache.h"
+#include "TextCache.h"
 
 using namespace engine;
 using testing_support::EngineFixture;
@@ -160,7 +164,9 @@ TEST_F(SdlFrontendTest, MakesALabelTextureOnlyWhenItsContentChanges) {
   };
   const Step steps[] = {
       {"nothing, many frames", [] {}, 0},
-      {"colour and alpha", [&] { label->color = Color{0.2f, 0.5f, 0.9f, 0.5f}; }, 0},
+      {"alpha (a fade)", [&] { label->color.a = 0.5f; }, 0},
+      {"colour: glyphs are rendered in it", [&] { label->color = Color{0.2f, 0.5f, 0.9f, 0.5f}; }, 1},
+      {"alpha again, in the new colour", [&] { label->color.a = 0.8f; }, 0},
       {"scale (a pop-in)", [&] { labelObject->SetLocalScale({0.4f, 0.4f, 1}); }, 0},
       {"text", [&] { label->text = u"Привет"; }, 1},
       {"text back to one already made", [&] { label->text = u"Bonjour"; }, 0},
@@ -174,6 +180,35 @@ TEST_F(SdlFrontendTest, MakesALabelTextureOnlyWhenItsContentChanges) {
     EXPECT_EQ(renders() - before, s.newTextures) << s.change;
     EXPECT_EQ(front.Stats().textRendersLastFrame, 0) << s.change;
   }
+}
+
+TEST_F(SdlFrontendTest, ALabelWhoseColourIsAnimatedIsTintedWhenDrawnInsteadOfRenderedEveryFrame) {
+  Text* label = nullptr;
+  OpenScene(0, [&](Object& root) {
+    Panel(root, "Paper", {0, 0, 1080, 1920}, Color::White());
+    label = root.AddChild("Block", RectTransform::At({0, 0}, {540, 960}, {600, 400}))->AddComponent<Text>();
+    label->text = u"█";  // a full block: its middle pixel is the label's colour exactly
+    label->fontSize = 300;
+  });
+  auto renders = [&] { return front.Stats().textRenders; };
+  auto middle = [&] { return Pixel(Capture(), 540, 960); };
+  label->color = Color::Bytes(20, 40, 60);
+  Frame();
+  EXPECT_EQ(middle(), (Rgb{20, 40, 60}));
+  long long before = renders();
+  // A colour that changes every frame for a second.
+  for (int i = 1; i <= 60; ++i) {
+    label->color = Color::Bytes(static_cast<uint8_t>(20 + i * 3), 40, 60);
+    Frame();
+    ASSERT_EQ(middle(), (Rgb{20 + i * 3, 40, 60})) << "frame " << i;
+  }
+  EXPECT_LE(renders() - before, frontend::TextCache::kMaxColoursInWindow + 1)
+      << "a few colours rendered, then one white texture tinted";
+  // Once the colour holds, the label is rendered in it once more, and no more.
+  before = renders();
+  for (int i = 0; i < 60; ++i) Frame();
+  EXPECT_EQ(renders() - before, 1);
+  EXPECT_EQ(middle(), (Rgb{200, 40, 60}));
 }
 
 TEST_F(SdlFrontendTest, LetsGoOfLabelTexturesNoLongerDrawn) {
@@ -234,6 +269,41 @@ TEST_F(SdlFrontendTest, TheSameSceneDrawsTheSamePixelsInAFreshFrontEnd) {
   ASSERT_TRUE(second.Capture(again, error)) << error;
   auto diff = frontend::CompareImages(first, again);
   EXPECT_TRUE(diff.Identical()) << diff.differingPixels << " pixels differ";
+}
+
+// The canvas is cleared before each frame unless the scene's first fill
+// covers every pixel itself: nothing of the frame before may show through.
+TEST_F(SdlFrontendTest, NothingOfTheFrameBeforeShowsThroughWhateverTheBackdrop) {
+  struct Case {
+    const char* backdrop;
+    Rect rect;
+    Color color;
+    Rgb expected;  // at the place the moving panel left
+  };
+  const Case cases[] = {
+      {"none", {0, 0, 0, 0}, Color::Clear(), {0, 0, 0}},
+      {"opaque over the whole canvas", {0, 0, 1080, 1920}, Color::Bytes(200, 190, 180), {200, 190, 180}},
+      {"opaque, one pixel short", {0, 0, 1080, 1919}, Color::Bytes(200, 190, 180), {200, 190, 180}},
+      {"translucent over the whole canvas", {0, 0, 1080, 1920}, Color{1, 1, 1, 0.5f}, {128, 128, 128}},
+  };
+  for (const Case& c : cases) {
+    Object* mover = nullptr;
+    OpenScene(0, [&](Object& root) {
+      Panel(root, "Backdrop", c.rect, c.color);
+      mover = Panel(root, "Mover", {100, 1800, 200, 120}, Color::Bytes(10, 220, 40));
+    });
+    Frame();
+    EXPECT_EQ(Pixel(Capture(), 150, 1900), (Rgb{10, 220, 40})) << c.backdrop;
+    mover->Rect().anchoredPosition.x += 600;  // the panel moves away
+    Frame();
+    Rgb left = Pixel(Capture(), 150, 1900);
+    EXPECT_NEAR(left.r, c.expected.r, 1) << c.backdrop << " " << left;
+    EXPECT_NEAR(left.g, c.expected.g, 1) << c.backdrop << " " << left;
+    EXPECT_NEAR(left.b, c.expected.b, 1) << c.backdrop << " " << left;
+    if (std::string(c.backdrop) == "opaque, one pixel short") {
+      EXPECT_EQ(Pixel(Capture(), 150, 1919), (Rgb{0, 0, 0})) << "the row it leaves out is cleared";
+    }
+  }
 }
 
 TEST_F(SdlFrontendTest, PointerEventsBecomeTapsOnTheLetterboxedCanvas) {
@@ -440,6 +510,333 @@ TEST_F(SdlFrontendTest, HeadlessRunsRecordWebAddressesWithoutOpeningThem) {
   EXPECT_TRUE(E().log.Contains("Browser: not opened headless: https://example.org/store/apps/dev?id=x"));
 }
 
+// A picture of `w` x `h` pixels, left half red, right half blue, with a
+// diagonal of green so that scaling shows; written as an opaque PNG.
+void WriteTestPicture(const std::filesystem::path& file, int w, int h) {
+  frontend::RgbaImage image;
+  image.width = w;
+  image.height = h;
+  image.pixels.resize(static_cast<size_t>(w) * h * 4);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      uint8_t* p = &image.pixels[(static_cast<size_t>(y) * w + x) * 4];
+      bool diagonal = std::abs(x * h - y * w) < 3 * w;
+      p[0] = diagonal ? 0 : x < w / 2 ? 220 : 20;
+      p[1] = diagonal ? 200 : 30;
+      p[2] = diagonal ? 0 : x < w / 2 ? 40 : 230;
+      p[3] = 255;
+    }
+  }
+  std::string error;
+  ASSERT_TRUE(frontend::WritePng(file, image, error)) << error;
+}
+
+uint32_t Crc32(const std::string& bytes) {
+  uint32_t crc = 0xFFFFFFFFu;
+  for (unsigned char c : bytes) {
+    crc ^= c;
+    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+  }
+  return ~crc;
+}
+
+// A well-formed PNG header (with correct checksums) claiming `w` x `h` RGBA
+// pixels, and no pixel data: 57 bytes that a decoder would allocate for in full.
+void WritePngHeaderOnly(const std::filesystem::path& file, uint32_t w, uint32_t h) {
+  auto be32 = [](uint32_t v) {
+    return std::string{char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+  };
+  auto chunk = [&](const std::string& type, const std::string& data) {
+    return be32(static_cast<uint32_t>(data.size())) + type + data + be32(Crc32(type + data));
+  };
+  std::string png = "\x89PNG\r\n\x1a\n";
+  png += chunk("IHDR", be32(w) + be32(h) + std::string{8, 6, 0, 0, 0});
+  png += chunk("IDAT", "");
+  png += chunk("IEND", "");
+  std::ofstream(file, std::ios::binary) << png;
+}
+
+TEST(PictureHeader, GivesTheSizeWithoutDecodingOrAClearReason) {
+  TempDir dir;
+  WriteTestPicture(dir.Path() / "good.png", 48, 36);
+  WritePngHeaderOnly(dir.Path() / "huge.png", 20000, 20000);
+  {
+    SDL_Surface* bmp = SDL_CreateRGBSurfaceWithFormat(0, 33, 17, 32, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_NE(bmp, nullptr);
+    ASSERT_EQ(SDL_SaveBMP(bmp, (dir.Path() / "good.bmp").string().c_str()), 0);
+    SDL_FreeSurface(bmp);
+  }
+  std::ofstream(dir.Path() / "garbage.png") << "not a picture at all, just words";
+  std::ofstream(dir.Path() / "cut.png", std::ios::binary) << std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
+  std::ofstream(dir.Path() / "empty.png");
+  WritePngHeaderOnly(dir.Path() / "zero.png", 0, 10);
+  struct Case {
+    const char* file;
+    bool ok;
+    int w, h;
+  };
+  const Case cases[] = {
+      {"good.png", true, 48, 36},     {"good.bmp", true, 33, 17},      {"huge.png", true, 20000, 20000},
+      {"garbage.png", false, 0, 0},   {"cut.png", false, 0, 0},        {"empty.png", false, 0, 0},
+      {"zero.png", false, 0, 0},      {"missing.png", false, 0, 0},
+  };
+  for (const Case& c : cases) {
+    frontend::PictureHeader header;
+    std::string error;
+    EXPECT_EQ(frontend::ReadPictureHeader(dir.Path() / c.file, header, error), c.ok) << c.file << ": " << error;
+    if (c.ok) {
+      EXPECT_EQ(header.width, c.w) << c.file;
+      EXPECT_EQ(header.height, c.h) << c.file;
+    } else {
+      EXPECT_FALSE(error.empty()) << c.file;
+    }
+  }
+}
+
+TEST_F(SdlFrontendTest, PicturesOverTheBoundAreRefusedFromTheirHeaderAndLargeOnesScaledDownOnLoad) {
+  TempDir dir;
+  WritePngHeaderOnly(dir.Path() / "huge.png", 20000, 20000);
+  WritePngHeaderOnly(dir.Path() / "wide.png", engine::kMaxPictureSide + 1, 16);
+  WriteTestPicture(dir.Path() / "big.png", 2400, 1200);
+  auto picture = [&](const char* name) {
+    return std::make_shared<Picture>(Picture{name, dir.Path() / name});
+  };
+  OpenScene(0, [&](Object& root) {
+    Panel(root, "Huge", {0, 0, 500, 500}, Color::Bytes(10, 200, 30))->GetComponent<Image>()->picture = picture("huge.png");
+    Panel(root, "Wide", {500, 0, 500, 500}, Color::Bytes(200, 10, 30))->GetComponent<Image>()->picture = picture("wide.png");
+    Panel(root, "Big", {0, 600, 1080, 540}, Color::White())->GetComponent<Image>()->picture = picture("big.png");
+  });
+  for (int i = 0; i < 3; ++i) Frame();
+  auto image = Capture();
+  EXPECT_EQ(Pixel(image, 250, 250), (Rgb{10, 200, 30})) << "a refused picture shows as its tint";
+  EXPECT_EQ(Pixel(image, 750, 250), (Rgb{200, 10, 30}));
+  std::vector<std::string> refusals;
+  for (auto& line : E().log.Texts(LogLevel::Error)) {
+    if (line.find("Pictures: cannot draw") != std::string::npos) refusals.push_back(line);
+  }
+  ASSERT_EQ(refusals.size(), 2u);
+  EXPECT_NE(refusals[0].find("huge.png"), std::string::npos) << refusals[0];
+  EXPECT_NE(refusals[0].find("20000 x 20000 pixels"), std::string::npos) << refusals[0];
+  EXPECT_NE(refusals[0].find("at most 4096 on a side"), std::string::npos) << refusals[0];
+  EXPECT_NE(refusals[1].find("4097 x 16"), std::string::npos) << refusals[1];
+
+  // The 2400 x 1200 picture is kept at most as large as the canvas shows it.
+  auto stats = front.Stats();
+  EXPECT_EQ(stats.pictures, 1u);
+  EXPECT_EQ(stats.picturePixels, 1080u * 540u);
+  Rgb left = Pixel(image, 100, 1100), right = Pixel(image, 1000, 650), diagonal = Pixel(image, 540, 870);
+  EXPECT_GT(left.r, 150) << left;
+  EXPECT_GT(right.b, 150) << right;
+  EXPECT_GT(diagonal.g, 150) << diagonal;
+}
+
+// Pictures drawn at one size for two frames get a copy made at that size;
+// the pixels must be those of the picture scaled at draw time.
+TEST_F(SdlFrontendTest, APictureDrawnAtASteadySizeIsCopiedAtThatSizeWithTheSamePixels) {
+  TempDir dir;
+  WriteTestPicture(dir.Path() / "photo.png", 256, 256);
+  {
+    // A picture with alpha: blended, as the emoji photos of the pack are.
+    SDL_Surface* rgba = SDL_CreateRGBSurfaceWithFormat(0, 96, 64, 32, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_NE(rgba, nullptr);
+    auto* px = static_cast<uint8_t*>(rgba->pixels);
+    for (int y = 0; y < 64; ++y) {
+      for (int x = 0; x < 96; ++x) {
+        uint8_t* p = px + y * rgba->pitch + x * 4;
+        p[0] = static_cast<uint8_t>(x * 2), p[1] = 90, p[2] = static_cast<uint8_t>(y * 3);
+        p[3] = static_cast<uint8_t>((x + y) * 255 / 158);
+      }
+    }
+    ASSERT_EQ(IMG_SavePNG(rgba, (dir.Path() / "alpha.png").string().c_str()), 0);
+    SDL_FreeSurface(rgba);
+  }
+  auto photo = std::make_shared<Picture>(Picture{"photo", dir.Path() / "photo.png"});
+  auto alpha = std::make_shared<Picture>(Picture{"alpha", dir.Path() / "alpha.png"});
+  struct Case {
+    const char* what;
+    Rect rect;
+    Color tint;
+    bool alphaPicture, preserveAspect;
+    bool onPanel;  // over an opaque panel of its own rectangle, as a photo in its cell
+  };
+  const Case cases[] = {
+      {"shrunk, whole pixels", {100, 100, 180, 180}, Color::White(), false, false, false},
+      {"shrunk, fractional place and size", {300.4f, 120.7f, 171.3f, 166.6f}, Color::White(), false, false, false},
+      {"grown past its size", {10, 400, 700, 700}, Color::White(), false, false, false},
+      {"tinted and translucent", {720, 420, 300, 240}, Color{0.8f, 0.6f, 1, 0.7f}, false, false, false},
+      {"with alpha, kept in shape", {100, 1200, 500, 200}, Color::White(), true, true, false},
+      {"partly off the canvas", {-40.5f, 1500, 300, 500}, Color::White(), true, false, false},
+      {"with alpha on its panel", {620.6f, 1200.2f, 164, 164}, Color::White(), true, false, true},
+      {"with alpha on its panel, tinted", {820, 1200, 150, 150}, Color{0.5f, 1, 1, 1}, true, false, true},
+  };
+  OpenScene(0, [&](Object& root) {
+    Panel(root, "Paper", {0, 0, 1080, 1920}, Color::Bytes(0xF4, 0xF1, 0xEA));
+    for (const Case& c : cases) {
+      if (c.onPanel) Panel(root, "Cell", c.rect, Color::Bytes(0x2B, 0x4C, 0x7E));
+      auto* image = Panel(root, c.what, c.rect, c.tint)->GetComponent<Image>();
+      image->picture = c.alphaPicture ? alpha : photo;
+      image->preserveAspect = c.preserveAspect;
+    }
+  });
+  Frame();  // every picture scaled as it is drawn
+  EXPECT_EQ(front.Stats().sizedPictures, 0u);
+  auto scaledWhenDrawn = Capture();
+  Frame();
+  Frame();
+  // One copy per picture and size, and one more blended over its panel where
+  // the picture is untinted on one.
+  EXPECT_EQ(front.Stats().sizedPictures, std::size(cases) + 1);
+  auto fromCopies = Capture();
+  auto diff = frontend::CompareImages(scaledWhenDrawn, fromCopies);
+  EXPECT_TRUE(diff.Identical()) << diff.differingPixels << " pixels differ, by up to " << diff.maxChannelDelta;
+
+  // A size that changes every frame (a pop-in) makes no copies.
+  Object* growing = Root()->FindPath("shrunk, whole pixels");
+  size_t before = front.Stats().sizedPictures;
+  for (int i = 1; i <= 30; ++i) {
+    growing->SetLocalScale({1 + i * 0.01f, 1 + i * 0.01f, 1});
+    Frame();
+  }
+  EXPECT_EQ(front.Stats().sizedPictures, before);
+}
+
+TEST_F(SdlFrontendTest, TheCanvasUnderADialogIsCopiedWhileItStaysTheSameAndRedrawnWhenItChanges) {
+  E().resources.SetRoot(std::filesystem::path(PW_FRONTEND_RESOURCES));
+  Object* dialog = nullptr;
+  Image* under = nullptr;
+  Text* underLabel = nullptr;
+  Text* dialogLabel = nullptr;
+  auto build = [&](Object& root) {
+    Panel(root, "Paper", {0, 0, 1080, 1920}, Color::Bytes(0xF4, 0xF1, 0xEA));
+    under = Panel(root, "Tile", {100, 100, 300, 300}, Color::Bytes(0x2B, 0x4C, 0x7E))->GetComponent<Image>();
+    Panel(root, "Photo", {500, 100, 480, 360}, Color::White())->GetComponent<Image>()->picture =
+        root.GetEngine().resources.LoadPicture("Level_0/image/1");
+    underLabel = root.AddChild("Label", RectTransform::At({0, 0}, {540, 700}, {900, 120}))->AddComponent<Text>();
+    underLabel->text = u"solved 3 of 12";
+    underLabel->color = Color::Bytes(0x20, 0x20, 0x20);
+    dialog = Panel(root, "Dim", {0, 0, 1080, 1920}, Color{0, 0, 0, 0.6f});
+    Panel(*dialog, "Window", {140, 800, 800, 400}, Color::White());
+    dialogLabel = dialog->AddChild("Title", RectTransform::At({0, 0}, {540, 900}, {700, 100}))->AddComponent<Text>();
+    dialogLabel->text = u"Well done!";
+    dialogLabel->color = Color::Bytes(0x1B, 0x5E, 0x20);
+  };
+  OpenScene(0, build);
+  auto reuses = [&] { return front.Stats().heldFrameReuses; };
+  Frame();
+  Frame();
+  EXPECT_EQ(reuses(), 0) << "held only once the same frame came twice";
+  for (int i = 0; i < 5; ++i) Frame();
+  EXPECT_EQ(reuses(), 5);
+
+  // Each step changes something, draws a few frames, and compares the canvas
+  // with a fresh front end that draws the same scene in full.
+  auto drawnInFull = [&]() {
+    testing_support::TempDir data;
+    Engine other({data.Path(), std::filesystem::path(PW_FRONTEND_RESOURCES), 1});
+    other.log.SetCapture(true);
+    frontend::SdlFrontend fresh;
+    frontend::FrontendConfig config;
+    config.headless = true;
+    config.assetsDir = PW_ASSETS_DIR;
+    std::string error;
+    EXPECT_TRUE(fresh.Init(config, error)) << error;
+    fresh.Attach(other);
+    // Copy the state that the steps change into the fresh scene.
+    Color tileColor = under->color;
+    std::u16string labelText = underLabel->text, titleText = dialogLabel->text;
+    bool open = dialog->ActiveSelf();
+    other.scenes.Register(0, "same", [&](Object& root) {
+      build(root);
+      under->color = tileColor;
+      underLabel->text = labelText;
+      dialogLabel->text = titleText;
+      dialog->SetActive(open);
+    });
+    other.scenes.LoadScene(0);
+    other.Frame(kStep);
+    fresh.Draw();
+    frontend::RgbaImage image;
+    EXPECT_TRUE(fresh.Capture(image, error)) << error;
+    return image;
+  };
+  struct Step {
+    const char* change;
+    std::function<void()> apply;
+    bool reusedAfter;  // the last frame copied the held canvas
+  };
+  // Pointers into the scene of this test; the fresh scene rebinds them, so keep ours.
+  Image* tile = under;
+  Text* label = underLabel;
+  Text* title = dialogLabel;
+  Object* dim = dialog;
+  const Step steps[] = {
+      {"the dialog's own label", [&] { title->text = u"Bravo !"; }, true},
+      {"a panel's colour under the dialog", [&] { tile->color = Color::Bytes(0xB7, 0x1C, 0x1C); }, true},
+      {"a label under the dialog", [&] { label->text = u"solved 4 of 12"; }, true},
+      {"the dialog closed", [&] { dim->SetActive(false); }, false},
+      {"the dialog open again", [&] { dim->SetActive(true); }, true},
+  };
+  for (const Step& s : steps) {
+    s.apply();
+    long long before = reuses();
+    Frame();
+    auto first = Capture();
+    for (int i = 0; i < 4; ++i) Frame();
+    EXPECT_EQ(reuses() > before, s.reusedAfter) << s.change;
+    auto later = Capture();
+    auto expected = drawnInFull();
+    under = tile, underLabel = label, dialogLabel = title, dialog = dim;
+    auto d1 = frontend::CompareImages(expected, first);
+    auto d2 = frontend::CompareImages(expected, later);
+    EXPECT_TRUE(d1.Identical()) << s.change << ", first frame: " << d1.differingPixels << " pixels differ";
+    EXPECT_TRUE(d2.Identical()) << s.change << ", later frames: " << d2.differingPixels << " pixels differ";
+  }
+}
+
+TEST_F(SdlFrontendTest, ContentThatCannotBeDrawnIsRememberedForAWhileWithinABoundThenTriedAgain) {
+  TempDir dir;
+  constexpr int kBad = 300;  // more than either cache remembers
+  for (int i = 0; i < kBad; ++i) std::ofstream(dir.Path() / (std::to_string(i) + ".png")) << "broken";
+  Image* photo = nullptr;
+  Text* label = nullptr;
+  OpenScene(0, [&](Object& root) {
+    photo = Panel(root, "Photo", {0, 0, 100, 100}, Color::White())->GetComponent<Image>();
+    // Far wider than a label texture may be: it cannot be rendered.
+    label = root.AddChild("Label", RectTransform::At({0, 0}, {540, 960}, {1080, 600}))->AddComponent<Text>();
+    label->fontSize = 100;
+    label->wrap = false;
+  });
+  for (int i = 0; i < kBad; ++i) {
+    photo->picture = std::make_shared<Picture>(Picture{"bad", dir.Path() / (std::to_string(i) + ".png")});
+    label->text = std::u16string(70, u'W') + std::u16string(1, char16_t(u'A' + i % 26)) + std::u16string(i / 26, u'x');
+    Frame();
+  }
+  auto stats = front.Stats();
+  EXPECT_EQ(stats.pictureFailures, frontend::PictureCache::kMaxFailed);
+  EXPECT_EQ(stats.textFailures, frontend::TextCache::kMaxFailed);
+
+  auto count = [&](const char* what) {
+    int n = 0;
+    for (auto& line : E().log.Texts(LogLevel::Error)) n += line.find(what) != std::string::npos;
+    return n;
+  };
+  EXPECT_EQ(count("Pictures: cannot draw"), kBad);
+  EXPECT_EQ(count("Text: cannot draw"), kBad);
+  // Still drawn, the last of them are not tried (or logged) again at once...
+  for (int i = 0; i < 100; ++i) Frame();
+  EXPECT_EQ(count("Pictures: cannot draw"), kBad);
+  EXPECT_EQ(count("Text: cannot draw"), kBad);
+  // ...but after a while: the file may have been mended.
+  std::string last = (dir.Path() / (std::to_string(kBad - 1) + ".png")).string();
+  WriteTestPicture(last, 8, 8);
+  for (int i = 0; i < int(frontend::PictureCache::kKeepFrames); ++i) Frame();
+  EXPECT_EQ(front.Stats().pictures, 1u) << "the mended picture is drawn";
+  EXPECT_EQ(count("Text: cannot draw"), kBad + 1) << "tried once more, and logged";
+  for (int i = 0; i < 10; ++i) Frame();
+  EXPECT_LE(front.Stats().textFailures, 1u) << "the others were let go";
+  EXPECT_EQ(front.Stats().pictureFailures, 0u);
+}
+
 TEST(SdlFrontendStart, AMissingFontIsAClearError) {
   TempDir empty;
   frontend::SdlFrontend front;
@@ -480,6 +877,52 @@ TEST(PngImage, ComparisonFindsEveryDifferingPixelAndWritesAReadableDiff) {
   EXPECT_TRUE(frontend::CompareImages(b, back).Identical());
   EXPECT_FALSE(frontend::ReadPng(dir.Path() / "missing.png", back, error));
   EXPECT_NE(error.find("missing.png"), std::string::npos);
+  // A header that claims more than any screenshot is refused before decoding.
+  WritePngHeaderOnly(dir.Path() / "huge.png", 100000, 100000);
+  EXPECT_FALSE(frontend::ReadPng(dir.Path() / "huge.png", back, error));
+  EXPECT_NE(error.find("too large"), std::string::npos) << error;
+}
+
+
+TEST(PngImage, AntiAliasingExplainsSmallDifferencesAtEdgesOnly) {
+  // A flat grey picture with a dark block: the block's border pixels are edges.
+  frontend::RgbaImage base;
+  base.width = 12;
+  base.height = 8;
+  base.pixels.assign(12 * 8 * 4, 180);
+  auto at = [](frontend::RgbaImage& image, int x, int y) { return &image.pixels[(y * image.width + x) * 4]; };
+  for (int y = 0; y < 8; ++y) {
+    for (int x = 0; x < 12; ++x) at(base, x, y)[3] = 255;
+  }
+  for (int y = 2; y < 6; ++y) {
+    for (int x = 6; x < 10; ++x) at(base, x, y)[0] = at(base, x, y)[1] = at(base, x, y)[2] = 40;
+  }
+  struct Case {
+    const char* what;
+    std::function<void(frontend::RgbaImage&)> change;
+    bool explained;
+  };
+  const Case cases[] = {
+      {"identical", [](frontend::RgbaImage&) {}, true},
+      {"2 off at a block edge", [&](frontend::RgbaImage& i) { at(i, 6, 3)[1] += 2; }, true},
+      {"2 off next to the block", [&](frontend::RgbaImage& i) { at(i, 5, 3)[0] -= 2; }, true},
+      {"3 off at a block edge", [&](frontend::RgbaImage& i) { at(i, 6, 3)[1] += 3; }, false},
+      {"1 off in the flat grey", [&](frontend::RgbaImage& i) { at(i, 1, 1)[2] += 1; }, false},
+      {"1 off inside the block", [&](frontend::RgbaImage& i) { at(i, 7, 3)[2] += 1; }, false},
+      {"a flat area shifted by 1", [&](frontend::RgbaImage& i) {
+         for (int y = 0; y < 8; ++y) at(i, 0, y)[0] += 1;
+       }, false},
+  };
+  for (const Case& c : cases) {
+    frontend::RgbaImage changed = base;
+    c.change(changed);
+    auto d = frontend::CompareImages(base, changed);
+    EXPECT_EQ(d.WithinAntiAliasing(), c.explained) << c.what << ": " << d.unexplainedPixels << " unexplained";
+  }
+  frontend::RgbaImage smaller = base;
+  smaller.height = 7;
+  smaller.pixels.resize(12 * 7 * 4);
+  EXPECT_FALSE(frontend::CompareImages(base, smaller).WithinAntiAliasing());
 }
 
 }  // namespace

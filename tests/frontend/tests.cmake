@@ -12,5 +12,7 @@ pw_add_test(frontend_sdl_tests
   ${CMAKE_CURRENT_LIST_DIR}/StorageNoticeFitTest.cpp
   LIBS frontend_sdl game
 )
+# The caches' bounds are checked against their own constants.
+target_include_directories(frontend_sdl_tests PRIVATE ${CMAKE_SOURCE_DIR}/frontend/sdl/src)
 target_compile_definitions(frontend_sdl_tests PRIVATE PW_ASSETS_DIR="${PW_ASSETS_DIR}"
                                                       PW_FRONTEND_RESOURCES="${CMAKE_CURRENT_LIST_DIR}/resources")

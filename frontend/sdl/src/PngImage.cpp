@@ -1,5 +1,6 @@
 // PNG reading and writing through SDL_image, and exact picture comparison.
 #include "frontend/PngImage.h"
+#include "PictureHeader.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -19,6 +20,18 @@ bool ReadPng(const std::filesystem::path& file, RgbaImage& out, std::string& err
   SDL_RWops* rw = SDL_RWFromFile(file.string().c_str(), "rb");
   if (!rw) {
     error = "cannot open '" + file.string() + "': " + SDL_GetError();
+    return false;
+  }
+  PictureHeader header;
+  std::string why;
+  if (!ReadPictureHeader(rw, header, why)) {
+    SDL_RWclose(rw);
+    error = "cannot read the picture '" + file.string() + "': " + why;
+    return false;
+  }
+  if (header.width > kMaxSide || header.height > kMaxSide) {
+    SDL_RWclose(rw);
+    error = "the picture '" + file.string() + "' is too large";
     return false;
   }
   SDL_Surface* loaded = IMG_Load_RW(rw, 0);
@@ -77,10 +90,32 @@ bool WritePng(const std::filesystem::path& file, const RgbaImage& image, std::st
   return true;
 }
 
+namespace {
+
+// Whether the expected pixel at (x, y) sits on an edge: a neighbour differs
+// from it by more than anti-aliasing's tolerance on some channel.
+bool OnEdge(const RgbaImage& image, int x, int y) {
+  const uint8_t* c = &image.pixels[(static_cast<size_t>(y) * image.width + x) * 4];
+  for (int dy = -1; dy <= 1; ++dy) {
+    for (int dx = -1; dx <= 1; ++dx) {
+      int nx = x + dx, ny = y + dy;
+      if (nx < 0 || ny < 0 || nx >= image.width || ny >= image.height) continue;
+      const uint8_t* n = &image.pixels[(static_cast<size_t>(ny) * image.width + nx) * 4];
+      for (int ch = 0; ch < 3; ++ch) {
+        if (std::abs(int(c[ch]) - int(n[ch])) > kAntiAliasTolerance) return true;
+      }
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
 ImageDiff CompareImages(const RgbaImage& expected, const RgbaImage& actual) {
   ImageDiff d;
   d.sameSize = expected.width == actual.width && expected.height == actual.height &&
-               expected.pixels.size() == actual.pixels.size();
+               expected.pixels.size() == actual.pixels.size() &&
+               expected.pixels.size() == static_cast<size_t>(expected.width) * expected.height * 4;
   d.picture.width = expected.width;
   d.picture.height = expected.height;
   d.picture.pixels.resize(expected.pixels.size());
@@ -88,21 +123,27 @@ ImageDiff CompareImages(const RgbaImage& expected, const RgbaImage& actual) {
   for (size_t i = 0; i < n; ++i) {
     const uint8_t* e = &expected.pixels[i * 4];
     uint8_t* out = &d.picture.pixels[i * 4];
-    bool differs = !d.sameSize;
+    int delta = d.sameSize ? 0 : 255;
     if (d.sameSize) {
       const uint8_t* a = &actual.pixels[i * 4];
-      for (int c = 0; c < 4; ++c) {
-        int delta = std::abs(int(e[c]) - int(a[c]));
-        d.maxChannelDelta = std::max(d.maxChannelDelta, delta);
-        differs = differs || delta != 0;
-      }
+      for (int c = 0; c < 4; ++c) delta = std::max(delta, std::abs(int(e[c]) - int(a[c])));
+      d.maxChannelDelta = std::max(d.maxChannelDelta, delta);
     }
-    if (differs) {
+    bool explained = false;
+    if (delta != 0) {
       ++d.differingPixels;
-      out[0] = 255, out[1] = 0, out[2] = 0;
-    } else {
+      explained = d.sameSize && delta <= kAntiAliasTolerance &&
+                  OnEdge(expected, static_cast<int>(i % static_cast<size_t>(expected.width)),
+                         static_cast<int>(i / static_cast<size_t>(expected.width)));
+      if (!explained) ++d.unexplainedPixels;
+    }
+    if (delta == 0) {
       auto grey = static_cast<uint8_t>(160 + (int(e[0]) * 3 + int(e[1]) * 6 + int(e[2])) / 10 * 95 / 255);
       out[0] = out[1] = out[2] = grey;
+    } else if (explained) {
+      out[0] = 255, out[1] = 200, out[2] = 0;
+    } else {
+      out[0] = 255, out[1] = 0, out[2] = 0;
     }
     out[3] = 255;
   }

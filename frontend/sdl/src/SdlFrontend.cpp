@@ -7,8 +7,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #include "Mixer.h"
 #include "PictureCache.h"
@@ -71,6 +73,35 @@ bool IsWebAddress(const std::string& url) {
 constexpr int kAudioChunk = 1024;
 constexpr int kHeadlessAudioChunk = 128;
 
+// One thing to draw: a texture copied into a rectangle, or a plain fill. The
+// serial names the texture's pixels, so equal commands draw equal pixels.
+struct DrawCommand {
+  SDL_Texture* texture = nullptr;  // null: a fill
+  std::uint64_t serial = 0;
+  SDL_FRect dst{};
+  Uint8 r = 255, g = 255, b = 255, a = 255;  // the fill's colour, or the texture's modulation
+  SDL_BlendMode blend = SDL_BLENDMODE_NONE;
+
+  bool operator==(const DrawCommand& o) const {
+    return texture == o.texture && serial == o.serial && dst.x == o.dst.x && dst.y == o.dst.y && dst.w == o.dst.w &&
+           dst.h == o.dst.h && r == o.r && g == o.g && b == o.b && a == o.a && blend == o.blend;
+  }
+  // An opaque fill on exactly the whole pixels of `r` (cut toward zero, as the
+  // software renderer places both fills and copies).
+  bool IsOpaqueFillOn(const SDL_FRect& rect) const {
+    auto same = [](float p, float q) { return static_cast<int>(p) == static_cast<int>(q); };
+    return !texture && blend == SDL_BLENDMODE_NONE && same(dst.x, rect.x) && same(dst.y, rect.y) &&
+           same(dst.w, rect.w) && same(dst.h, rect.h);
+  }
+  // A fill over every pixel of the canvas.
+  bool CoversTheCanvas() const {
+    return !texture && dst.x <= 0 && dst.y <= 0 && dst.x + dst.w >= static_cast<float>(kCanvasW) &&
+           dst.y + dst.h >= static_cast<float>(kCanvasH);
+  }
+  // A translucent one: the dimming layer under a dialog.
+  bool DimsTheCanvas() const { return CoversTheCanvas() && blend == SDL_BLENDMODE_BLEND; }
+};
+
 // Slider parts without an image of their own still show.
 const engine::Color kSliderTrack = engine::Color::Bytes(0xD0, 0xD5, 0xDD);
 const engine::Color kSliderFill = engine::Color::Bytes(0x2E, 0x7D, 0x32);
@@ -103,8 +134,18 @@ struct SdlFrontend::Impl {
   long long drawnEngineFrame = -1;  // the engine frame the canvas shows
   long long frame = 0;
   long long textRendersLastFrame = 0;
+  // This frame's drawing, in order.
+  std::vector<DrawCommand> commands;
+  // Under a dialog's dimming layer nothing moves for most frames: the canvas
+  // as drawn up to and including that layer is held in `held` once the same
+  // commands came twice in a row, and copied back while they stay the same.
+  std::vector<DrawCommand> under;
+  SDL_Texture* held = nullptr;
+  bool heldValid = false;
+  long long heldReuses = 0;
 
   ~Impl() {
+    if (held) SDL_DestroyTexture(held);
     texts.reset();
     pictures.reset();
     fonts.reset();
@@ -121,9 +162,14 @@ struct SdlFrontend::Impl {
   void HandleEvent(const SDL_Event& e);
   void SetPaused(bool on);
   Letterbox WindowLetterbox() const;
+  // These three add the object's commands to `commands`; Run draws one.
   void DrawObject(engine::Object& o);
   void DrawPanel(const engine::Rect& r, const engine::Color& c);
   void DrawText(engine::Object& o, const engine::Text& t);
+  void Run(const DrawCommand& c);
+  void DrawUnderDim(size_t count);
+  void DropHeld();
+  void Clear();
 };
 
 bool SdlFrontend::Impl::Init(std::string& error) {
@@ -248,9 +294,12 @@ void SdlFrontend::Impl::HandleEvent(const SDL_Event& e) {
       // Both caches refill from files on the next frame.
       if (texts) texts->Clear();
       if (pictures) pictures->Clear();
+      DropHeld();
       break;
     case SDL_RENDER_TARGETS_RESET:
     case SDL_RENDER_DEVICE_RESET:
+      // The held frame's pixels are gone with the renderer's targets.
+      heldValid = false;
       canvasStale = true;
       windowStale = true;
       break;
@@ -288,11 +337,12 @@ void SdlFrontend::Impl::HandleEvent(const SDL_Event& e) {
 void SdlFrontend::Impl::DrawPanel(const engine::Rect& r, const engine::Color& c) {
   Uint8 alpha = Byte(c.a);
   if (alpha == 0) return;
+  DrawCommand cmd;
+  cmd.dst = {r.x, r.y, r.w, r.h};
+  cmd.r = Byte(c.r), cmd.g = Byte(c.g), cmd.b = Byte(c.b), cmd.a = alpha;
   // Opaque panels are plain fills: blending them would cost a read per pixel for nothing.
-  SDL_SetRenderDrawBlendMode(renderer, alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-  SDL_SetRenderDrawColor(renderer, Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a));
-  SDL_FRect fr{r.x, r.y, r.w, r.h};
-  SDL_RenderFillRectF(renderer, &fr);
+  cmd.blend = alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+  commands.push_back(cmd);
 }
 
 void SdlFrontend::Impl::DrawText(engine::Object& o, const engine::Text& t) {
@@ -306,10 +356,12 @@ void SdlFrontend::Impl::DrawText(engine::Object& o, const engine::Text& t) {
   key.size = std::clamp(t.fontSize, 1, 512);
   key.bold = t.bold;
   key.align = Horizontal(t.alignment);
+  key.r = Byte(t.color.r), key.g = Byte(t.color.g), key.b = Byte(t.color.b);
   // Wrapping is measured in the label's own, unscaled width, so a pop-in
   // animation never changes the line breaks (or makes a new texture).
   key.wrapWidth = t.wrap ? std::max(1, static_cast<int>(std::lround(r.w / sx))) : 0;
-  const TextTexture* tex = texts->Get(key, frame);
+  bool modulate = false;
+  const TextTexture* tex = texts->Get(key, frame, modulate);
   if (!tex) return;
   float w = tex->width * sx, h = tex->height * sy;
   float x = key.align == HAlign::Left ? r.x : key.align == HAlign::Right ? r.x + r.w - w : r.x + (r.w - w) / 2;
@@ -320,10 +372,14 @@ void SdlFrontend::Impl::DrawText(engine::Object& o, const engine::Text& t) {
     x = std::round(x);
     y = std::round(y);
   }
-  SDL_SetTextureColorMod(tex->texture, Byte(t.color.r), Byte(t.color.g), Byte(t.color.b));
-  SDL_SetTextureAlphaMod(tex->texture, Byte(t.color.a));
-  SDL_FRect dst{x, y, w, h};
-  SDL_RenderCopyF(renderer, tex->texture, nullptr, &dst);
+  DrawCommand cmd;
+  cmd.texture = tex->texture;
+  cmd.serial = tex->serial;
+  cmd.dst = {x, y, w, h};
+  if (modulate) cmd.r = key.r, cmd.g = key.g, cmd.b = key.b;
+  cmd.a = Byte(t.color.a);
+  cmd.blend = SDL_BLENDMODE_BLEND;
+  commands.push_back(cmd);
 }
 
 void SdlFrontend::Impl::DrawObject(engine::Object& o) {
@@ -331,7 +387,7 @@ void SdlFrontend::Impl::DrawObject(engine::Object& o) {
   bool hasArea = r.w > 0 && r.h > 0;
   auto* image = o.GetComponent<engine::Image>();
   if (image && hasArea) {
-    const PictureTexture* pic = image->picture ? pictures->Get(image->picture->file.string(), frame) : nullptr;
+    PictureTexture* pic = image->picture ? pictures->Get(image->picture->file.string(), frame) : nullptr;
     if (pic) {
       if (Byte(image->color.a) > 0) {
         SDL_FRect dst{r.x, r.y, r.w, r.h};
@@ -342,11 +398,28 @@ void SdlFrontend::Impl::DrawObject(engine::Object& o) {
           dst.x = r.x + (r.w - dst.w) / 2;
           dst.y = r.y + (r.h - dst.h) / 2;
         }
-        SDL_SetTextureColorMod(pic->texture, Byte(image->color.r), Byte(image->color.g), Byte(image->color.b));
-        Uint8 alpha = Byte(image->color.a);
-        SDL_SetTextureAlphaMod(pic->texture, alpha);
-        SDL_SetTextureBlendMode(pic->texture, pic->hasAlpha || alpha < 255 ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
-        SDL_RenderCopyF(renderer, pic->texture, nullptr, &dst);
+        PictureDraw draw = pictures->Fit(*pic, dst, frame);
+        DrawCommand cmd;
+        cmd.texture = draw.texture;
+        cmd.serial = draw.serial;
+        cmd.dst = draw.dst;
+        cmd.r = Byte(image->color.r), cmd.g = Byte(image->color.g), cmd.b = Byte(image->color.b);
+        cmd.a = Byte(image->color.a);
+        cmd.blend = pic->hasAlpha || cmd.a < 255 ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE;
+        // A photo with alpha on an opaque panel of its own size (a photo cell):
+        // one opaque copy with the panel's colour already under it.
+        if (draw.sized && cmd.blend == SDL_BLENDMODE_BLEND && cmd.a == 255 && cmd.r == 255 && cmd.g == 255 &&
+            cmd.b == 255 && !commands.empty() && commands.back().IsOpaqueFillOn(draw.dst)) {
+          const DrawCommand& fill = commands.back();
+          PictureDraw flat = pictures->OnBackdrop(*pic, draw, std::uint32_t(fill.r) << 16 | std::uint32_t(fill.g) << 8 | fill.b, frame);
+          if (flat.texture) {
+            commands.pop_back();
+            cmd.texture = flat.texture;
+            cmd.serial = flat.serial;
+            cmd.blend = SDL_BLENDMODE_NONE;
+          }
+        }
+        if (cmd.texture) commands.push_back(cmd);  // none when the renderer could not make one
       }
     } else {
       // A plain panel; a picture that cannot be decoded shows as its tint, not as a hole.
@@ -362,6 +435,62 @@ void SdlFrontend::Impl::DrawObject(engine::Object& o) {
     }
   }
   if (auto* text = o.GetComponent<engine::Text>()) DrawText(o, *text);
+}
+
+void SdlFrontend::Impl::Run(const DrawCommand& c) {
+  if (!c.texture) {
+    SDL_SetRenderDrawBlendMode(renderer, c.blend);
+    SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a);
+    SDL_RenderFillRectF(renderer, &c.dst);
+    return;
+  }
+  SDL_SetTextureColorMod(c.texture, c.r, c.g, c.b);
+  SDL_SetTextureAlphaMod(c.texture, c.a);
+  SDL_SetTextureBlendMode(c.texture, c.blend);
+  SDL_RenderCopyF(renderer, c.texture, nullptr, &c.dst);
+}
+
+void SdlFrontend::Impl::Clear() {
+  // A scene's opaque backdrop sets every pixel anyway; clearing first would
+  // write the whole canvas twice.
+  if (!commands.empty() && commands.front().CoversTheCanvas() && commands.front().blend == SDL_BLENDMODE_NONE) return;
+  SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+  SDL_RenderClear(renderer);
+}
+
+void SdlFrontend::Impl::DropHeld() {
+  if (held) SDL_DestroyTexture(held);
+  held = nullptr;
+  heldValid = false;
+  under.clear();
+}
+
+// Draws the first `count` commands, the last of them a dimming layer over the
+// whole canvas, or copies them back from the held frame when they are the
+// same as in the frames before.
+void SdlFrontend::Impl::DrawUnderDim(size_t count) {
+  bool same = under.size() == count && std::equal(under.begin(), under.end(), commands.begin());
+  if (same && heldValid) {
+    SDL_SetTextureBlendMode(held, SDL_BLENDMODE_NONE);
+    SDL_RenderCopy(renderer, held, nullptr, nullptr);
+    ++heldReuses;
+    return;
+  }
+  Clear();
+  for (size_t i = 0; i < count; ++i) Run(commands[i]);
+  heldValid = false;
+  if (same) {
+    // The same for two frames in a row: keep it for the frames to come.
+    if (!held) held = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, kCanvasW, kCanvasH);
+    if (held && SDL_SetRenderTarget(renderer, held) == 0) {
+      SDL_SetTextureBlendMode(canvas, SDL_BLENDMODE_NONE);
+      heldValid = SDL_RenderCopy(renderer, canvas, nullptr, nullptr) == 0;
+      SDL_SetRenderTarget(renderer, canvas);
+    }
+    return;
+  }
+  under.assign(commands.begin(), commands.begin() + static_cast<std::ptrdiff_t>(count));
 }
 
 SdlFrontend::SdlFrontend() : impl(std::make_unique<Impl>()) {}
@@ -464,11 +593,20 @@ void SdlFrontend::Draw() {
   m.windowStale = true;
   m.drawnEngineFrame = m.engine->time.frameCount;
   long long before = m.texts->renders;
-  SDL_SetRenderTarget(m.renderer, m.canvas);
-  SDL_SetRenderDrawBlendMode(m.renderer, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(m.renderer, 0, 0, 0, 255);
-  SDL_RenderClear(m.renderer);
+  // The frame as commands first, so the part under a dialog can be compared with the frame before.
+  m.commands.clear();
   m.engine->VisitDrawOrder([&m](engine::Object& o) { m.DrawObject(o); });
+  SDL_SetRenderTarget(m.renderer, m.canvas);
+  auto dim = std::find_if(m.commands.rbegin(), m.commands.rend(), [](const DrawCommand& c) { return c.DimsTheCanvas(); });
+  size_t from = 0;
+  if (dim != m.commands.rend()) {
+    from = static_cast<size_t>(m.commands.rend() - dim);
+    m.DrawUnderDim(from);
+  } else {
+    if (m.held) m.DropHeld();  // no dialog: let its canvas-size texture go
+    m.Clear();
+  }
+  for (size_t i = from; i < m.commands.size(); ++i) m.Run(m.commands[i]);
   SDL_SetRenderTarget(m.renderer, nullptr);
   m.textRendersLastFrame = m.texts->renders - before;
   m.texts->Sweep(m.frame);
@@ -524,7 +662,14 @@ DrawStats SdlFrontend::Stats() const {
     s.textTextures = impl->texts->Size();
   }
   s.textRendersLastFrame = impl->textRendersLastFrame;
-  if (impl->pictures) s.pictures = impl->pictures->Size();
+  s.textFailures = impl->texts ? impl->texts->Failed() : 0;
+  if (impl->pictures) {
+    s.pictures = impl->pictures->Size();
+    s.picturePixels = impl->pictures->DecodedPixels();
+    s.sizedPictures = impl->pictures->SizedCopies();
+    s.pictureFailures = impl->pictures->Failed();
+  }
+  s.heldFrameReuses = impl->heldReuses;
   return s;
 }
 

@@ -102,6 +102,7 @@ size_t TextKeyHash::operator()(const TextKey& k) const {
   mix(k.bold ? 1 : 0);
   mix(static_cast<size_t>(k.wrapWidth));
   mix(static_cast<size_t>(k.align));
+  mix(static_cast<size_t>(k.r) << 16 | static_cast<size_t>(k.g) << 8 | k.b);
   return h;
 }
 
@@ -113,16 +114,52 @@ void TextCache::Clear() {
   failed.clear();
 }
 
-const TextTexture* TextCache::Get(const TextKey& key, long long frame) {
+const TextTexture* TextCache::Get(const TextKey& key, long long frame, bool& modulate) {
+  modulate = false;
   if (key.text.empty()) return nullptr;
   auto it = entries.find(key);
   if (it != entries.end()) {
     it->second.lastUsedFrame = frame;
     return &it->second;
   }
-  if (failed.count(key)) return nullptr;
+  // A content that keeps coming in new colours is a colour animation: one
+  // texture per frame would be rendered and kept for nothing. Its white
+  // glyphs are tinted when drawn instead.
+  TextKey white = key;
+  white.r = white.g = white.b = 255;
+  ColourChanges& changes = colourChanges[white];
+  bool sameAsBefore = changes.colours > 0 && changes.r == key.r && changes.g == key.g && changes.b == key.b;
+  if (!sameAsBefore) {
+    if (frame - changes.lastFrame > kColourWindow) changes.colours = 0;
+    ++changes.colours;
+    changes.lastFrame = frame;
+    changes.r = key.r, changes.g = key.g, changes.b = key.b;
+  }
+  // Once the colour has held for the window, the label is rendered in it again.
+  if (changes.colours > kMaxColoursInWindow && frame - changes.lastFrame <= kColourWindow) {
+    modulate = true;
+    auto w = entries.find(white);
+    if (w != entries.end()) {
+      w->second.lastUsedFrame = frame;
+      return &w->second;
+    }
+    return Render(white, frame);
+  }
+  return Render(key, frame);
+}
+
+const TextTexture* TextCache::Render(const TextKey& key, long long frame) {
+  if (auto f = failed.find(key); f != failed.end()) {
+    if (frame - f->second <= kKeepFrames) return nullptr;
+    failed.erase(f);
+  }
 
   auto fail = [&](const std::string& why) -> const TextTexture* {
+    if (failed.size() >= kMaxFailed) {
+      auto oldest = std::min_element(failed.begin(), failed.end(),
+                                     [](const auto& a, const auto& b) { return a.second < b.second; });
+      failed.erase(oldest);
+    }
     failed[key] = frame;
     log->Error("Text: cannot draw '" + key.text + "': " + why);
     return nullptr;
@@ -134,8 +171,7 @@ const TextTexture* TextCache::Get(const TextKey& key, long long frame) {
                                 : key.align == HAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
                                                              : TTF_WRAPPED_ALIGN_CENTER);
 #endif
-  // White glyphs: the label's colour is a modulation at draw time.
-  SDL_Surface* surface = TTF_RenderUTF8_Blended_Wrapped(face, key.text.c_str(), SDL_Color{255, 255, 255, 255},
+  SDL_Surface* surface = TTF_RenderUTF8_Blended_Wrapped(face, key.text.c_str(), SDL_Color{key.r, key.g, key.b, 255},
                                                         static_cast<Uint32>(std::max(0, key.wrapWidth)));
   ++renders;
   if (!surface) return fail(TTF_GetError());
@@ -149,10 +185,14 @@ const TextTexture* TextCache::Get(const TextKey& key, long long frame) {
   if (!texture) return fail(SDL_GetError());
   SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
-  auto [pos, inserted] = entries.emplace(key, TextTexture{texture, w, h, frame});
+  auto [pos, inserted] = entries.emplace(key, TextTexture{texture, nextSerial++, w, h, frame});
   return &pos->second;
 }
 
-void TextCache::Sweep(long long frame) { SweepUnusedTextures(entries, frame, kKeepFrames); }
+void TextCache::Sweep(long long frame) {
+  SweepUnusedTextures(entries, frame, kKeepFrames);
+  std::erase_if(failed, [frame](const auto& f) { return frame - f.second > kKeepFrames; });
+  std::erase_if(colourChanges, [frame](const auto& c) { return frame - c.second.lastFrame > kColourWindow; });
+}
 
 }  // namespace frontend

@@ -1,13 +1,17 @@
 // The bundled fonts and the cache of label textures: one texture per label
-// content (text, size, weight, wrap width, alignment), made once and kept while
-// it is drawn. Colour and alpha are applied when drawing, so colour changes
-// and fades never make a new texture; neither do scale animations, because a
-// label is rendered at its reference size and scaled when drawn.
+// content (text, size, weight, wrap width, alignment, colour), made once and
+// kept while it is drawn. Glyphs are rendered in the label's own colour, so
+// drawing one blends it and no more (tinting at draw time takes the software
+// renderer's slow path); a colour change makes a new texture, unless the
+// colour keeps changing, which tints white glyphs instead. Alpha is applied
+// when drawing, so fades never make one; neither do scale animations, because
+// a label is rendered at its reference size and scaled when drawn.
 #pragma once
 
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <string_view>
@@ -46,6 +50,7 @@ struct TextKey {
   bool bold = false;
   int wrapWidth = 0;  // pixels; 0 breaks only at newlines
   HAlign align = HAlign::Center;
+  Uint8 r = 255, g = 255, b = 255;  // the glyphs' colour; alpha is the label's, at draw time
   bool operator==(const TextKey&) const = default;
 };
 
@@ -55,6 +60,7 @@ struct TextKeyHash {
 
 struct TextTexture {
   SDL_Texture* texture = nullptr;
+  std::uint64_t serial = 0;  // names these pixels; never reused
   int width = 0;
   int height = 0;
   long long lastUsedFrame = 0;
@@ -64,6 +70,14 @@ class TextCache {
  public:
   // A label texture not drawn for this many frames is let go.
   static constexpr long long kKeepFrames = 600;
+  // Contents that could not be rendered are not tried again for kKeepFrames,
+  // and at most this many are remembered at once.
+  static constexpr size_t kMaxFailed = 256;
+  // A content asked in more than this many new colours, each within
+  // kColourWindow frames of the one before, is being animated: its white
+  // glyphs are tinted when drawing until a colour holds for the window.
+  static constexpr int kMaxColoursInWindow = 3;
+  static constexpr long long kColourWindow = 30;
 
   TextCache(SDL_Renderer* r, Fonts& f, engine::Log& l) : renderer(r), fonts(f), log(&l) {}
   void SetLog(engine::Log& l) { log = &l; }
@@ -71,21 +85,34 @@ class TextCache {
   TextCache(const TextCache&) = delete;
   TextCache& operator=(const TextCache&) = delete;
 
-  // The texture for this content (white glyphs on transparent), or null when
-  // there is nothing to draw or it cannot be rendered.
-  const TextTexture* Get(const TextKey& key, long long frame);
+  // The texture for this content (glyphs in the key's colour on transparent),
+  // or null when there is nothing to draw or it cannot be rendered. While the
+  // content's colour keeps changing, white glyphs and `modulate` set: the
+  // caller tints them with the key's colour.
+  const TextTexture* Get(const TextKey& key, long long frame, bool& modulate);
   void Sweep(long long frame);
   void Clear();
 
   long long renders = 0;
   size_t Size() const { return entries.size(); }
+  size_t Failed() const { return failed.size(); }
 
  private:
+  // New colours a content was asked in, the last of them and when.
+  struct ColourChanges {
+    int colours = 0;
+    long long lastFrame = 0;
+    Uint8 r = 0, g = 0, b = 0;
+  };
+  const TextTexture* Render(const TextKey& key, long long frame);
+
   SDL_Renderer* renderer;
   Fonts& fonts;
   engine::Log* log;
+  std::uint64_t nextSerial = 1;
   std::unordered_map<TextKey, TextTexture, TextKeyHash> entries;
-  std::unordered_map<TextKey, long long, TextKeyHash> failed;  // logged once, retried after kKeepFrames
+  std::unordered_map<TextKey, long long, TextKeyHash> failed;  // by the frame it failed in
+  std::unordered_map<TextKey, ColourChanges, TextKeyHash> colourChanges;  // by the content in white
 };
 
 }  // namespace frontend

@@ -31,7 +31,12 @@ struct DrawStats {
   long long textRenders = 0;           // label textures made since the start
   long long textRendersLastFrame = 0;  // made while drawing the last frame
   size_t textTextures = 0;             // label textures held now
-  size_t pictures = 0;                 // picture textures held now
+  size_t textFailures = 0;             // label contents that could not be rendered, remembered now
+  size_t pictures = 0;                 // pictures held now
+  size_t picturePixels = 0;            // their decoded pixels, after scaling down on load
+  size_t sizedPictures = 0;            // copies of them made at the size they are drawn at
+  size_t pictureFailures = 0;          // picture files that could not be drawn, remembered now
+  long long heldFrameReuses = 0;       // frames that copied the canvas under a dialog instead of drawing it
 };
 
 class SdlFrontend {
