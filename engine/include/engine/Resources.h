@@ -10,6 +10,12 @@ namespace engine {
 
 class Log;
 
+// The largest width or height of a picture the game accepts. Photos are drawn
+// far smaller; anything larger is a content mistake that would cost hundreds
+// of megabytes to decode, so the loader refuses it and the content check
+// reports it.
+constexpr int kMaxPictureSide = 4096;
+
 // A text asset: its name (file name without extension) and its bytes.
 struct TextAsset {
   std::string name;

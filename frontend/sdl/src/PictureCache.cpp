@@ -4,12 +4,9 @@
 
 #include <SDL_image.h>
 
-namespace frontend {
+#include <engine/Resources.h>
 
-namespace {
-// A photo larger than this is a mistake in the content, not something to upload.
-constexpr int kMaxPictureSide = 8192;
-}  // namespace
+namespace frontend {
 
 PictureCache::~PictureCache() { Clear(); }
 
@@ -36,7 +33,7 @@ const PictureTexture* PictureCache::Get(const std::string& file, long long frame
   SDL_Surface* surface = IMG_Load_RW(rw, 0);
   SDL_RWclose(rw);
   if (!surface) return fail(IMG_GetError());
-  if (surface->w > kMaxPictureSide || surface->h > kMaxPictureSide) {
+  if (surface->w > engine::kMaxPictureSide || surface->h > engine::kMaxPictureSide) {
     SDL_FreeSurface(surface);
     return fail("the picture is too large");
   }
