@@ -261,10 +261,13 @@ std::vector<std::string> CheckChange(const Record& before, const Record& after, 
   for (int l = 0; l < kLanguages; ++l) {
     const std::string lang = "language " + std::to_string(l) + ": ";
     const int from = before.levels[l], to = after.levels[l];
-    if (to < from) {
+    // The home screen's reset starts a language over once every level is done.
+    const bool reset = from == content.levelCount && to == 0 && after.saveInt[l].empty();
+    if (to < from && !reset) {
       problems.push_back(lang + "completed levels went down from " + std::to_string(from) + " to " + std::to_string(to));
       continue;
     }
+    if (reset) continue;
     if (to >= content.levelCount) continue;
     const size_t nb = before.saveInt[l].size(), na = after.saveInt[l].size();
     if (to > from) {

@@ -141,6 +141,13 @@ TEST_F(MonkeyRules, SoundRunsHaveNoProblems) {
   done.randomhint[0] = {u"", u"", u""};
   done.coins = next.coins + Translation::m_points[0];
   EXPECT_EQ(Changed(next, done), "");
+
+  // Every level done, the home screen's reset starts English over.
+  Record all = Start();
+  all.levels[0] = 2;
+  Record over = all;
+  over.levels[0] = 0;
+  EXPECT_EQ(Changed(all, over), "");
 }
 
 TEST_P(MonkeyRules, FindTheBrokenSave) {

@@ -44,7 +44,9 @@ long long EnvNumber(const char* name, long long fallback) {
 }
 
 // The scenes the monkey starts in: every scene the game registers.
-std::vector<int> Scenes() { return {scenes::kLevelSelectScene, scenes::kPlayScene}; }
+std::vector<int> Scenes() {
+  return {scenes::kLanguageMenuScene, scenes::kHomeScene, scenes::kLevelSelectScene, scenes::kPlayScene};
+}
 
 // A player with coins for hundreds of hints, nothing else played yet.
 constexpr long long kRichCoins = 20000;
