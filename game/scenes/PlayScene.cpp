@@ -1,6 +1,7 @@
 // The play scene (build index 3): photo board, answer row, tile pool, labels and the level's dialogs.
 #include "scenes/PlayScene.h"
 
+#include "ads/AdMAnager.h"
 #include "board/ButtonEmptyPrefab.h"
 #include "board/CreateButtonEmptyLetters.h"
 #include "board/CreateButtonWithText.h"
@@ -68,6 +69,37 @@ std::function<void(Object&)> ClosedBy() {
   return [](Object& self) {
     if (auto* w = self.GetComponent<Window>()) w->Close();
   };
+}
+
+// The rewarded-video offer in the bottom bar: a coin, "+20" and a play mark.
+// Hidden until the ad manager has a video ready; it pops in with "ADSButton_start".
+Object* VideoButton(Object* bar, const GameAssets& assets, AdMAnager* ads) {
+  // A light face, so that the golden coin stands out.
+  engine::Button* button = TextButton(bar, "ADSButton", RectTransform::At({0.5f, 0.5f}, {0, 0}, {320, 130}), u"",
+                                      colors::kSlot, colors::kSlotText, 56, {});
+  Object* o = button->GameObject();
+  o->FindPath("Text")->SetActive(false);
+  Object* coin = o->AddChild("CoinIcon", RectTransform::At({0, 0.5f}, {64, 0}, {96, 96}));
+  auto* coinImage = coin->AddComponent<engine::Image>();
+  coinImage->picture = assets.Picture("coin");
+  coinImage->raycastTarget = false;
+  coinImage->preserveAspect = true;
+  Label(o, "Amount", RectTransform::At({0, 0.5f}, {180, 0}, {130, 110}),
+        u"+" + engine::Utf8ToUtf16(std::to_string(AdMAnager::kVideoReward)), 56, colors::kSlotText,
+        engine::TextAnchor::MiddleCenter, true);
+  Label(o, "Play", RectTransform::At({1, 0.5f}, {-42, 0}, {60, 110}), u"▶", 44, colors::kSlotText,
+        engine::TextAnchor::MiddleCenter, true);
+  auto* anim = o->AddComponent<engine::Animation>();
+  anim->AddClip(Clip("ADSButton_start", {{"", TrackProperty::Scale, {{0, 0}, {0.15f, 1.12f}, {0.25f, 1}}}}));
+  engine::Ref<AdMAnager> manager(ads);
+  button->AddListener([manager] {
+    if (AdMAnager* m = manager.Get()) {
+      SoundMain::ClickSound(m->GetEngine());
+      m->ShowVideoAD();
+    }
+  });
+  o->SetActive(false);
+  return o;
 }
 
 }  // namespace
@@ -184,13 +216,14 @@ void BuildPlayScene(Object& root, const GameAssets& assets) {
                                                 {"", TrackProperty::ColorB, {{0, 0.2f}}},
                                                 {"", TrackProperty::Alpha, {{0, 0}, {0.08f, 0.6f}, {0.2f, 0.1f}, {0.3f, 0.6f}, {0.55f, 0}}}}));
 
-  Object* pool = root.AddChild("TilePool", TopCentre(1440, 1064, 390));
+  Object* pool = root.AddChild("TilePool", TopCentre(1430, 1064, 390));
   auto* poolLayout = pool->AddComponent<engine::GridLayout>();
   poolLayout->spacing = {8, 12};
   poolLayout->centerVertically = true;
 
-  // Bottom bar: hints and skip.
-  Object* bottom = Panel(&root, "BottomBar", RectTransform::At({0.5f, 1}, {0, -90}, {1080, 180}), colors::kBar);
+  // Bottom bar: hints, the video offer and skip, above the advert banner's strip.
+  Object* bottom =
+      Panel(&root, "BottomBar", RectTransform::At({0.5f, 1}, {0, -80 - kBannerStripHeight}, {1080, 160}), colors::kBar);
 
   // The shared click sound; SoundMain refreshes the sound switch as the scene opens.
   Object* soundObj = root.AddChild("soundgameobj");
@@ -212,6 +245,7 @@ void BuildPlayScene(Object& root, const GameAssets& assets) {
   auto* winSource = ctrl->AddComponent<engine::AudioSource>();
   winSource->clip = assets.Sound("win");
   win->sou.AddListener([winSource] { winSource->Play(); });
+  auto* ads = ctrl->AddComponent<AdMAnager>();
 
   tiles->trText = pool;
   hints->tile = pool;
@@ -226,10 +260,11 @@ void BuildPlayScene(Object& root, const GameAssets& assets) {
   mainLogic->levelindexText = levelText;
   mainLogic->coinsText = coinsText;
 
-  engine::Button* hintButton = TextButton(bottom, "HintButton", RectTransform::At({0, 0.5f}, {150, 0}, {240, 120}),
+  engine::Button* hintButton = TextButton(bottom, "HintButton", RectTransform::At({0, 0.5f}, {150, 0}, {240, 130}),
                                           u"?", colors::kCoin, colors::kSlotText, 64, {});
-  TextButton(bottom, "SkipButton", RectTransform::At({1, 0.5f}, {-150, 0}, {240, 120}), u"▶▶", colors::kAccent,
+  TextButton(bottom, "SkipButton", RectTransform::At({1, 0.5f}, {-150, 0}, {240, 130}), u"▶▶", colors::kAccent,
              colors::kText, 56, [skip] { skip->Skip(); });
+  ads->VIDEOButtons = {VideoButton(bottom, assets, ads)};
 
   // Touch blocker for the photo intro; above the board, below the zoom and the dialogs.
   Object* blocker = Panel(&root, "TouchBlocker", RectTransform::Fill(), Color::Clear(), true);
