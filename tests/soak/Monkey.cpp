@@ -9,6 +9,7 @@
 
 #include <engine/Unicode.h>
 
+#include "ads/AdMAnager.h"
 #include "state/Translation.h"
 
 namespace soak {
@@ -253,9 +254,11 @@ std::vector<std::string> CheckRecord(const Record& r, const Content& content) {
   return problems;
 }
 
-std::vector<std::string> CheckChange(const Record& before, const Record& after, const Content& content) {
+std::vector<std::string> CheckChange(const Record& before, const Record& after, const Content& content,
+                                     int videos) {
   std::vector<std::string> problems;
-  long long expected = before.coins;  // the coins the changes we can see account for
+  // The coins the changes we can see account for.
+  long long expected = before.coins + (videos > 0 ? static_cast<long long>(videos) * AdMAnager::kVideoReward : 0);
   long long unseenGain = 0;           // the most that words solved out of sight can have paid
   bool exact = true;
   for (int l = 0; l < kLanguages; ++l) {
@@ -304,11 +307,15 @@ std::vector<std::string> CheckChange(const Record& before, const Record& after, 
       expected -= RevealPrice() * (static_cast<long long>(now.size()) - static_cast<long long>(was.size()));
     }
   }
-  if (exact && after.coins != expected) {
-    problems.push_back("coins " + std::to_string(after.coins) + ", but the solved words and hints since " +
-                       std::to_string(before.coins) + " make " + std::to_string(expected));
-  }
-  if (!exact && after.coins > expected + unseenGain) {
+  if (exact) {
+    long long rest = after.coins - expected;
+    // Without the run's count of videos, any whole number of their rewards.
+    if (videos == kVideosUnknown && rest > 0 && rest % AdMAnager::kVideoReward == 0) rest = 0;
+    if (rest != 0) {
+      problems.push_back("coins " + std::to_string(after.coins) + ", but the solved words, hints and videos since " +
+                         std::to_string(before.coins) + " make " + std::to_string(expected));
+    }
+  } else if (videos != kVideosUnknown && after.coins > expected + unseenGain) {
     problems.push_back("coins " + std::to_string(after.coins) + ", more than the " +
                        std::to_string(expected + unseenGain) + " that every word solved since " +
                        std::to_string(before.coins) + " could pay");

@@ -86,6 +86,11 @@ std::vector<std::string> CheckRecord(const Record& record, const Content& conten
 // charged (each newly solved word its level's reward, each revealed letter
 // and each removal of the extra letters their price), exactly while a level
 // stays in progress and at most that when levels were completed in between.
-std::vector<std::string> CheckChange(const Record& before, const Record& after, const Content& content);
+// Each rewarded video pays `kVideoReward` more: `videos` is how many paid in
+// between, or kVideosUnknown when the run's log did not show it, in which case
+// any whole number of rewards (none or more) is allowed.
+constexpr int kVideosUnknown = -1;
+std::vector<std::string> CheckChange(const Record& before, const Record& after, const Content& content,
+                                     int videos = 0);
 
 }  // namespace soak

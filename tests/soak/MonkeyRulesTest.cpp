@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "Monkey.h"
+#include "ads/AdMAnager.h"
 #include "state/Translation.h"
 
 namespace {
@@ -163,7 +164,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         RuleCase{"LanguageOutOfRange", [](Record& r) { r.lanindex = 7; }, "lanindex 7"},
         RuleCase{"NegativeCoins", [](Record& r) { r.coins = -1; }, "coins below zero"},
-        RuleCase{"CoinsFromNowhere", [](Record& r) { r.coins += 5; }, "but the solved words and hints since 500 make"},
+        RuleCase{"CoinsFromNowhere", [](Record& r) { r.coins += 5; }, "but the solved words, hints and videos since 500 make"},
         RuleCase{"HintNotCharged", [](Record& r) { r.coins += Translation::smallcoi[0]; }, "make"},
         RuleCase{"ShortList", [](Record& r) { r.bighint[0].pop_back(); }, "per-word lists of unequal lengths"},
         RuleCase{"ListsOfAnotherLevel",
@@ -217,6 +218,27 @@ TEST(MonkeyRulesChange, SolvedWordsHintsAndLevelsNeverGoBack) {
     for (const auto& p : soak::CheckChange(before, after, kContent)) all += p + "\n";
     EXPECT_NE(all.find(c.problem), std::string::npos) << c.name << ": " << all;
   }
+}
+
+// A watched video pays its reward: exactly that many when the log counted
+// them, any whole number of rewards when it did not, and nothing else.
+TEST(MonkeyRulesChange, VideosPayTheirRewardAndNothingElse) {
+  const Record before = InProgress();
+  auto problems = [&before](long long gained, int videos) {
+    Record after = before;
+    after.coins += gained;
+    std::string all;
+    for (const auto& p : soak::CheckChange(before, after, kContent, videos)) all += p + "\n";
+    return all;
+  };
+  const int reward = AdMAnager::kVideoReward;
+  EXPECT_EQ(problems(2 * reward, 2), "");
+  EXPECT_NE(problems(reward, 2), "") << "a counted video that did not pay";
+  EXPECT_NE(problems(2 * reward, 1), "") << "coins beyond the counted videos";
+  EXPECT_EQ(problems(3 * reward, soak::kVideosUnknown), "");
+  EXPECT_EQ(problems(0, soak::kVideosUnknown), "");
+  EXPECT_NE(problems(reward + 1, soak::kVideosUnknown), "") << "not a whole number of rewards";
+  EXPECT_NE(problems(-reward, soak::kVideosUnknown), "") << "coins lost";
 }
 
 }  // namespace

@@ -93,6 +93,15 @@ class PackContent {
 
 bool Contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
 
+int Occurrences(const std::string& text, const std::string& part) {
+  int n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
+  return n;
+}
+
+// The ad manager's line for a video watched to its reward.
+const std::string kVideoPaid = "HandleRewardBasedVideoRewarded event received";
+
 // Keeps a failed chain's folder (save, scripts, outputs) where the build's test output goes.
 std::string Keep(const fs::path& chainDir, std::uint64_t seed) {
   const fs::path out = fs::path(PW_TEST_OUTPUT) / ("soak-" + std::to_string(seed));
@@ -112,6 +121,7 @@ struct Tally {
   int removed = 0;      // extra letters removed by hints
   int levelsDone = 0;
   int spots = 0;        // buttons the monkey learnt from the dumps
+  int videos = 0;       // rewarded videos the game logged as paid
 };
 
 void Count(const soak::Record& before, const soak::Record& after, Tally* t) {
@@ -203,7 +213,10 @@ std::string Chain(std::uint64_t seed, int runs, int actions, bool rich, const so
       return fail("photowords-save show printed no record: " + error + "\n" + shown.output);
     }
     std::vector<std::string> problems = soak::CheckRecord(after, content);
-    for (std::string& p : soak::CheckChange(before, after, content)) problems.push_back(std::move(p));
+    // The game logs each paid video; a run whose info lines were not shown leaves the count open.
+    const int videos = Contains(game.output, "[info]") ? Occurrences(game.output, kVideoPaid) : soak::kVideosUnknown;
+    tally->videos += std::max(videos, 0);
+    for (std::string& p : soak::CheckChange(before, after, content, videos)) problems.push_back(std::move(p));
     if (!problems.empty()) {
       std::string all;
       for (const std::string& p : problems) all += "\n  " + p;
@@ -241,8 +254,8 @@ TEST(MonkeySoak, ChainedRunsKeepTheSaveDecodableConsistentAndItsCoinsTrue) {
   }
   std::cout << "soak: " << tally.runs << " runs (" << tally.quits << " ended by the back key), " << tally.solved
             << " words solved, " << tally.revealed << " words with letters revealed, " << tally.removed
-            << " with extra letters removed, " << tally.levelsDone << " levels completed, " << tally.spots
-            << " buttons learnt\n";
+            << " with extra letters removed, " << tally.levelsDone << " levels completed, " << tally.videos
+            << " videos paid, " << tally.spots << " buttons learnt\n";
   EXPECT_EQ(tally.runs, runs * chains);
   // A monkey that never reaches the board would pass whatever the game does.
   EXPECT_GT(tally.spots, 0) << "no dump showed a button";
