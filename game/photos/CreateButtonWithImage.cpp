@@ -1,6 +1,9 @@
 // The photo board: the level's photos in a grid, the intro, the highlight of the current photo and the zoom.
 #include "photos/CreateButtonWithImage.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "board/CreateButtonWithText.h"
 #include "board/MainLogic.h"
 #include "photos/ImageComponents.h"
@@ -44,6 +47,47 @@ void CreateButtonWithImage::StartImage() {
     int n = static_cast<int>(trInst->ChildCount());
     trInst->GetChild(p)->SetSiblingIndex(GetEngine().random.Range(0, n - 1));
   }
+  FitCellsToGrid();
+}
+
+CreateButtonWithImage::GridShape CreateButtonWithImage::FitGrid(int count, engine::Vec2 area, const GridShape& design) {
+  auto rowsFor = [count](int columns) { return (count + columns - 1) / columns; };
+  auto extent = [](int n, float cell, float gap) { return n * cell + (n - 1) * gap; };
+  const int designColumns = std::max(design.columns, 1);
+  if (count <= 0 || design.cell.x <= 0 || design.cell.y <= 0 ||
+      (extent(std::min(count, designColumns), design.cell.x, design.spacing.x) <= area.x &&
+       extent(rowsFor(designColumns), design.cell.y, design.spacing.y) <= area.y)) {
+    return design;
+  }
+  float best = 0;
+  int bestColumns = designColumns;
+  for (int columns = 1; columns <= count; ++columns) {
+    const float f = std::min(area.x / extent(columns, design.cell.x, design.spacing.x),
+                             area.y / extent(rowsFor(columns), design.cell.y, design.spacing.y));
+    if (f > best) {
+      best = f;
+      bestColumns = columns;
+    }
+  }
+  best = std::min(best, 1.0f);
+  GridShape shape;
+  shape.columns = bestColumns;
+  shape.cell = {std::max(1.0f, std::floor(design.cell.x * best)), std::max(1.0f, std::floor(design.cell.y * best))};
+  shape.spacing = {std::floor(design.spacing.x * best), std::floor(design.spacing.y * best)};
+  return shape;
+}
+
+// A level may hold more photos than the scene's grid was drawn for; they
+// shrink to fit its area rather than run over the answer row and the tiles.
+void CreateButtonWithImage::FitCellsToGrid() {
+  auto* grid = trInst->GetComponent<engine::GridLayout>();
+  if (!grid) return;
+  if (!designShape) designShape = GridShape{grid->constraintCount, grid->cellSize, grid->spacing};
+  const engine::Rect area = trInst->CanvasRect();
+  const GridShape shape = FitGrid(static_cast<int>(trInst->ChildCount()), {area.w, area.h}, *designShape);
+  grid->constraintCount = shape.columns;
+  grid->cellSize = shape.cell;
+  grid->spacing = shape.spacing;
 }
 
 void CreateButtonWithImage::ImageOject(const engine::PictureRef& image, int index) {

@@ -36,6 +36,18 @@ class CreateButtonWithImage : public engine::Component {
   void TapCell(engine::Object* cell);
   void CloseZoom();
 
+  // The grid's shape: columns, cell size and spacing.
+  struct GridShape {
+    int columns = 1;
+    engine::Vec2 cell{0, 0};
+    engine::Vec2 spacing{0, 0};
+  };
+  // The shape that shows `count` cells inside `area`: the scene's own shape
+  // when they fit in it, else the column count that allows the largest cells,
+  // cells and spacing scaled down together to whole pixels. Never larger than
+  // the scene's cells.
+  static GridShape FitGrid(int count, engine::Vec2 area, const GridShape& design);
+
   // Speeds of the zoom motions, world units per second.
   static constexpr float kZoomInSpeed = 5;
   static constexpr float kZoomOutSpeed = 15;
@@ -51,9 +63,11 @@ class CreateButtonWithImage : public engine::Component {
   engine::Routine HideTouchPanel();
   engine::Animation* ZoomAnimation() const;
   std::vector<engine::Object*> Cells() const;
+  void FitCellsToGrid();
 
   std::optional<SaveValue> saves;
   MainLogic* mainLogic = nullptr;
   CreateButtonWithText* crBtText = nullptr;
+  std::optional<GridShape> designShape;  // the grid as the scene made it
 };
 

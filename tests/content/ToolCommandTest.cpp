@@ -7,6 +7,7 @@
 
 #include "ContentTestSupport.h"
 #include "EngineFixture.h"
+#include "PictureBytes.h"
 
 namespace {
 
@@ -62,10 +63,17 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         CommandCase{"ListEnglish", "list " + kResources + " 0 0", 0, "APPLE\nCAT\nSUN\nICE CREAM\n", true},
         CommandCase{"ListRussian", "list " + kResources + " 10 2", 0, "ПОЕЗД\nЁЖ\nРАДУГА\nАРБУЗ\n", true},
-        CommandCase{"ListMissingLevel", "list " + kResources + " 42 0", 0, "", true},
+        CommandCase{"ListMissingLevel", "list " + kResources + " 42 0", 1,
+                    "error: no level 42 in '" + (FixturesDir() / "resources").string() +
+                        "': Level_42/text/ holds no word files\n",
+                    true},
+        CommandCase{"ListLevelInTheGap", "list " + kResources + " 4 0", 1, "error: no level 4", false},
         CommandCase{"ListLanguageOutOfRange", "list " + kResources + " 0 7", 105, "LANGUAGE", false},
         CommandCase{"ListNegativeLevel", "list " + kResources + " -1 0", 105, "LEVEL", false},
-        CommandCase{"CheckFixtures", "check " + kResources, 0, "5 levels, 30 word files, 210 words: no findings", false},
+        CommandCase{"CheckFixtures", "check " + kResources, 1,
+                    "Level_4: is missing: the game stops at 4 levels and never reaches Level_10\n"
+                    "5 levels, 30 word files, 210 words: 1 finding\n",
+                    true},
         CommandCase{"CheckPlainSources", "check " + kPlainSources, 1,
                     "Level_0/text/0.txt: does not unscramble to key lines: it is a plain word file", false},
         CommandCase{"CheckMissingFolder", "check /nonexistent-resources", 105, "Directory does not exist", false},
@@ -76,12 +84,31 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& param) { return std::string(param.param.name); });
 
 #ifdef PW_TEST_FONT
-TEST(ToolCommand, CheckWithTheFontPasses) {
+TEST(ToolCommand, CheckWithTheFontFindsOnlyTheLevelGap) {
   Output out = RunTool("check " + kResources + " --font " + Quoted(PW_TEST_FONT));
-  EXPECT_EQ(out.exitCode, 0) << out.text;
-  EXPECT_EQ(out.text, "5 levels, 30 word files, 210 words: no findings\n");
+  EXPECT_EQ(out.exitCode, 1) << out.text;
+  EXPECT_EQ(out.text,
+            "Level_4: is missing: the game stops at 4 levels and never reaches Level_10\n"
+            "5 levels, 30 word files, 210 words: 1 finding\n");
 }
 #endif
+
+// Without --font the words are checked against the game's own fonts.
+TEST(ToolCommand, CheckWithoutFontUsesTheGameFonts) {
+  testing_support::TempDir resources;
+  const fs::path level = resources.Path() / "Level_0";
+  content_test::WriteFile(level / "text" / "0.txt",
+                          content_test::Scrambled("e: Cat\nf: Chat\nr: Кошка\ns: Gato\np: Gato\ng: Katze\ni: 猫"));
+  content_test::WriteFile(level / "image" / "0.png", content_test::Png(8, 8));
+  fs::copy_file(level / "image" / "0.png", level / "image" / "1.png");
+  content_test::WriteFile(level / "text" / "1.txt",
+                          content_test::Scrambled("e: Sun\nf: Soleil\nr: Солнце\ns: Sol\np: Sol\ng: Sonne\ni: Sole"));
+  Output out = RunTool("check " + Quoted(resources.Path()));
+  EXPECT_EQ(out.exitCode, 1) << out.text;
+  EXPECT_EQ(out.text,
+            "Level_0/text/0.txt: the font cannot show U+732B of the Italian word \"猫\"\n"
+            "1 level, 2 word files, 14 words: 1 finding\n");
+}
 
 TEST(ToolCommand, ScrambleTwiceShipsTheSameFiles) {
   testing_support::TempDir project;

@@ -186,3 +186,77 @@ TEST_F(PhotoBoardTest, ASolvedPhotoZoomsAndItsWordCanBeSpeltAgainWithoutPayingTw
   ASSERT_TRUE(TapPath("LevelComletedPanel/Card/NextButton"));
   EXPECT_EQ(Saved().saveInt[0][Current()], -1);
 }
+
+// A level with more photos than the scene's grid was drawn for: the cells
+// shrink so the whole board stays inside its area (over neither the answer row
+// nor the tiles) and every photo can still be tapped.
+class CrowdedBoardTest : public PhotoBoardTest, public ::testing::WithParamInterface<int> {
+ protected:
+  // Level 1 (past the rules dialog of the first level) of a fresh resource
+  // root with `photos` words and photos, copied round from fixture level 2.
+  void OpenWith(int photos) {
+    namespace fs = std::filesystem;
+    const fs::path from = testing_support::FixturesDir() / "resources" / "Level_2";
+    const fs::path to = dataDir.Path() / "res" / "Level_1";
+    fs::create_directories(to / "text");
+    fs::create_directories(to / "image");
+    for (int k = 0; k < photos; ++k) {
+      const std::string source = std::to_string(k % 12);
+      fs::copy_file(from / "text" / (source + ".txt"), to / "text" / (std::to_string(k) + ".txt"));
+      fs::copy_file(from / "image" / (source + ".png"), to / "image" / (std::to_string(k) + ".png"));
+    }
+    E().resources.SetRoot(dataDir.Path() / "res");
+    Open(1);
+    RunSeconds(photos * 0.07);
+  }
+};
+
+TEST_P(CrowdedBoardTest, EveryCellFitsInsideTheBoardAndCanBeTapped) {
+  const int photos = GetParam();
+  OpenWith(photos);
+  ASSERT_EQ(static_cast<int>(Cells().size()), photos);
+  const engine::Rect board = Root()->FindPath("PhotoGrid")->CanvasRect();
+  const engine::Rect row = Root()->FindPath("AnswerRow")->CanvasRect();
+  const engine::Rect pool = Root()->FindPath("TilePool")->CanvasRect();
+  float side = 0;
+  for (Object* cell : Cells()) {
+    const engine::Rect r = cell->CanvasRect();
+    side = r.w;
+    EXPECT_GE(r.x, board.x - 0.5f);
+    EXPECT_GE(r.y, board.y - 0.5f);
+    EXPECT_LE(r.x + r.w, board.x + board.w + 0.5f);
+    EXPECT_LE(r.y + r.h, board.y + board.h + 0.5f) << "cell " << cell->GetComponent<ImageComponents>()->index;
+    EXPECT_LE(r.y + r.h, row.y) << "over the answer row";
+    EXPECT_LE(r.y + r.h, pool.y) << "over the tiles";
+  }
+  // Shrunk, but no more than it must: the cells still take a fair share of the board.
+  EXPECT_GE(side * side * photos, 0.5f * board.w * board.h) << "cells of " << side;
+  // The last photo, wherever the shuffle put it, takes its own tap.
+  const int last = photos - 1;
+  if (Current() != last) {
+    ASSERT_TRUE(TapPhoto(last));
+    EXPECT_EQ(Current(), last);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, CrowdedBoardTest, ::testing::Values(21, 40, 80));
+
+TEST(FitGrid, KeepsTheScenesShapeWhenTheCellsFitAndShrinksEvenlyWhenNot) {
+  const CreateButtonWithImage::GridShape design{5, {180, 180}, {12, 12}};
+  const engine::Vec2 area{1040, 760};
+  struct Case {
+    int count;
+    int columns;
+    float cell;
+    float spacing;
+  };
+  // 20 fill the scene's four rows of five; 21 need a fifth row, which does
+  // not fit, so six columns of smaller cells; 1 keeps the size.
+  for (const Case& c : {Case{1, 5, 180, 12}, Case{20, 5, 180, 12}, Case{21, 6, 164, 10}, Case{80, 10, 89, 5}}) {
+    const auto shape = CreateButtonWithImage::FitGrid(c.count, area, design);
+    EXPECT_EQ(shape.columns, c.columns) << c.count;
+    EXPECT_EQ(shape.cell.x, c.cell) << c.count;
+    EXPECT_EQ(shape.cell.y, c.cell) << c.count;
+    EXPECT_EQ(shape.spacing.x, c.spacing) << c.count;
+  }
+}

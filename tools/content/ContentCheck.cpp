@@ -1,4 +1,5 @@
-// Validation of shipped level content: counts, languages, words, font, level picture, scramble.
+// Validation of shipped level content: counts, languages, words, letters, font, pictures, the pack
+// manifest, scramble.
 #include "ContentCheck.h"
 
 #include <algorithm>
@@ -8,11 +9,17 @@
 #include <sstream>
 #include <system_error>
 
+#include <nlohmann/json.hpp>
+#include <unicode/uchar.h>
+#include <unicode/ustring.h>
+#include <unicode/utf16.h>
+
 #include <engine/Log.h>
 #include <engine/Resources.h>
 #include <engine/Unicode.h>
 
 #include "FontCoverage.h"
+#include "PictureCheck.h"
 #include "state/Translation.h"
 #include "content/LevelContent.h"
 #include "content/StartOperation.h"
@@ -100,12 +107,88 @@ class Checker {
     std::sort(levels.begin(), levels.end());
     if (levels.empty()) Add(".", "no level folders (Level_0, Level_1, ...)");
     for (int level : levels) CheckLevel(level);
+    const int reachable = CheckGap(levels);
+    CheckManifest(reachable);
     result.levels = static_cast<int>(levels.size());
     return std::move(result);
   }
 
  private:
   void Add(std::string file, std::string message) { result.findings.push_back({std::move(file), std::move(message)}); }
+
+  // The game counts levels from 0 up to the first one without word files, so
+  // a hole in the numbering hides every level after it. Returns that count.
+  int CheckGap(const std::vector<int>& levels) {
+    int reachable = 0;
+    while (std::binary_search(levels.begin(), levels.end(), reachable) &&
+           resources.HasTextAssets(LevelContent::TextFolder(reachable))) {
+      ++reachable;
+    }
+    std::string hidden;
+    int hiddenCount = 0;
+    for (int level : levels) {
+      if (level <= reachable) continue;
+      ++hiddenCount;
+      if (hiddenCount <= 3) hidden += (hidden.empty() ? "Level_" : ", Level_") + std::to_string(level);
+    }
+    if (hiddenCount > 3) hidden += " and " + std::to_string(hiddenCount - 3) + " more";
+    if (hiddenCount > 0) {
+      const bool exists = std::binary_search(levels.begin(), levels.end(), reachable);
+      Add("Level_" + std::to_string(reachable),
+          std::string(exists ? "has no word files" : "is missing") + ": the game stops at " +
+              std::to_string(reachable) + (reachable == 1 ? " level" : " levels") + " and never reaches " + hidden);
+    }
+    return reachable;
+  }
+
+  // pack.json tells the menus how many levels and words there are; when it is
+  // there it must be readable and agree with the folders.
+  void CheckManifest(int reachable) {
+    const fs::path file = root / "pack.json";
+    std::error_code ec;
+    if (!fs::exists(file, ec)) return;
+    const std::string name = "pack.json";
+    std::uintmax_t size = fs::file_size(file, ec);
+    if (ec || size > kMaxTextAsset) {
+      Add(name, ec ? "cannot be read: " + ec.message() : "too large for a pack manifest");
+      return;
+    }
+    std::ifstream in(file, std::ios::binary);
+    nlohmann::json manifest = nlohmann::json::parse(in, nullptr, /*allow_exceptions=*/false);
+    if (manifest.is_discarded()) {
+      Add(name, "not valid JSON");
+      return;
+    }
+    if (!manifest.is_object()) {
+      Add(name, "not a JSON object with \"levels\" and \"wordsPerLevel\"");
+      return;
+    }
+    auto positive = [&](const char* field) -> int {
+      auto it = manifest.find(field);
+      if (it == manifest.end()) {
+        Add(name, std::string("no \"") + field + "\"");
+      } else if (!it->is_number_integer() || it->get<long long>() <= 0 || it->get<long long>() > 1000000) {
+        Add(name, std::string("\"") + field + "\" is " + it->dump() + "; it must be a positive whole number");
+      } else {
+        return static_cast<int>(it->get<long long>());
+      }
+      return 0;
+    };
+    const int levels = positive("levels");
+    const int words = positive("wordsPerLevel");
+    if (levels > 0 && levels != reachable) {
+      Add(name, "names " + std::to_string(levels) + " levels but the game finds " + std::to_string(reachable) +
+                    " (Level_0 to the first missing one)");
+    }
+    if (words <= 0) return;
+    for (int level = 0; level < reachable; ++level) {
+      const size_t found = resources.LoadAllText(LevelContent::TextFolder(level)).size();
+      if (found != static_cast<size_t>(words)) {
+        Add(name, "names " + std::to_string(words) + " words per level but Level_" + std::to_string(level) + " has " +
+                      std::to_string(found));
+      }
+    }
+  }
 
   void CheckLevel(int level) {
     const std::string name = "Level_" + std::to_string(level);
@@ -125,6 +208,12 @@ class Checker {
       Add(LevelContent::ImageFolder(level), "no picture named 1 (the level's picture in the level select)");
     }
     for (const fs::path& file : TextFiles(root / name / "text")) CheckWordFile(textFolder + file.filename().string(), file);
+    for (const engine::PictureRef& photo : resources.LoadAllPictures(LevelContent::ImageFolder(level))) {
+      PictureCheckResult picture = CheckPicture(photo->file);
+      if (!picture.problem.empty()) {
+        Add(LevelContent::ImageFolder(level) + photo->file.filename().string(), picture.problem);
+      }
+    }
   }
 
   void CheckWordFile(const std::string& rel, const fs::path& file) {
@@ -183,9 +272,10 @@ class Checker {
                    std::to_string(word.size()) + " characters; at most " +
                    std::to_string(ContentCheck::kMaxWordLength) + " fit the tile pool");
     }
+    const std::u32string points = ToCodePoints(word);
+    CheckLetters(rel, language, shown, points);
     if (!font) return;
     std::set<char32_t> missing;
-    const std::u32string points = ToCodePoints(word);
     for (char32_t c : points) {
       if (c != U' ' && !font->HasGlyph(c)) missing.insert(c);
     }
@@ -193,6 +283,49 @@ class Checker {
     std::string list;
     for (char32_t c : missing) list += (list.empty() ? "" : ", ") + CodePointName(c);
     Add(rel, "the font cannot show " + list + " of the " + std::string(kLanguageNames[language]) + " word " + shown);
+  }
+
+  // Each character becomes a tile of its own, shown in upper case.
+  void CheckLetters(const std::string& rel, int language, const std::string& shown, const std::u32string& points) {
+    const std::string where = " of the " + std::string(kLanguageNames[language]) + " word " + shown;
+    std::set<char32_t> marks, noCapital;
+    for (char32_t c : points) {
+      if (U_GET_GC_MASK(static_cast<UChar32>(c)) & U_GC_M_MASK) marks.insert(c);
+      if (c != kSharpS && FullUpperLength(c) != 1) noCapital.insert(c);
+    }
+    for (char32_t c : marks) {
+      Add(rel, "the combining mark " + CodePointName(c) + where +
+                   " would be a tile of its own holding only the mark; write the letter precomposed");
+    }
+    for (char32_t c : noCapital) {
+      Add(rel, "the letter " + engine::Utf16ToUtf8(ToUtf16(c)) + " (" + CodePointName(c) + ")" + where +
+                   " has no single capital: the tile would show it in lower case; write its capital letters");
+    }
+  }
+
+  // German keeps ß in upper-case words (its full upper case would be "SS").
+  static constexpr char32_t kSharpS = 0xDF;
+
+  // Length in code points of a character's full upper case (ŉ gives ʼN, 2).
+  static int FullUpperLength(char32_t c) {
+    const std::u16string one = ToUtf16(c);
+    UChar out[8];
+    UErrorCode status = U_ZERO_ERROR;
+    int32_t n = u_strToUpper(out, 8, reinterpret_cast<const UChar*>(one.data()), static_cast<int32_t>(one.size()), "",
+                             &status);
+    if (U_FAILURE(status)) return 0;
+    return u_countChar32(out, n);
+  }
+
+  static std::u16string ToUtf16(char32_t c) {
+    std::u16string s;
+    if (c < 0x10000) {
+      s.push_back(static_cast<char16_t>(c));
+    } else {
+      s.push_back(static_cast<char16_t>(U16_LEAD(c)));
+      s.push_back(static_cast<char16_t>(U16_TRAIL(c)));
+    }
+    return s;
   }
 
   static std::u32string ToCodePoints(const std::u16string& text) {

@@ -13,11 +13,13 @@ struct FontCoverage::Face {
   }
 };
 
-FontCoverage::FontCoverage(std::unique_ptr<Face> f) : face(std::move(f)) {}
+FontCoverage::FontCoverage(std::vector<std::unique_ptr<Face>> f) : faces(std::move(f)) {}
 FontCoverage::~FontCoverage() = default;
 
-std::unique_ptr<FontCoverage> FontCoverage::Open(const std::string& path, std::string* error) {
-  auto f = std::make_unique<Face>();
+namespace {
+
+std::unique_ptr<FontCoverage::Face> OpenFace(const std::string& path, std::string* error) {
+  auto f = std::make_unique<FontCoverage::Face>();
   if (FT_Init_FreeType(&f->library) != 0) {
     *error = "cannot start FreeType";
     return nullptr;
@@ -31,7 +33,32 @@ std::unique_ptr<FontCoverage> FontCoverage::Open(const std::string& path, std::s
     *error = "'" + path + "' has no Unicode character map";
     return nullptr;
   }
-  return std::unique_ptr<FontCoverage>(new FontCoverage(std::move(f)));
+  return f;
 }
 
-bool FontCoverage::HasGlyph(char32_t codePoint) const { return FT_Get_Char_Index(face->face, codePoint) != 0; }
+}  // namespace
+
+std::unique_ptr<FontCoverage> FontCoverage::Open(const std::string& path, std::string* error) {
+  return Open(std::vector<std::string>{path}, error);
+}
+
+std::unique_ptr<FontCoverage> FontCoverage::Open(const std::vector<std::string>& paths, std::string* error) {
+  std::vector<std::unique_ptr<Face>> faces;
+  for (const std::string& path : paths) {
+    auto face = OpenFace(path, error);
+    if (!face) return nullptr;
+    faces.push_back(std::move(face));
+  }
+  if (faces.empty()) {
+    *error = "no font given";
+    return nullptr;
+  }
+  return std::unique_ptr<FontCoverage>(new FontCoverage(std::move(faces)));
+}
+
+bool FontCoverage::HasGlyph(char32_t codePoint) const {
+  for (const auto& f : faces) {
+    if (FT_Get_Char_Index(f->face, codePoint) == 0) return false;
+  }
+  return true;
+}

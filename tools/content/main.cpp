@@ -6,6 +6,7 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <engine/Engine.h>
 #include <engine/Unicode.h>
@@ -46,28 +47,34 @@ int List(const fs::path& resourcesRoot, int level, int language) {
   engine::Log log;
   log.echoInfo = false;
   engine::Resources resources(resourcesRoot, log);
+  if (!resources.HasTextAssets(LevelContent::TextFolder(level))) {
+    std::cerr << "error: no level " << level << " in '" << resourcesRoot.string() << "': "
+              << LevelContent::TextFolder(level) << " holds no word files\n";
+    return 1;
+  }
   LevelContent content(resources, level);
   content.LoadTextFromREesources(Translation::langKey[language]);
   for (const std::u16string& word : content.textingame) std::cout << engine::Utf16ToUtf8(word) << '\n';
   return 0;
 }
 
-int Check(const fs::path& resourcesRoot, const std::string& fontPath) {
-  std::unique_ptr<FontCoverage> font;
-  if (!fontPath.empty()) {
-    std::string error;
-    font = FontCoverage::Open(fontPath, &error);
-    if (!font) {
-      std::cerr << "error: " << error << '\n';
-      return 2;
-    }
+// The fonts the game draws words with, regular and bold.
+std::vector<std::string> GameFonts() { return {PW_GAME_FONT, PW_GAME_BOLD_FONT}; }
+
+int Check(const fs::path& resourcesRoot, const std::vector<std::string>& fontPaths) {
+  const bool given = !fontPaths.empty();
+  std::string error;
+  std::unique_ptr<FontCoverage> font = FontCoverage::Open(given ? fontPaths : GameFonts(), &error);
+  if (!font) {
+    std::cerr << "error: " << error << (given ? "" : " (the game's own font; name another with --font)") << '\n';
+    return 2;
   }
   ContentCheck::Result result = ContentCheck::Run(resourcesRoot, font.get());
   for (const ContentCheck::Finding& f : result.findings) std::cout << f.file << ": " << f.message << '\n';
   std::cout << Counted(result.levels, "level") << ", " << Counted(result.wordFiles, "word file") << ", "
             << Counted(result.words, "word") << ": "
             << (result.findings.empty() ? "no findings" : Counted(static_cast<int>(result.findings.size()), "finding"))
-            << (font ? "" : " (font not checked: no --font given)") << '\n';
+            << '\n';
   return result.findings.empty() ? 0 : 1;
 }
 
@@ -98,17 +105,19 @@ int main(int argc, char** argv) {
       ->check(CLI::Range(0, Translation::kLanguageCount - 1));
 
   fs::path checkRoot;
-  std::string fontPath;
+  std::vector<std::string> fontPaths;
   auto* check = app.add_subcommand("check", "Validate shipped content; exits 1 on any finding");
   check->add_option("RESOURCES", checkRoot, "Root of the resource store (holds the Level_n folders)")
       ->required()
       ->check(CLI::ExistingDirectory);
-  check->add_option("--font", fontPath, "Font file the game shows words with; every character must have a glyph")
+  check->add_option("--font", fontPaths,
+                    "Font file the game shows words with (repeat for several); every character must have a glyph "
+                    "in each. Default: the game's own fonts")
       ->check(CLI::ExistingFile);
 
   CLI11_PARSE(app, argc, argv);
 
   if (*scramble) return Scramble(scrambleDir);
   if (*list) return List(listRoot, listLevel, listLanguage);
-  return Check(checkRoot, fontPath);
+  return Check(checkRoot, fontPaths);
 }
