@@ -8,7 +8,7 @@
 namespace scenes {
 
 // The level cell: tinted background, thumbnail, label, progress slider, completed and lock marks.
-engine::Template LevelCellTemplate();
+engine::Template LevelCellTemplate(const scenekit::GameAssets& assets);
 // `levels` cells, sized so that all of them fit on the screen.
 void BuildLevelSelectScene(engine::Object& root, const scenekit::GameAssets& assets, int levels);
 

@@ -24,6 +24,15 @@ Object* Panel(Object* parent, const std::string& name, engine::RectTransform rec
   return o;
 }
 
+Object* Icon(Object* parent, const std::string& name, engine::RectTransform rect, const engine::PictureRef& picture) {
+  Object* o = parent->AddChild(name, rect);
+  auto* img = o->AddComponent<engine::Image>();
+  img->picture = picture;
+  img->raycastTarget = false;
+  img->preserveAspect = true;
+  return o;
+}
+
 engine::Text* Label(Object* parent, const std::string& name, engine::RectTransform rect, const std::u16string& text,
                     int size, engine::Color color, engine::TextAnchor align, bool bold) {
   Object* o = parent->AddChild(name, rect);
