@@ -36,7 +36,11 @@ std::string Utf16ToUtf8(std::u16string_view utf16) {
   return out;
 }
 
-std::u16string ToUpper(std::u16string_view text) {
+namespace {
+
+// Maps each code point by itself; unpaired surrogates are kept as they are.
+template <class Map>
+std::u16string MapEach(std::u16string_view text, Map map) {
   std::u16string out;
   out.reserve(text.size());
   size_t i = 0;
@@ -45,19 +49,29 @@ std::u16string ToUpper(std::u16string_view text) {
     UChar32 c;
     size_t start = i;
     U16_NEXT(text.data(), i, n, c);
-    if (U_IS_SURROGATE(c)) {  // unpaired: kept as it is
+    if (U_IS_SURROGATE(c)) {
       out.append(text.substr(start, i - start));
       continue;
     }
-    UChar32 up = u_toupper(c);
-    if (U_IS_BMP(up)) {
-      out.push_back(static_cast<char16_t>(up));
+    UChar32 m = map(c);
+    if (U_IS_BMP(m)) {
+      out.push_back(static_cast<char16_t>(m));
     } else {
-      out.push_back(static_cast<char16_t>(U16_LEAD(up)));
-      out.push_back(static_cast<char16_t>(U16_TRAIL(up)));
+      out.push_back(static_cast<char16_t>(U16_LEAD(m)));
+      out.push_back(static_cast<char16_t>(U16_TRAIL(m)));
     }
   }
   return out;
+}
+
+}  // namespace
+
+std::u16string ToUpper(std::u16string_view text) {
+  return MapEach(text, [](UChar32 c) { return u_toupper(c); });
+}
+
+std::u16string FoldCase(std::u16string_view text) {
+  return MapEach(text, [](UChar32 c) { return u_foldCase(c, U_FOLD_CASE_DEFAULT); });
 }
 
 size_t CodePointCount(std::u16string_view text) {

@@ -35,7 +35,8 @@ bool KeyboardTyping::Blocked() const {
 
 bool KeyboardTyping::TypeLetter(char16_t letter) {
   if (!buttonWithText || !buttonWithText->trText || Blocked()) return false;
-  const std::u16string wanted = engine::ToUpper(std::u16string(1, letter));
+  // Folded, so that any case matches and a typed "ß" finds the tile "ẞ".
+  const std::u16string wanted = engine::FoldCase(std::u16string(1, letter));
   Object* pool = buttonWithText->trText;
   // The pool's child order is the order the player sees.
   for (size_t k = 0; k < pool->ChildCount(); ++k) {
@@ -43,7 +44,7 @@ bool KeyboardTyping::TypeLetter(char16_t letter) {
     auto* pc = tile->GetComponent<PrefabComponents>();
     // Free tiles only; a tile shrunk to nothing was taken out of play by the removal hint.
     if (!pc || pc->click || !pc->textBut || tile->LocalScale().x == 0) continue;
-    if (pc->textBut->text != wanted) continue;
+    if (engine::FoldCase(pc->textBut->text) != wanted) continue;
     buttonWithText->Click(tile, pc, -1, false, false);
     return pc->click;
   }

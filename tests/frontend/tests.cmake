@@ -9,6 +9,7 @@ pw_add_test(frontend_script_tests
 pw_add_test(frontend_sdl_tests
   ${CMAKE_CURRENT_LIST_DIR}/LetterboxTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SdlFrontendTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TextMeasureTest.cpp
   LIBS frontend_sdl
 )
 target_compile_definitions(frontend_sdl_tests PRIVATE PW_ASSETS_DIR="${PW_ASSETS_DIR}"

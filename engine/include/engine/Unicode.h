@@ -1,4 +1,4 @@
-// UTF-8 <-> UTF-16 conversion and simple upper-casing, backed by ICU.
+// UTF-8 <-> UTF-16 conversion, simple upper-casing and case folding, backed by ICU.
 #pragma once
 
 #include <string>
@@ -14,6 +14,9 @@ std::string Utf16ToUtf8(std::u16string_view utf16);
 // Maps each character by itself (simple case mapping), so the length in code
 // points never changes: "ß" stays "ß", "ẞ" stays "ẞ".
 std::u16string ToUpper(std::u16string_view text);
+// Simple case folding, character by character, for comparing letters in any
+// case: "A", "a" -> "a"; "ẞ", "ß" -> "ß".
+std::u16string FoldCase(std::u16string_view text);
 // Number of code points.
 size_t CodePointCount(std::u16string_view text);
 
