@@ -61,6 +61,12 @@ engine::Template LevelCellTemplate(const GameAssets& assets) {
             parts->fullImage = photo->AddComponent<engine::Image>();
             parts->fullImage->preserveAspect = true;
 
+            // A level not reached yet: the cell dims under a padlock; its label, drawn later, stays readable.
+            Object* lock = Panel(&cell, "Lock", RectTransform::Fill(), colors::kDim);
+            parts->lockIm = lock->GetComponent<engine::Image>();
+            Icon(lock, "Padlock", Part(0.25f, 0.12f, 0.75f, 0.56f), assets.Picture("lock"));
+            lock->SetActive(false);
+
             // The level tints are light and dark alike: the label sits on its own dark plate.
             Object* plate = Panel(&cell, "LabelPlate", Part(0.04f, 0.65f, 0.96f, 0.83f), colors::kBar);
             parts->levelText =
@@ -77,12 +83,6 @@ engine::Template LevelCellTemplate(const GameAssets& assets) {
             Object* check = Icon(&cell, "Check", Part(0.66f, 0.0f, 1.0f, 0.27f), assets.Picture("check"));
             parts->check = check->GetComponent<engine::Image>();
             check->SetActive(false);
-
-            // A level not reached yet: the cell dims under a padlock.
-            Object* lock = Panel(&cell, "Lock", RectTransform::Fill(), colors::kDim);
-            parts->lockIm = lock->GetComponent<engine::Image>();
-            Icon(lock, "Padlock", Part(0.25f, 0.12f, 0.75f, 0.56f), assets.Picture("lock"));
-            lock->SetActive(false);
 
             // Above everything: answers taps on cells that do not open.
             Object* nudge = Panel(&cell, "Nudge", RectTransform::Fill(), engine::Color::Clear(), true);

@@ -197,19 +197,19 @@ constexpr engine::Vec2 kBarButton{260, 140};
 constexpr float kBarIcon = 104;
 
 Object* IconButton(Object* parent, const std::string& name, RectTransform rect, const engine::PictureRef& picture,
-                   std::function<void()> onTap) {
+                   std::function<void()> onTap, const GameAssets& assets) {
   Object* o = Panel(parent, name, rect, colors::kButton, true);
   auto* b = o->AddComponent<engine::Button>();
   if (onTap) b->AddListener(std::move(onTap));
   Icon(o, "Icon", RectTransform::At({0.5f, 0.5f}, {0, 0}, {kBarIcon, kBarIcon}), picture);
-  return o;
+  return Round(o, assets);
 }
 
 void BuildTopBar(Object* root, const GameAssets& assets, MainLogic* mainLogic) {
   Object* bar = Panel(root, "TopBar", InBand(kTopBar, kCanvasWidth), colors::kBar);
   mainLogic->levelindexText = Label(bar, "LevelText", RectTransform::At({0, 0.5f}, {230, 0}, {380, 100}), u"", 52,
                                     colors::kText, engine::TextAnchor::MiddleLeft, true);
-  Object* coinBox = Panel(bar, "Coins", RectTransform::At({1, 0.5f}, {-170, 0}, {280, 100}), colors::kBackground);
+  Object* coinBox = Round(Panel(bar, "Coins", RectTransform::At({1, 0.5f}, {-170, 0}, {280, 100}), colors::kBackground), assets);
   Icon(coinBox, "CoinIcon", RectTransform::At({0, 0.5f}, {50, 0}, {72, 72}), assets.Picture("coin"));
   mainLogic->coinsText = Label(coinBox, "CoinsText", RectTransform::At({0, 0.5f}, {180, 0}, {170, 90}), u"", 52,
                                colors::kCoin, engine::TextAnchor::MiddleLeft, true);
@@ -300,12 +300,13 @@ void BuildPlayScene(Object& root, const GameAssets& assets) {
   mainLogic->AcceptAnswer = accept;
 
   Object* hintButton = IconButton(bottom, "HintButton", RectTransform::At({0, 0.5f}, {170, 0}, kBarButton),
-                                  assets.Picture("hint"), {});
+                                  assets.Picture("hint"), {}, assets);
   engine::Ref<SkipWord> skipRef(skip);
   IconButton(bottom, "SkipButton", RectTransform::At({1, 0.5f}, {-170, 0}, kBarButton), assets.Picture("skip"),
              [skipRef] {
                if (auto* s = skipRef.Get()) s->Skip();
-             });
+             },
+             assets);
 
   // Touch blocker for the photo intro; above the board, below the zoom and the dialogs.
   Object* blocker = Panel(&root, "TouchBlocker", RectTransform::Fill(), Color::Clear(), true);
@@ -341,6 +342,7 @@ void BuildPlayScene(Object& root, const GameAssets& assets) {
   // The level's dialogs. Each fills its labels when it is first shown.
   Object* card = nullptr;
   Object* solvedPanel = DialogRoot(&root, "LevelComletedPanel", 720, &card);
+  Round(card, assets);
   auto* solved = solvedPanel->AddComponent<LevelComletedPanelWindow>();
   solved->LevelComletedPanel = solvedPanel;
   solved->bravoText = Label(card, "Praise", RectTransform::At({0.5f, 0}, {0, 110}, {820, 120}), u"", 72,
@@ -348,12 +350,13 @@ void BuildPlayScene(Object& root, const GameAssets& assets) {
   solved->wordText = Label(card, "Word", RectTransform::At({0.5f, 0}, {0, 250}, {840, 120}), u"", 80,
                            colors::kDialogText, engine::TextAnchor::MiddleCenter, true);
   solved->wordText->wrap = false;
-  Object* paid = Panel(card, "Paid", RectTransform::At({0.5f, 0}, {0, 390}, {300, 110}), colors::kBar);
+  Object* paid = Round(Panel(card, "Paid", RectTransform::At({0.5f, 0}, {0, 390}, {300, 110}), colors::kBar), assets);
   Icon(paid, "CoinIcon", RectTransform::At({0, 0.5f}, {60, 0}, {72, 72}), assets.Picture("coin"));
   solved->paidText = Label(paid, "PaidText", RectTransform::At({0, 0.5f}, {190, 0}, {180, 100}), u"", 64, colors::kCoin,
                            engine::TextAnchor::MiddleCenter, true);
   engine::Button* next = TextButton(card, "NextButton", RectTransform::At({0.5f, 1}, {0, -110}, {420, 140}), u"",
                                     colors::kAccent, colors::kText, 56, {});
+  Round(next->GameObject(), assets);
   solved->nextText = next->GameObject()->FindPath("Text")->GetComponent<engine::Text>();
   engine::Ref<LevelComletedPanelWindow> solvedRef(solved);
   engine::Ref<MainLogic> logicRef(mainLogic);
@@ -365,6 +368,7 @@ void BuildPlayScene(Object& root, const GameAssets& assets) {
 
   Object* rulesPanel = DialogRoot(&root, "ReglasPanel", 900, &card, ClosedBy<ReglasPanelWindow>(),
                                   SoundOf<ReglasPanelWindow>());
+  Round(card, assets);
   auto* rules = rulesPanel->AddComponent<ReglasPanelWindow>();
   rulesPanel->AddComponent<engine::AudioSource>()->clip = assets.Sound("panel");
   rules->ReglasPanel = rulesPanel;
@@ -374,6 +378,7 @@ void BuildPlayScene(Object& root, const GameAssets& assets) {
                                colors::kDialogText, engine::TextAnchor::UpperCenter);
   engine::Button* ok = TextButton(card, "OkButton", RectTransform::At({0.5f, 1}, {0, -110}, {360, 140}), u"",
                                   colors::kAccent, colors::kText, 56, {});
+  Round(ok->GameObject(), assets);
   rules->okTet = ok->GameObject()->FindPath("Text")->GetComponent<engine::Text>();
   engine::Ref<ReglasPanelWindow> rulesRef(rules);
   ok->AddListener([rulesRef] {
@@ -385,6 +390,7 @@ void BuildPlayScene(Object& root, const GameAssets& assets) {
   mainLogic->ReglasPanel = rulesPanel;
 
   Object* ratePanel = DialogRoot(&root, "RatePanel", 760, &card, ClosedBy<RatePanelWindow>(), SoundOf<RatePanelWindow>());
+  Round(card, assets);
   auto* rate = ratePanel->AddComponent<RatePanelWindow>();
   ratePanel->AddComponent<engine::AudioSource>()->clip = assets.Sound("panel");
   rate->RatePanel = ratePanel;
@@ -394,6 +400,7 @@ void BuildPlayScene(Object& root, const GameAssets& assets) {
   rate->fullText = Label(card, "Body", RectTransform::At({0.5f, 0}, {0, 290}, {800, 240}), u"", 48, colors::kDialogText);
   engine::Button* rateButton = TextButton(card, "RateButton", RectTransform::At({0.5f, 1}, {-210, -110}, {380, 140}),
                                           u"", colors::kAccent, colors::kText, 48, {});
+  Round(rateButton->GameObject(), assets);
   rate->rateText = rateButton->GameObject()->FindPath("Text")->GetComponent<engine::Text>();
   engine::Ref<RatePanelWindow> rateRef(rate);
   rateButton->AddListener([rateRef] {
@@ -405,6 +412,7 @@ void BuildPlayScene(Object& root, const GameAssets& assets) {
   });
   engine::Button* later = TextButton(card, "CloseButton", RectTransform::At({0.5f, 1}, {210, -110}, {380, 140}), u"",
                                      colors::kButton, colors::kText, 48, {});
+  Round(later->GameObject(), assets);
   rate->laterText = later->GameObject()->FindPath("Text")->GetComponent<engine::Text>();
   later->AddListener([rateRef] {
     if (auto* r = rateRef.Get()) {
@@ -416,6 +424,7 @@ void BuildPlayScene(Object& root, const GameAssets& assets) {
 
   // The hint offers: a row per hint, each taken at once and the panel closed.
   Object* hintPanel = DialogRoot(&root, "HintPanel", 800, &card, ClosedBy<HintPanelWindow>(), SoundOf<HintPanelWindow>());
+  Round(card, assets);
   hintPanel->AddComponent<engine::AudioSource>()->clip = assets.Sound("panel");
   auto* offers = hintPanel->AddComponent<HintPanelWindow>();
   offers->HintPanel = hintPanel;
@@ -426,13 +435,16 @@ void BuildPlayScene(Object& root, const GameAssets& assets) {
   offers->PanelText = Label(card, "Title", RectTransform::At({0.5f, 0}, {-40, 100}, {640, 110}), u"", 64,
                             colors::kDialogText, engine::TextAnchor::MiddleCenter, true);
   engine::Ref<HintPanelWindow> offersRef(offers);
-  TextButton(card, "CloseButton", RectTransform::At({1, 0}, {-90, 90}, {140, 140}), u"✕", colors::kButton, colors::kText,
-             64, [offersRef] {
-               if (auto* o = offersRef.Get()) {
-                 o->SoundPlay();
-                 o->CloseWithAnim();
-               }
-             });
+  Round(TextButton(card, "CloseButton", RectTransform::At({1, 0}, {-90, 90}, {140, 140}), u"✕", colors::kButton,
+                   colors::kText, 64,
+                   [offersRef] {
+                     if (auto* o = offersRef.Get()) {
+                       o->SoundPlay();
+                       o->CloseWithAnim();
+                     }
+                   })
+            ->GameObject(),
+        assets);
   engine::Ref<HintLogic> hintsRef(hints);
   const std::function<void(HintLogic&)> take[HintPanelWindow::kRows] = {[](HintLogic& h) { h.SmallHint(false); },
                                                                         [](HintLogic& h) { h.BgHint(); },
@@ -441,6 +453,7 @@ void BuildPlayScene(Object& root, const GameAssets& assets) {
     Object* offer = Panel(card, "Offer" + std::to_string(i),
                           RectTransform::At({0.5f, 0}, {0, 270 + 190.0f * static_cast<float>(i)}, {820, 170}),
                           colors::kSlot, true);
+    Round(offer, assets);
     offers->Offer[i] = offer;
     offer->AddComponent<engine::AudioSource>()->clip = assets.Sound("wrong");
     offer->AddComponent<engine::Animation>()->AddClip(
@@ -466,7 +479,7 @@ void BuildPlayScene(Object& root, const GameAssets& assets) {
     offers->SmallText[i] = Label(offer, "Object", RectTransform::At({0, 0}, {300, 125}, {560, 60}), u"", 40,
                                  colors::kSlotText, engine::TextAnchor::MiddleLeft);
     offers->SmallText[i]->wrap = false;
-    Object* price = Panel(offer, "Price", RectTransform::At({1, 0.5f}, {-130, 0}, {220, 110}), colors::kBar);
+    Object* price = Round(Panel(offer, "Price", RectTransform::At({1, 0.5f}, {-130, 0}, {220, 110}), colors::kBar), assets);
     if (i < 2) {
       offers->CoinMark[i] = Icon(price, "CoinIcon", RectTransform::At({0, 0.5f}, {42, 0}, {60, 60}), assets.Picture("coin"));
       offers->ShortMark[i] = Icon(price, "LockIcon", RectTransform::At({0, 0.5f}, {42, 0}, {60, 60}), assets.Picture("lock"));

@@ -55,6 +55,20 @@ engine::Button* TextButton(Object* parent, const std::string& name, engine::Rect
   return b;
 }
 
+std::string RoundFaceName(engine::Vec2 size) {
+  return "round-" + std::to_string(static_cast<int>(size.x)) + "x" + std::to_string(static_cast<int>(size.y));
+}
+
+Object* Round(Object* panel, const GameAssets& assets) {
+  auto* img = panel->GetComponent<engine::Image>();
+  const engine::RectTransform& r = panel->Rect();
+  if (!img || r.anchorMin.x != r.anchorMax.x || r.anchorMin.y != r.anchorMax.y) return panel;
+  const engine::PictureRef face = assets.Picture(RoundFaceName(r.sizeDelta));
+  std::error_code ec;
+  if (std::filesystem::exists(face->file, ec)) img->picture = face;
+  return panel;
+}
+
 engine::ClipRef Clip(const std::string& name, std::initializer_list<TrackSpec> tracks, float length, bool loop) {
   auto clip = std::make_shared<engine::AnimationClip>();
   clip->name = name;

@@ -61,6 +61,13 @@ engine::Button* TextButton(engine::Object* parent, const std::string& name, engi
                            const std::u16string& caption, engine::Color face, engine::Color textColor, int size,
                            std::function<void()> onTap);
 
+// Gives a fixed-size panel rounded corners: its image becomes the white
+// rounded face of its size ("round-420x140", made by tools/assets/make_shapes.py),
+// tinted by the panel's colour. A size without a face keeps square corners.
+engine::Object* Round(engine::Object* panel, const GameAssets& assets);
+// The picture name of the rounded face for a size.
+std::string RoundFaceName(engine::Vec2 size);
+
 // Clip builders.
 struct TrackSpec {
   std::string target;

@@ -110,7 +110,12 @@ class ScreenAudit : public PlayHarness {
     E().VisitDrawOrder([&](Object& o) {
       if (!Visible(o)) return;
       if (auto* img = o.GetComponent<engine::Image>()) {
-        drawn.push_back({&o, o.CanvasRect(), img->color, static_cast<bool>(img->picture)});
+        // A rounded face is a white shape: what shows is its tint.
+        const bool shape = img->picture && img->picture->file.stem().string().rfind("round-", 0) == 0;
+        if (img->picture && !std::filesystem::exists(img->picture->file)) {
+          findings.push_back(where + PathOf(&o) + ": the picture " + img->picture->file.filename().string() + " is missing");
+        }
+        drawn.push_back({&o, o.CanvasRect(), img->color, img->picture && !shape});
         const engine::Rect r = o.CanvasRect();
         // A full-screen blocker drawn later (a dialog's dim, the zoom) puts what lies under it out of play.
         if (img->raycastTarget && r.w >= engine::kCanvasWidth && r.h >= engine::kCanvasHeight) covered = labels.size();
@@ -183,7 +188,13 @@ class ScreenAudit : public PlayHarness {
         findings.push_back(where + path + ": a label drawn on a picture, whose colours cannot be judged");
         return;
       }
-      const Color fg = Over(t.color, under);
+      Color fg = Over(t.color, under);
+      // Panels drawn over the label (a dimming veil) darken the letters and their ground alike.
+      for (size_t k = before; k < drawn.size(); ++k) {
+        if (drawn[k].picture || !drawn[k].rect.Contains(p)) continue;
+        fg = Over(drawn[k].color, fg);
+        under = Over(drawn[k].color, under);
+      }
       const double c = Contrast(fg, under);
       if (c < worst) {
         worst = c;
