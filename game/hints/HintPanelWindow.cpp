@@ -74,8 +74,10 @@ bool HintPanelWindow::Affordable(size_t row) {
 }
 
 void HintPanelWindow::ShowPrices() {
+  if (!saves) saves.emplace(GetEngine());
+  saves->LoadSave();
   for (size_t i = 0; i < kRows; ++i) {
-    const bool ok = Affordable(i);
+    const bool ok = saves->coins >= PriceOf(i);
     if (Offer[i]) {
       if (auto* face = Offer[i]->GetComponent<engine::Image>()) face->color = ok ? offerColor : offerOffColor;
     }

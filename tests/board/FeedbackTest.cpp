@@ -93,11 +93,17 @@ TEST_F(FeedbackTest, AHintBoughtWhileTheCounterRunsShowsTheTrueBalance) {
 
 class DialogSoundTest : public FeedbackTest, public ::testing::WithParamInterface<bool> {};
 
-TEST_P(DialogSoundTest, TheRulesPlayTheirOwnSoundAsTheyOpen) {
+TEST_P(DialogSoundTest, TheRulesAndTheHintDialogPlayTheirOwnSoundOnceAsTheyOpen) {
   const bool sound = GetParam();
   Open(0, 0, [sound](SaveValue& s) { s.sound = sound; });
   ASSERT_TRUE(DialogOpen("ReglasPanel"));
   EXPECT_EQ(Played("panel"), sound ? 1 : 0);
+  ASSERT_TRUE(Dismiss("ReglasPanel/Card/OkButton"));  // OK plays it as well
+  const int before = Played("panel");
+  ASSERT_TRUE(TapPath("BottomBar/HintButton"));
+  RunSeconds(0.3);
+  ASSERT_TRUE(DialogOpen("HintPanel"));
+  EXPECT_EQ(Played("panel"), before + (sound ? 1 : 0));
 }
 
 INSTANTIATE_TEST_SUITE_P(SoundOnAndOff, DialogSoundTest, ::testing::Bool());
