@@ -9,41 +9,48 @@
 #include "board/MainLogic.h"
 #include "board/PrefabComponents.h"
 #include "hints/SkipWord.h"
+#include "menus/ApplicationExitAndroid.h"
+#include "menus/ChooseScene.h"
+#include "menus/LanguageButton.h"
+#include "menus/PlaySceneSettings.h"
+#include "menus/ResetProgressPanelWindow.h"
 #include "photos/CreateButtonWithImage.h"
 #include "photos/ImageComponents.h"
 #include "progress/SaveValue.h"
 #include "progress/SavesXMLLogic.h"
 #include "scenes/PlayScene.h"
 #include "scenes/Scenes.h"
+#include "sound/SoundButtonLogic.h"
+#include "sound/SoundMain.h"
 #include "state/Translation.h"
 
 namespace app {
 
 int RegisterScenes(engine::Engine& engine, const GameOptions& options) {
   scenes::RegisterScenes(engine, scenekit::GameAssets{options.assetsDir});
+  const int first = options.scene >= 0 ? options.scene : scenes::kLanguageMenuScene;
 
-  // Until the menus exist the game starts in the play scene, on the stored
-  // language (English when none) and its level in progress; a first start
-  // writes the save file, as the language menu will.
+  // The language menu reads the save file itself (and creates it on a first
+  // start); --language stores the choice as if it had been made there.
   SaveValue record(engine);
-  bool firstStart = !engine.files.Exists(SavesXMLLogic::Path(engine.files));
-  if (!firstStart) record.LoadSave();
-  int language = options.language >= 0 ? options.language : record.lanindex;
-  if (language < 0 || language >= Translation::kLanguageCount) language = 0;
-  Translation::languageindex = language;
-  if (firstStart || record.lanindex != language) {
-    record.lanindex = language;
+  const bool exists = engine.files.Exists(SavesXMLLogic::Path(engine.files));
+  if (exists) record.LoadSave();
+  if (options.language >= 0) {
+    record.lanindex = options.language;
     record.ValueSave();
   }
+  // Opened directly, the later scenes need a language: the stored one, else English.
+  int language = record.lanindex;
+  if (language < 0 || language >= Translation::kLanguageCount) language = first == scenes::kLanguageMenuScene ? -1 : 0;
+  Translation::languageindex = language;
   int level = options.level;
-  if (level < 0) {
+  if (level < 0 && language >= 0) {
     level = record.progress_ended_levels[static_cast<size_t>(language)];
     int levels = scenes::LevelCount(engine.resources);
     if (levels > 0) level = std::min(level, levels - 1);
   }
-  Translation::LevelIndex = level;
-  if (options.scene >= 0) return options.scene;
-  return engine.scenes.IsRegistered(0) ? 0 : scenes::kPlayScene;
+  Translation::LevelIndex = std::max(level, 0);
+  return first;
 }
 
 void RegisterDumpers(script::DumpRegistry& registry) {
@@ -79,6 +86,26 @@ void RegisterDumpers(script::DumpRegistry& registry) {
     j["click"] = c.click;
     j["click2"] = c.click2;
     j["cells"] = c.imageObj.size();
+  });
+  registry.Register<LanguageButton>("LanguageButton", [](const LanguageButton& l, script::Json& j) {
+    j["indexcolor"] = l.indexcolor;
+    j["colours"] = l.col.size();
+  });
+  registry.Register<ChooseScene>("ChooseScene", [](const ChooseScene& c, script::Json& j) { j["sceneindex"] = c.sceneindex; });
+  registry.Register<PlaySceneSettings>("PlaySceneSettings", [](const PlaySceneSettings& p, script::Json& j) {
+    j["indexLevel"] = p.indexLevel;
+    j["resetShown"] = p.ResetButton && p.ResetButton->ActiveSelf();
+  });
+  registry.Register<ResetProgressPanelWindow>("ResetProgressPanelWindow", [](const ResetProgressPanelWindow& r,
+                                                                              script::Json& j) {
+    j["numberLevel"] = r.numberLevel;
+  });
+  registry.Register<SoundMain>("SoundMain", [](const SoundMain&, script::Json& j) { j["soundStatus"] = SoundMain::soundStatus; });
+  registry.Register<SoundButtonLogic>("SoundButtonLogic", [](const SoundButtonLogic& s, script::Json& j) {
+    j["active"] = s.active;
+  });
+  registry.Register<ApplicationExitAndroid>("ApplicationExitAndroid", [](const ApplicationExitAndroid& a, script::Json& j) {
+    j["indexScene"] = a.indexScene;
   });
   registry.Register<SkipWord>("SkipWord", [](const SkipWord& s, script::Json& j) {
     j["skipInt"] = s.skipInt;

@@ -335,12 +335,11 @@ void Engine::DoSceneLoad() {
   auto old = sceneRoot;
   for (size_t i = old->children.size(); i-- > 0;) Destroy(old->children[i].get());
   FreeDestroyed();
-  startQueue.clear();
-  for (auto& ref : animations) {
-    if (Animation* a = ref.Get()) a->registered = false;
-  }
-  animations.erase(std::remove_if(animations.begin(), animations.end(), [](const Ref<Animation>& r) { return !r; }),
-                   animations.end());
+  // Only the old scene's entries go: kept objects still wait for their starts,
+  // and their playing clips stay registered once (a second entry would step
+  // them twice a frame).
+  std::erase_if(startQueue, [](const Ref<Component>& r) { return !r; });
+  std::erase_if(animations, [](const Ref<Animation>& r) { return !r; });
 
   // The new one is built detached, then woken whole, so every component sees
   // its fields set by the builder before Awake.

@@ -2,11 +2,12 @@
 #include "menus/ApplicationExitAndroid.h"
 
 #include "ads/AdMAnager.h"
+#include "state/SceneIndex.h"
 
 namespace {
 
-constexpr int32_t kHomeScene = 1;
-constexpr int32_t kPlayScene = 3;
+constexpr int32_t kHomeScene = sceneindex::kHome;
+constexpr int32_t kPlayScene = sceneindex::kPlay;
 
 }  // namespace
 

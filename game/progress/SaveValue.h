@@ -23,11 +23,13 @@ struct SaveFields;
 class SaveValue {
  public:
   static constexpr int kLanguages = 7;
+  // `lanindex` before the player chose a language.
+  static constexpr int32_t kNoLanguage = -1;
 
   // A fresh record; touches no file.
   explicit SaveValue(engine::Engine& engine);
 
-  int32_t lanindex = -1;
+  int32_t lanindex = kNoLanguage;
   int32_t coins = 100;
   bool sound = true;
   bool rate = false;

@@ -55,18 +55,27 @@ engine::Button* TextButton(Object* parent, const std::string& name, engine::Rect
   return b;
 }
 
-std::string RoundFaceName(engine::Vec2 size) {
-  return "round-" + std::to_string(static_cast<int>(size.x)) + "x" + std::to_string(static_cast<int>(size.y));
+engine::PictureRef RoundFace(engine::Vec2 size, const GameAssets& assets) {
+  const engine::PictureRef face = assets.Picture("round-" + std::to_string(static_cast<int>(size.x)) + "x" +
+                                                 std::to_string(static_cast<int>(size.y)));
+  std::error_code ec;
+  return std::filesystem::exists(face->file, ec) ? face : nullptr;
 }
 
 Object* Round(Object* panel, const GameAssets& assets) {
   auto* img = panel->GetComponent<engine::Image>();
   const engine::RectTransform& r = panel->Rect();
-  if (!img || r.anchorMin.x != r.anchorMax.x || r.anchorMin.y != r.anchorMax.y) return panel;
-  const engine::PictureRef face = assets.Picture(RoundFaceName(r.sizeDelta));
-  std::error_code ec;
-  if (std::filesystem::exists(face->file, ec)) img->picture = face;
+  if (!img || img->picture || r.anchorMin.x != r.anchorMax.x || r.anchorMin.y != r.anchorMax.y) return panel;
+  if (engine::PictureRef face = RoundFace(r.sizeDelta, assets)) img->picture = face;
   return panel;
+}
+
+void RoundButtons(Object* root, const GameAssets& assets) {
+  for (size_t k = 0; k < root->ChildCount(); ++k) {
+    Object* child = root->GetChild(k);
+    if (child->GetComponent<engine::Button>()) Round(child, assets);
+    RoundButtons(child, assets);
+  }
 }
 
 engine::ClipRef Clip(const std::string& name, std::initializer_list<TrackSpec> tracks, float length, bool loop) {

@@ -65,8 +65,10 @@ engine::Button* TextButton(engine::Object* parent, const std::string& name, engi
 // rounded face of its size ("round-420x140", made by tools/assets/make_shapes.py),
 // tinted by the panel's colour. A size without a face keeps square corners.
 engine::Object* Round(engine::Object* panel, const GameAssets& assets);
-// The picture name of the rounded face for a size.
-std::string RoundFaceName(engine::Vec2 size);
+// The rounded face for a size, or none when the game has no face of that size.
+engine::PictureRef RoundFace(engine::Vec2 size, const GameAssets& assets);
+// Rounds every fixed-size button under `root` (see Round).
+void RoundButtons(engine::Object* root, const GameAssets& assets);
 
 // Clip builders.
 struct TrackSpec {

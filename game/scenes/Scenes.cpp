@@ -2,6 +2,8 @@
 #include "scenes/Scenes.h"
 
 #include "content/LevelContent.h"
+#include "scenes/HomeScene.h"
+#include "scenes/LanguageMenuScene.h"
 #include "scenes/LevelSelectScene.h"
 #include "scenes/PlayScene.h"
 
@@ -17,6 +19,11 @@ int LevelCount(const engine::Resources& resources) {
 }
 
 void RegisterScenes(engine::Engine& engine, const GameAssets& assets) {
+  engine.scenes.Register(kLanguageMenuScene, "language menu",
+                         [assets](Object& root) { BuildLanguageMenuScene(root, assets); });
+  engine.scenes.Register(kHomeScene, "home", [&engine, assets](Object& root) {
+    BuildHomeScene(root, assets, LevelCount(engine.resources));
+  });
   engine.scenes.Register(kLevelSelectScene, "level select", [&engine, assets](Object& root) {
     BuildLevelSelectScene(root, assets, LevelCount(engine.resources));
   });

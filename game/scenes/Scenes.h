@@ -4,10 +4,13 @@
 #include <engine/Engine.h>
 
 #include "scenes/SceneKit.h"
+#include "state/SceneIndex.h"
 
 namespace scenes {
 
-inline constexpr int kLevelSelectScene = 2;
+inline constexpr int kLanguageMenuScene = sceneindex::kLanguageMenu;
+inline constexpr int kHomeScene = sceneindex::kHome;
+inline constexpr int kLevelSelectScene = sceneindex::kLevelSelect;
 
 void RegisterScenes(engine::Engine& engine, const scenekit::GameAssets& assets);
 

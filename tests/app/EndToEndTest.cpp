@@ -190,9 +190,69 @@ TEST_F(EndToEndTest, LanguageAndLevelOptionsReachThePlayScene) {
   EXPECT_TRUE(fs::is_regular_file(work.Path() / "save" / "save.lexsav")) << "the first start writes the save file";
 }
 
-TEST_F(EndToEndTest, WithoutOptionsTheGameOpensTheLevelInProgress) {
-  auto o = PlayHeadless("wait 0.5\nexpect TopBar/LevelText level 1\n", {"--data-dir", (work.Path() / "save").string()});
+// The whole road of a new player, from a fresh data folder: the language
+// menu, a choice, the home screen, the level select, a level, and back out.
+TEST_F(EndToEndTest, AFirstStartWalksFromTheLanguageMenuIntoALevelAndBackOut) {
+  const std::string save = (work.Path() / "save").string();
+  auto o = PlayHeadless(
+      "wait 0.5\n"
+      "expect LanguageList/LanguageButton[0] English\n"
+      "expect LanguageList/LanguageButton[6] Italiano\n"
+      "screenshot shots/language_menu.png\n"
+      "dump menu.json\n"
+      "tap-text English\n"
+      "wait 0.5\n"
+      "expect ProgressText LEVEL 0 of 4\n"
+      "screenshot shots/home_en.png\n"
+      "dump home.json\n"
+      "tap PlayButton\n"
+      "wait 0.5\n"
+      "dump select.json\n"
+      "tap LevelGrid/LevelCell[0]\n"
+      "wait 1\n"
+      "expect TopBar/LevelText level 1\n"
+      "back\n"
+      "wait 0.5\n"
+      "dump back.json\n"
+      "back\n"
+      "wait 0.5\n"
+      "expect PlayButton PLAY\n"
+      "back\n",
+      {"--data-dir", save});
   ASSERT_EQ(o.exitCode, 0) << o.output;
+  EXPECT_NE(o.output.find("Script: 23 commands passed"), std::string::npos) << o.output;
+  ExpectMatchesGolden("shots/language_menu.png", "language_menu.png");
+  ExpectMatchesGolden("shots/home_en.png", "home_en.png");
+
+  auto menu = ReadJson(work.Path() / "menu.json");
+  EXPECT_EQ(menu["scene"]["index"], 0);
+  auto languages = WithComponent(menu, "LanguageButton");
+  ASSERT_EQ(languages.size(), 1u);
+  EXPECT_EQ(languages[0].second["indexcolor"], 3) << "seven buttons over four colours";
+  auto home = ReadJson(work.Path() / "home.json");
+  EXPECT_EQ(home["scene"]["index"], 1);
+  auto settings = WithComponent(home, "PlaySceneSettings");
+  ASSERT_EQ(settings.size(), 1u);
+  EXPECT_EQ(settings[0].second["indexLevel"], 4) << "the fixture's level count";
+  EXPECT_EQ(settings[0].second["resetShown"], false);
+  std::vector<int> targets;
+  for (auto& [path, c] : WithComponent(home, "ChooseScene")) targets.push_back(c["sceneindex"]);
+  EXPECT_EQ(targets, (std::vector<int>{2, 0}));
+  EXPECT_EQ(ReadJson(work.Path() / "select.json")["scene"]["index"], 2);
+  EXPECT_EQ(ReadJson(work.Path() / "back.json")["scene"]["index"], 2);
+
+  // The next start passes the stored language straight on to the home screen,
+  // where the back key ends the game.
+  auto again = PlayHeadless("wait 0.5\nexpect PlayButton PLAY\nback\nexpect PlayButton PLAY\n", {"--data-dir", save});
+  EXPECT_EQ(again.exitCode, 1) << again.output;
+  EXPECT_NE(again.output.find("run.txt:4: expect: the game quit before this command"), std::string::npos) << again.output;
+}
+
+TEST_F(EndToEndTest, TheHomeScreenLooksAsCommittedInRussian) {
+  auto o = PlayHeadless("wait 0.5\nexpect ProgressText УРОВЕНЬ 0 из 4\nscreenshot shots/home_ru.png\n",
+                        {"--language", "2", "--data-dir", (work.Path() / "save").string()});
+  ASSERT_EQ(o.exitCode, 0) << o.output;
+  ExpectMatchesGolden("shots/home_ru.png", "home_ru.png");
 }
 
 struct Failure {
@@ -221,12 +281,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Failure{"missing_object", "wait 0.1\n\ntap Nope\n", {}, 1, "run.txt:3: tap: no object at 'Nope'"},
         Failure{"bad_command", "wait 1\nclick X\n", {}, 1, "run.txt:2: unknown command 'click'"},
-        Failure{"wrong_text", "wait 0.1\nexpect TopBar/LevelText Wrong\n", {}, 1,
+        Failure{"wrong_text", "wait 0.1\nexpect TopBar/LevelText Wrong\n", {"--scene", "3"}, 1,
                 "run.txt:2: expect: 'TopBar/LevelText' shows 'level 1', not 'Wrong'"},
-        Failure{"tile_under_the_rules_dialog", "wait 0.3\ntap TilePool/Buttontext[0]\n", {}, 1,
+        Failure{"tile_under_the_rules_dialog", "wait 0.3\ntap TilePool/Buttontext[0]\n", {"--scene", "3"}, 1,
                 "on 'TilePool/Buttontext[0]' reaches 'ReglasPanel/Card' instead"},
         Failure{"unwritable_screenshot", "screenshot /proc/no/such/x.png\n", {}, 1, "cannot create the folder"},
-        Failure{"unknown_scene", "back\n", {"--scene", "5"}, 2, "no scene has that build index (there are: 2, 3)"},
+        Failure{"unknown_scene", "back\n", {"--scene", "5"}, 2, "no scene has that build index (there are: 0, 1, 2, 3)"},
         Failure{"unknown_option", "back\n", {"--frobnicate"}, -1, "--frobnicate"},
         Failure{"missing_script", "", {"--script", "nowhere.txt"}, -1, "nowhere.txt"}),
     [](const ::testing::TestParamInfo<Failure>& p) { return std::string(p.param.name); });

@@ -19,6 +19,7 @@
 #include "photos/CreateButtonWithImage.h"
 #include "photos/ImageComponents.h"
 #include "scenes/LevelSelectScene.h"
+#include "state/SceneIndex.h"
 
 using engine::Color;
 using engine::Object;
@@ -101,7 +102,7 @@ class ScreenAudit : public PlayHarness {
 
   // Every finding on the screen as it is now.
   void Check(const std::string& screen) {
-    const std::string where = screen + " [" + kLanguageNames[Translation::languageindex] + "] ";
+    const std::string where = screen + " [" + kLanguageNames[language] + "] ";
     E().EnsureLayout();
     std::vector<Drawn> drawn;
     std::vector<Object*> labels;
@@ -208,14 +209,15 @@ class ScreenAudit : public PlayHarness {
     }
   }
 
-  void OpenLevelSelect(int language, int reached) {
-    Translation::languageindex = language;
+  // Opens a menu scene over a fresh record in which `language` has completed `reached` levels.
+  void OpenMenu(int scene, int lang, int reached, int stored) {
+    Translation::languageindex = lang;
     SaveValue record(E());
-    record.lanindex = language;
-    record.progress_ended_levels[static_cast<size_t>(language)] = reached;
+    record.lanindex = stored;
+    record.progress_ended_levels[static_cast<size_t>(lang)] = reached;
     record.ValueSave();
     scenes::RegisterScenes(E(), scenekit::GameAssets{std::filesystem::path(PW_ASSETS_DIR)});
-    E().scenes.LoadScene(scenes::kLevelSelectScene);
+    E().scenes.LoadScene(scene);
     RunSeconds(1);
   }
 
@@ -228,15 +230,30 @@ class ScreenAudit : public PlayHarness {
   }
 
   frontend::TextMeasure measure;
+  int language = 0;  // of the screens being checked (the language menu has none stored yet)
   std::vector<std::string> findings;
   int screens = 0;
 };
 
 TEST_F(ScreenAudit, EveryScreenAndDialogInEveryLanguageIsReadableTappableAndFits) {
-  for (int language = 0; language < 7; ++language) {
+  for (language = 0; language < 7; ++language) {
     SCOPED_TRACE(kLanguageNames[language]);
+    // The first start: no language stored yet.
+    OpenMenu(sceneindex::kLanguageMenu, language, 0, SaveValue::kNoLanguage);
+    ASSERT_EQ(E().scenes.ActiveSceneIndex(), sceneindex::kLanguageMenu);
+    Check("language menu");
+    OpenMenu(sceneindex::kHome, language, 3, language);
+    Check("home screen");
+    // Every level done: the reset offer shows, and its confirmation.
+    const int levels = scenes::LevelCount(E().resources);
+    OpenMenu(sceneindex::kHome, language, levels, language);
+    ASSERT_TRUE(TapPath("ResetButton"));
+    RunSeconds(0.5);
+    ASSERT_TRUE(DialogOpen("ResetProgressPanel"));
+    Check("reset dialog");
+
     // The level select with completed levels, the level in progress and locked ones.
-    OpenLevelSelect(language, 3);
+    OpenMenu(sceneindex::kLevelSelect, language, 3, language);
     Check("level select");
 
     // The first level opens with the rules.
@@ -284,7 +301,7 @@ TEST_F(ScreenAudit, EveryScreenAndDialogInEveryLanguageIsReadableTappableAndFits
     ASSERT_TRUE(DialogOpen("RatePanel"));
     Check("rate dialog");
   }
-  EXPECT_EQ(screens, 7 * 9);
+  EXPECT_EQ(screens, 7 * 12);
   std::ostringstream all;
   for (const auto& f : findings) all << f << "\n";
   EXPECT_TRUE(findings.empty()) << findings.size() << " findings:\n" << all.str();

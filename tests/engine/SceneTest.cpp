@@ -109,3 +109,88 @@ TEST_F(SceneTest, QuitIsRecorded) {
   E().scenes.Quit();
   EXPECT_TRUE(E().scenes.QuitRequested());
 }
+
+namespace {
+
+// Keeps its object across scene loads when it starts, as the game's keep-alive helper does.
+class KeepOnStart : public Component {
+ public:
+  void Start() override { GetEngine().scenes.KeepAcrossScenes(GameObject()); }
+};
+
+class Counter : public Component {
+ public:
+  bool started = false;
+  int updates = 0;
+  void Start() override { started = true; }
+  void Update() override { ++updates; }
+};
+
+// In its next Update, wakes `late` and asks for `target`: a component that
+// wakes after this frame's starts is still waiting to start when the load runs.
+class WakeThenLoad : public Component {
+ public:
+  Ref<Object> late;
+  int target = -1;
+  void Update() override {
+    if (target < 0) return;
+    if (Object* o = late.Get()) o->SetActive(true);
+    GetEngine().scenes.LoadScene(target);
+    target = -1;
+  }
+};
+
+}  // namespace
+
+class KeptAcrossLoadsTest : public EngineFixture {
+ protected:
+  KeptAcrossLoadsTest() {
+    E().scenes.Register(0, "menu", [this](Object& root) {
+      Object* keeper = root.AddChild("Keeper");
+      keeper->AddComponent<KeepOnStart>();
+      keeper->AddComponent<Animation>()->AddClip(
+          std::make_shared<AnimationClip>(AnimationClip{"grow", 1, false, {{"", TrackProperty::Scale, {{0, 0}, {1, 1}}}}, {}}));
+      Object* late = keeper->AddChild("Late");
+      late->AddComponent<Counter>();
+      late->SetActive(false);
+      switcher = root.AddChild("Switcher")->AddComponent<WakeThenLoad>();
+      switcher->late = late;
+    });
+    E().scenes.Register(1, "home", [](Object& root) { root.AddChild("home"); });
+  }
+  WakeThenLoad* switcher = nullptr;
+};
+
+// A kept object must go on as if no load had happened: a component that had
+// not started yet when the scene changed still starts and updates once per
+// frame, and a clip played right after a load advances once per frame.
+TEST_F(KeptAcrossLoadsTest, AKeptObjectStartsUpdatesAndAnimatesAcrossTwoLoads) {
+  E().scenes.LoadScene(0);
+  RunFrames(2);
+  Object* keeper = E().KeptRoot()->FindPath("Keeper");
+  ASSERT_NE(keeper, nullptr) << "kept when it started";
+  auto* anim = keeper->GetComponent<Animation>();
+  auto* counter = keeper->FindPath("Late")->GetComponent<Counter>();
+  anim->Play("grow");
+  switcher->target = 1;
+  RunFrames(1);
+  ASSERT_EQ(E().scenes.ActiveSceneIndex(), 1);
+  ASSERT_TRUE(anim->IsPlaying()) << "still playing through the load";
+
+  // Right after the first load: the waiting component starts, the clip restarts.
+  anim->Play("grow");
+  RunFrames(30);
+  EXPECT_TRUE(counter->started) << "the start it was waiting for survives the load";
+  EXPECT_EQ(counter->updates, 30) << "one update per frame from its start on";
+  EXPECT_NEAR(keeper->LocalScale().x, 29.0f / 60, 0.004f) << "one clip step per frame";
+
+  // A second load, back to the scene that made it: the same again, and a second copy is kept.
+  const int before = counter->updates;
+  E().scenes.LoadScene(0);
+  RunFrames(1);
+  anim->Play("grow");
+  RunFrames(30);
+  EXPECT_EQ(counter->updates, before + 31);
+  EXPECT_NEAR(keeper->LocalScale().x, 29.0f / 60, 0.004f);
+  EXPECT_EQ(E().KeptRoot()->ChildCount(), 2u) << "opening its scene again keeps another copy";
+}

@@ -50,9 +50,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 class BackKeyTest : public PlayHarness {};
 
-// The real scenes carry the handler: from a level in play to the level select
-// and, with no home screen yet, out of the game, without touching progress.
-TEST_F(BackKeyTest, ThePlaySceneGoesToTheLevelSelectAndTheLevelSelectEndsTheGame) {
+// The real scenes carry the handler: from a level in play to the level select,
+// on to the home screen and out of the game, without touching progress.
+TEST_F(BackKeyTest, ThePlaySceneGoesToTheLevelSelectThenHomeWhichEndsTheGame) {
   Open(1);
   ASSERT_TRUE(Spell(Word().substr(0, 1)));
   const SaveValue before = Saved();
@@ -60,6 +60,11 @@ TEST_F(BackKeyTest, ThePlaySceneGoesToTheLevelSelectAndTheLevelSelectEndsTheGame
   RunFrames(2);
   ASSERT_EQ(E().scenes.ActiveSceneIndex(), scenes::kLevelSelectScene);
   ASSERT_NE(Root()->FindPath("LevelGrid"), nullptr);
+  EXPECT_FALSE(E().scenes.QuitRequested());
+  RunFrames(1);
+  E().input.PushBackKey();
+  RunFrames(2);
+  ASSERT_EQ(E().scenes.ActiveSceneIndex(), scenes::kHomeScene);
   EXPECT_FALSE(E().scenes.QuitRequested());
   RunFrames(1);
   E().input.PushBackKey();

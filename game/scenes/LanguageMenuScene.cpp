@@ -1,0 +1,80 @@
+// The language menu (build index 0): the game's title over one button per interface language.
+#include "scenes/LanguageMenuScene.h"
+
+#include <array>
+
+#include "menus/ApplicationExitAndroid.h"
+#include "menus/DoNotDelete.h"
+#include "menus/LanguageButton.h"
+#include "menus/ScaleObj.h"
+#include "sound/SoundMain.h"
+#include "state/Translation.h"
+
+namespace scenes {
+
+using engine::Object;
+using engine::RectTransform;
+using namespace scenekit;
+
+namespace {
+
+constexpr const char* kSoundObject = "soundgameobj";
+
+// The button faces, used in turn; white text reads on each at more than 6:1.
+constexpr std::array<engine::Color, 4> kButtonColours{
+    engine::Color::Bytes(0, 110, 100),   // teal
+    engine::Color::Bytes(178, 50, 40),   // brick
+    engine::Color::Bytes(70, 70, 180),   // indigo
+    engine::Color::Bytes(130, 60, 150),  // purple
+};
+
+// The column of buttons: seven rows under the title.
+constexpr engine::Vec2 kButtonSize{800, 150};
+constexpr float kButtonGap = 30;
+constexpr float kListTop = 480;
+constexpr float kListHeight = Translation::kLanguageCount * kButtonSize.y + (Translation::kLanguageCount - 1) * kButtonGap;
+
+}  // namespace
+
+void AddMenuSound(Object& root, const GameAssets& assets) {
+  root.AddChild("SoundSwitch")->AddComponent<SoundMain>();
+  if (root.GetEngine().KeptRoot()->FindPath(kSoundObject)) return;
+  Object* sound = root.AddChild(kSoundObject);
+  sound->AddComponent<engine::AudioSource>()->clip = assets.Sound("click");
+  sound->AddComponent<DoNotDelete>();
+}
+
+engine::Template LanguageButtonTemplate(engine::PictureRef face) {
+  return {"LanguageButton", [face](Object& button) {
+            button.AddComponent<engine::Image>()->picture = face;  // coloured by the menu
+            button.AddComponent<engine::Button>();
+            button.AddComponent<ScaleObj>();
+            Label(&button, "Text", RectTransform::Fill(), u"", 64, colors::kText, engine::TextAnchor::MiddleCenter, true);
+          }};
+}
+
+void BuildLanguageMenuScene(Object& root, const GameAssets& assets) {
+  Panel(&root, "Background", RectTransform::Fill(), colors::kBackground);
+  Label(&root, "Title", RectTransform::At({0.5f, 0}, {0, 260}, {1000, 160}), u"Photo Words", 110, colors::kText,
+        engine::TextAnchor::MiddleCenter, true);
+  Panel(&root, "TitleRule", RectTransform::At({0.5f, 0}, {0, 370}, {360, 8}), colors::kCoin);
+
+  Object* list = root.AddChild("LanguageList",
+                               RectTransform::At({0.5f, 0}, {0, kListTop + kListHeight / 2}, {kButtonSize.x, kListHeight}));
+  auto* grid = list->AddComponent<engine::GridLayout>();
+  grid->cellSize = kButtonSize;
+  grid->spacing = {0, kButtonGap};
+  grid->constraintCount = 1;
+
+  // The menu starts before the sound switch so that on a first start the
+  // save file exists by the time the switch reads it.
+  auto* menu = root.AddChild("LanguageMenu")->AddComponent<LanguageButton>();
+  menu->langTransform = list;
+  menu->langPrefab = LanguageButtonTemplate(RoundFace(kButtonSize, assets));
+  menu->col.assign(kButtonColours.begin(), kButtonColours.end());
+
+  AddMenuSound(root, assets);
+  root.AddChild("BackKey")->AddComponent<ApplicationExitAndroid>();
+}
+
+}  // namespace scenes
