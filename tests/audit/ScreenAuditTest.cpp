@@ -135,6 +135,22 @@ class ScreenAudit : public PlayHarness {
       }
     });
     for (size_t i = covered; i < labels.size(); ++i) CheckLabel(where, *labels[i], drawn, labelAt[i], labels, i);
+    // The current photo's ring is a state cue: at least 3:1 against the ground around it.
+    for (size_t k = 0; k < drawn.size(); ++k) {
+      if (drawn[k].object->Name() != "CurrentFrame") continue;
+      const engine::Rect ring = drawn[k].rect;
+      const engine::Vec2 outside{ring.x - 1, ring.y + ring.h / 2};
+      Color around = Color::Black();
+      for (size_t j = 0; j < k; ++j) {
+        if (!drawn[j].picture && drawn[j].rect.Contains(outside)) around = Over(drawn[j].color, around);
+      }
+      const Color cue = Over(drawn[k].color, around);
+      if (Contrast(cue, around) < kLargeTextContrast) {
+        findings.push_back(where + PathOf(drawn[k].object) + ": the current-photo ring is " +
+                           Figure(Contrast(cue, around)) + ":1 against " + Hex(around) + ", under 3.00:1");
+      }
+      ++cues;
+    }
     ++screens;
   }
 
@@ -233,6 +249,7 @@ class ScreenAudit : public PlayHarness {
   int language = 0;  // of the screens being checked (the language menu has none stored yet)
   std::vector<std::string> findings;
   int screens = 0;
+  int cues = 0;
 };
 
 TEST_F(ScreenAudit, EveryScreenAndDialogInEveryLanguageIsReadableTappableAndFits) {
@@ -302,6 +319,7 @@ TEST_F(ScreenAudit, EveryScreenAndDialogInEveryLanguageIsReadableTappableAndFits
     Check("rate dialog");
   }
   EXPECT_EQ(screens, 7 * 12);
+  EXPECT_GE(cues, 7 * 5) << "the play screens show the ring";
   std::ostringstream all;
   for (const auto& f : findings) all << f << "\n";
   EXPECT_TRUE(findings.empty()) << findings.size() << " findings:\n" << all.str();

@@ -7,6 +7,7 @@
 #include <engine/Unicode.h>
 
 #include "PlayHarness.h"
+#include "board/ButtonEmptyPrefab.h"
 #include "hints/HintLogic.h"
 #include "hints/HintPanelWindow.h"
 #include "scenes/SceneKit.h"
@@ -165,4 +166,29 @@ TEST_F(FeedbackTest, AnOfferTurnsAffordableWhenTheBalanceGrowsBetweenOpenings) {
   auto* window = Root()->FindPath("HintPanel")->GetComponent<HintPanelWindow>();
   EXPECT_EQ(window->CoinsText[1]->color, scenekit::colors::kCoin);
   EXPECT_FALSE(window->ShortMark[1]->ActiveSelf());
+}
+
+TEST_F(FeedbackTest, ARevealedLetterCarriesAPadlockAndPlacedOnesDoNot) {
+  Open(1, 0, [](SaveValue& s) { s.coins = 500; });
+  Root()->FindPath("PlayController")->GetComponent<HintLogic>()->SmallHint(false);
+  RunFrames(1);
+  const size_t revealed = RowText().find_first_not_of(u'_');
+  ASSERT_NE(revealed, std::u16string::npos);
+  std::u16string other;
+  for (size_t k = 0; k < Word().size() && other.empty(); ++k) {
+    if (k != revealed) other = Word().substr(k, 1);
+  }
+  ASSERT_TRUE(Spell(other));
+  int locks = 0, letters = 0;
+  for (size_t k = 0; k < Row()->ListEmpty.size(); ++k) {
+    auto* slot = Row()->ListEmpty[k]->GetComponent<ButtonEmptyPrefab>();
+    ASSERT_TRUE(slot->lockMark);
+    letters += slot->gameTile ? 1 : 0;
+    if (slot->lockMark->ActiveSelf()) {
+      ++locks;
+      EXPECT_EQ(k, revealed);
+    }
+  }
+  EXPECT_EQ(letters, 2);
+  EXPECT_EQ(locks, 1);
 }
