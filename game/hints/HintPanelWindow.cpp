@@ -89,6 +89,7 @@ void HintPanelWindow::ShowPrices() {
 
 void HintPanelWindow::NotEnoughCoins(size_t row) {
   if (row >= kRows || !Offer[row]) return;
+  GetEngine().log.Info("not enough coins");
   if (auto* anim = Offer[row]->GetComponent<engine::Animation>()) anim->Play(Offer[row]->Name() + "_short");
   if (!saves) saves.emplace(GetEngine());
   panel::PlaySound(Offer[row], *saves);

@@ -84,9 +84,7 @@ void LevelBuild::CreateLevelClone(int32_t ind, const std::u16string& leveltext, 
       engine::Object* c = self.Get();
       if (!c) return;
       SoundMain::ClickSound(c->GetEngine());
-      {
-        if (auto* anim = c->GetComponent<engine::Animation>()) anim->Play("LevelCell_shake");
-      }
+      if (auto* anim = c->GetComponent<engine::Animation>()) anim->Play("LevelCell_shake");
     });
   }
 }
