@@ -50,9 +50,11 @@ static RectTransform Part(float x0, float y0, float x1, float y1) {
   return r;
 }
 
-engine::Template LevelCellTemplate(const GameAssets& assets) {
-  return {"LevelCell", [assets](Object& cell) {
-            cell.AddComponent<engine::Image>()->color = colors::kAccent;  // tinted per level
+engine::Template LevelCellTemplate(const GameAssets& assets, engine::PictureRef face) {
+  return {"LevelCell", [assets, face](Object& cell) {
+            auto* tint = cell.AddComponent<engine::Image>();
+            tint->color = colors::kAccent;  // tinted per level
+            tint->picture = face;
             cell.AddComponent<engine::Button>();
             auto* parts = cell.AddComponent<LevelPrefabComponent>();
             // Sizes are fractions of the cell, so one template serves every grid shape.
@@ -64,6 +66,7 @@ engine::Template LevelCellTemplate(const GameAssets& assets) {
             // A level not reached yet: the cell dims under a padlock; its label, drawn later, stays readable.
             Object* lock = Panel(&cell, "Lock", RectTransform::Fill(), colors::kDim);
             parts->lockIm = lock->GetComponent<engine::Image>();
+            parts->lockIm->picture = face;  // the dim follows the cell's corners
             Icon(lock, "Padlock", Part(0.25f, 0.12f, 0.75f, 0.56f), assets.Picture("lock"));
             lock->SetActive(false);
 
@@ -114,7 +117,7 @@ void BuildLevelSelectScene(Object& root, const GameAssets& assets, int levels) {
 
   auto* build = root.AddChild("LevelBuild")->AddComponent<LevelBuild>();
   build->Tlevel = grid;
-  build->PrLevel = LevelCellTemplate(assets);
+  build->PrLevel = LevelCellTemplate(assets, RoundFace(shape.cell, assets));
   build->chooseLevel = title;
   build->colLevel = levels;
 }
