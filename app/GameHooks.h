@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 
 #include <engine/Engine.h>
 #include <script/SceneDump.h>
@@ -15,6 +16,7 @@ struct GameOptions {
   int language = -1;     // --language, -1 when not given
   int level = -1;        // --level, -1 when not given
   bool headless = false;
+  std::string ads = "local";  // --ads: local, none or no-fill
   std::filesystem::path assetsDir;  // the game's fonts and sounds
 };
 

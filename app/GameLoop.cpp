@@ -180,6 +180,7 @@ int RunGame(const AppOptions& options, const RunPaths& paths, std::chrono::stead
   game.language = options.language;
   game.level = options.level;
   game.headless = options.headless;
+  game.ads = options.ads;
   game.assetsDir = paths.assetsDir;
   const int first = RegisterScenes(e, game);
   if (!e.scenes.IsRegistered(first)) {

@@ -4,6 +4,8 @@
 #include <engine/Unicode.h>
 
 #include "GameHooks.h"
+#include "ads/AdMAnager.h"
+#include "ads/LocalAds.h"
 #include "board/ButtonEmptyPrefab.h"
 #include "board/CreateButtonWithText.h"
 #include "board/MainLogic.h"
@@ -29,6 +31,9 @@ namespace app {
 int RegisterScenes(engine::Engine& engine, const GameOptions& options) {
   scenes::RegisterScenes(engine, scenekit::GameAssets{options.assetsDir});
   const int first = options.scene >= 0 ? options.scene : scenes::kLanguageMenuScene;
+  // "none" keeps the engine's advert service, which never fills and shows nothing.
+  if (options.ads == "local") engine.ads.Install(std::make_unique<LocalAds>(engine, LocalAds::Fill::Always));
+  if (options.ads == "no-fill") engine.ads.Install(std::make_unique<LocalAds>(engine, LocalAds::Fill::Never));
 
   // The language menu reads the save file itself (and creates it on a first
   // start); --language stores the choice as if it had been made there.
@@ -86,6 +91,30 @@ void RegisterDumpers(script::DumpRegistry& registry) {
     j["click"] = c.click;
     j["click2"] = c.click2;
     j["cells"] = c.imageObj.size();
+  });
+  registry.Register<AdMAnager>("AdMAnager", [](const AdMAnager& a, script::Json& j) {
+    j["instance"] = AdMAnager::instance.Get() == &a;
+    j["removed"] = a.Removed();
+    j["subscribed"] = a.Subscribed();
+    j["bannerID"] = a.bannerID;
+    j["interstinalID"] = a.interstinalID;
+    j["videoAdID"] = a.videoAdID;
+    j["hasBanner"] = static_cast<bool>(a.bannerView);
+    j["interstitialLoaded"] = a.interstitialAd && a.interstitialAd->IsLoaded();
+    j["videoLoaded"] = a.videoAd && a.videoAd->IsLoaded();
+    engine::Object* button = a.VIDEOButtons.empty() ? nullptr : a.VIDEOButtons[0].Get();
+    j["videoButtonShown"] = button && button->ActiveInHierarchy();
+  });
+  registry.Register<LocalAdScreen>("LocalAdScreen", [](const LocalAdScreen& v, script::Json& j) {
+    static constexpr const char* kKinds[] = {"banner", "interstitial", "video"};
+    j["kind"] = kKinds[static_cast<int>(v.kind)];
+    if (v.kind == LocalAdScreen::Kind::Banner) return;
+    j["elapsed"] = v.elapsed;
+    j["remaining"] = v.Remaining();
+    if (v.kind == LocalAdScreen::Kind::Interstitial) {
+      engine::Object* close = v.closeButton.Get();
+      j["closable"] = close && close->ActiveSelf();
+    }
   });
   registry.Register<LanguageButton>("LanguageButton", [](const LanguageButton& l, script::Json& j) {
     j["indexcolor"] = l.indexcolor;

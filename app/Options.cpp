@@ -49,6 +49,9 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args, const std::file
                             return whole ? std::string() : "'" + value + "' is not a whole number from 0 to 2^64-1";
                           },
                           "NUMBER"));
+  cli.add_option("--ads", o.ads,
+                 "Adverts: local (the game's own stand-in screens), none (no adverts), no-fill (every load fails)")
+      ->check(CLI::IsMember({"local", "none", "no-fill"}));
   cli.add_flag("--headless", o.headless, "No window: dummy video and audio, software renderer, fixed frame step");
   cli.add_option("--script", script, "Play script to run (see the README)")->check(CLI::ExistingFile);
   cli.add_option("--window", window, "Window size, WIDTHxHEIGHT (default 540x960)");

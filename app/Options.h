@@ -17,6 +17,7 @@ struct AppOptions {
   std::filesystem::path resources;  // content root
   std::optional<uint64_t> seed;     // none: random in a window, fixed headless
   bool headless = false;
+  std::string ads = "local";  // local | none | no-fill
   std::filesystem::path script;
   int windowWidth = 540;
   int windowHeight = 960;

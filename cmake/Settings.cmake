@@ -5,6 +5,12 @@ set(PW_STORE_ADDRESS "https://play.google.com" CACHE STRING "Address of the app 
 set(PW_STORE_ID "com.photowords.game" CACHE STRING "The game's id in the app store")
 set(PW_DEVELOPER_PAGE_ID "PhotoWordsTeam" CACHE STRING "The developer page id in the app store")
 
+# Ad unit ids of the advertising account, one per kind of advert. The
+# placeholders are what the local advert stand-in answers to.
+set(PW_AD_BANNER_ID "photowords-banner-unit" CACHE STRING "Ad unit id of the banner")
+set(PW_AD_INTERSTITIAL_ID "photowords-interstitial-unit" CACHE STRING "Ad unit id of the interstitial")
+set(PW_AD_REWARDED_ID "photowords-rewarded-unit" CACHE STRING "Ad unit id of the rewarded video")
+
 # The 16-bit key of the level-content scramble (decimal or 0x hex). The default
 # maps every character the seven languages use (below U+0800, ẞ, the general
 # punctuation block) into CJK ideographs: never a surrogate, a byte-order mark

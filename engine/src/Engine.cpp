@@ -395,7 +395,7 @@ void Engine::Frame(float dt) {
 
   mainThread.RunPending();
 
-  input.backDown = input.backPending;
+  input.backDown = input.backPending && !(input.backKeyTaker && input.backKeyTaker());
   input.backPending = false;
   input.typed.clear();
   input.typed.swap(input.pendingText);

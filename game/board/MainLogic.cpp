@@ -69,7 +69,7 @@ void MainLogic::Start() {
   for (int v : saves->saveInt[L]) countguess += v != -1;
   ProgresText();
   SuffleTransform();
-  if (AdMAnager* ads = AdMAnager::instance) {
+  if (AdMAnager* ads = AdMAnager::instance.Get()) {
     ads->RequestBanner();
     ads->RequestInterstinal();
   }
@@ -207,7 +207,7 @@ void MainLogic::Update() {
     countguess += 1;
     ProgresText();
     if (countguess == 9 || countguess == 19) {
-      if (AdMAnager* ads = AdMAnager::instance) {
+      if (AdMAnager* ads = AdMAnager::instance.Get()) {
         ads->ShowFullScreen();
         ads->RequestInterstinal();
       }
@@ -279,7 +279,5 @@ void MainLogic::_WordIsFinded() {
   if (LevelComletedPanel) LevelComletedPanel->SetActive(false);
 }
 
-void MainLogic::OnDestroy() {
-  if (AdMAnager* ads = AdMAnager::instance) ads->HideBanner();
-}
+void MainLogic::OnDestroy() { AdMAnager::instance.HideBanner(); }
 

@@ -26,7 +26,5 @@ void ApplicationExitAndroid::Update() {
     }
   }
   if (indexScene == kHomeScene) e.scenes.Quit();
-  if (indexScene == kPlayScene) {
-    if (AdMAnager* ads = AdMAnager::instance) ads->HideBanner();
-  }
+  if (indexScene == kPlayScene) AdMAnager::instance.HideBanner();
 }

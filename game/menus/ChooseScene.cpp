@@ -7,9 +7,7 @@
 void ChooseScene::Awake() { saves.emplace(GetEngine()); }
 
 void ChooseScene::OpenScene() {
-  if (sceneindex == sceneindex::kPlay) {
-    if (AdMAnager* ads = AdMAnager::instance) ads->HideBanner();
-  }
+  if (sceneindex == sceneindex::kPlay) AdMAnager::instance.HideBanner();
   GetEngine().scenes.LoadScene(sceneindex);
 }
 

@@ -1,6 +1,7 @@
 // The play scene (build index 3): photo board, answer row, tile pool, labels and the level's dialogs.
 #include "scenes/PlayScene.h"
 
+#include "ads/AdMAnager.h"
 #include "board/ButtonEmptyPrefab.h"
 #include "board/KeyboardTyping.h"
 #include "board/CreateButtonEmptyLetters.h"
@@ -87,6 +88,37 @@ std::function<void(Object&)> SoundOf() {
 // The photo cell's white frame, and how far the current cell's ring reaches past it.
 constexpr float kFrame = 8;
 constexpr float kCurrentRing = 6;
+
+// The rewarded-video offer in the bottom bar: a coin, "+20" and a play mark.
+// Hidden until the ad manager has a video ready; it pops in with "ADSButton_start".
+Object* VideoButton(Object* bar, const GameAssets& assets, AdMAnager* ads) {
+  // A light face, so that the golden coin stands out.
+  engine::Button* button = TextButton(bar, "ADSButton", RectTransform::At({0.5f, 0.5f}, {0, 0}, {320, 140}), u"",
+                                      colors::kSlot, colors::kSlotText, 56, {});
+  Object* o = button->GameObject();
+  o->FindPath("Text")->SetActive(false);
+  Object* coin = o->AddChild("CoinIcon", RectTransform::At({0, 0.5f}, {64, 0}, {96, 96}));
+  auto* coinImage = coin->AddComponent<engine::Image>();
+  coinImage->picture = assets.Picture("coin");
+  coinImage->raycastTarget = false;
+  coinImage->preserveAspect = true;
+  Label(o, "Amount", RectTransform::At({0, 0.5f}, {180, 0}, {130, 110}),
+        u"+" + engine::Utf8ToUtf16(std::to_string(AdMAnager::kVideoReward)), 56, colors::kSlotText,
+        engine::TextAnchor::MiddleCenter, true);
+  Label(o, "Play", RectTransform::At({1, 0.5f}, {-42, 0}, {60, 110}), u"▶", 44, colors::kSlotText,
+        engine::TextAnchor::MiddleCenter, true);
+  auto* anim = o->AddComponent<engine::Animation>();
+  anim->AddClip(Clip("ADSButton_start", {{"", TrackProperty::Scale, {{0, 0}, {0.15f, 1.12f}, {0.25f, 1}}}}));
+  engine::Ref<AdMAnager> manager(ads);
+  button->AddListener([manager] {
+    if (AdMAnager* m = manager.Get()) {
+      SoundMain::ClickSound(m->GetEngine());
+      m->ShowVideoAD();
+    }
+  });
+  o->SetActive(false);
+  return Round(o, assets);
+}
 
 }  // namespace
 
@@ -288,6 +320,7 @@ void BuildPlayScene(Object& root, const GameAssets& assets) {
   soundObj->AddComponent<SoundMain>();
 
   root.AddChild("BackKey")->AddComponent<ApplicationExitAndroid>();
+  auto* ads = ctrl->AddComponent<AdMAnager>();
 
   tiles->trText = pool;
   hints->tile = pool;
@@ -307,6 +340,7 @@ void BuildPlayScene(Object& root, const GameAssets& assets) {
                if (auto* s = skipRef.Get()) s->Skip();
              },
              assets);
+  ads->VIDEOButtons = {VideoButton(bottom, assets, ads)};
 
   // Touch blocker for the photo intro; above the board, below the zoom and the dialogs.
   Object* blocker = Panel(&root, "TouchBlocker", RectTransform::Fill(), Color::Clear(), true);

@@ -14,11 +14,13 @@
 #include <cstdlib>
 #include <algorithm>
 #include <fstream>
+#include <map>
 
 #include <frontend/PngImage.h>
 #include <nlohmann/json.hpp>
 
 #include "EngineFixture.h"
+#include "progress/SaveValue.h"
 
 namespace fs = std::filesystem;
 using testing_support::TempDir;
@@ -281,6 +283,194 @@ TEST_F(EndToEndTest, TheHomeScreenLooksAsCommittedInRussian) {
   ASSERT_EQ(o.exitCode, 0) << o.output;
   ExpectMatchesGolden("shots/home_ru.png", "home_ru.png");
 }
+
+// The coins of the save file in `dir`, read through the game's own record.
+int SavedCoins(const fs::path& dir) {
+  engine::Engine e({dir, dir, 1});
+  e.log.SetCapture(true);
+  SaveValue record(e);
+  record.LoadSave();
+  return record.coins;
+}
+
+// Taps on free tiles of the dump that spell its current word.
+std::string SpellTaps(const nlohmann::json& dump) {
+  const std::string word = WithComponent(dump, "CreateButtonWithText")[0].second["word"];
+  std::string taps;
+  std::vector<std::string> used;
+  auto tiles = WithComponent(dump, "PrefabComponents");
+  for (char letter : word) {
+    if (letter == ' ') continue;
+    for (auto& [path, tile] : tiles) {
+      if (tile["letter"] == std::string(1, letter) && std::find(used.begin(), used.end(), path) == used.end()) {
+        used.push_back(path);
+        taps += "tap " + path + "\n";
+        break;
+      }
+    }
+  }
+  return taps;
+}
+
+// The kept-root advert screens of a dump, by path, with their fields.
+std::map<std::string, nlohmann::json> AdScreens(const nlohmann::json& dump) {
+  std::map<std::string, nlohmann::json> out;
+  for (auto& [path, fields] : WithComponent(dump, "LocalAdScreen")) out[path] = fields;
+  return out;
+}
+
+TEST_F(EndToEndTest, TheBannerIsAHouseAdvertInTheCurrentLanguageBelowEveryControl) {
+  auto o = PlayHeadless(
+      "wait 3\nexpect AdBanner/AdMark Реклама\nscreenshot shots/banner.png\ndump shots/banner.json\n"
+      "back\nwait 1\ndump shots/left.json\n",
+      {"--scene", "3", "--language", "2", "--level", "1"});
+  ASSERT_EQ(o.exitCode, 0) << o.output;
+  ExpectMatchesGolden("shots/banner.png", "ad_banner.png");
+  auto dump = ReadJson(work.Path() / "shots" / "banner.json");
+  float stripTop = -1;
+  for (auto& obj : dump["objects"]) {
+    if (obj["path"] == "AdBanner") stripTop = obj["rect"][1];
+  }
+  ASSERT_GT(stripTop, 0) << "the banner is up";
+  EXPECT_EQ(stripTop, 1920 - 132);
+  int controls = 0;
+  for (auto& obj : dump["objects"]) {
+    if (obj["root"] != "scene" || !obj["components"].contains("Button")) continue;
+    const float bottom = obj["rect"][1].get<float>() + obj["rect"][3].get<float>();
+    ++controls;
+    EXPECT_LE(bottom, stripTop) << obj["path"] << " reaches under the banner";
+  }
+  EXPECT_GE(controls, 10) << "tiles, photos and the bottom bar's buttons";
+
+  auto left = ReadJson(work.Path() / "shots" / "left.json");
+  EXPECT_EQ(left["scene"]["index"], 2);
+  EXPECT_TRUE(AdScreens(left).empty()) << "no banner outside the play scene";
+}
+
+// Plays the 9th word of a 12-word level: the interstitial covers the screen,
+// its close button comes after a few seconds, and the 10th word follows.
+TEST_F(EndToEndTest, TheNinthWordShowsTheInterstitialAndPlayGoesOn) {
+  const fs::path data = work.Path() / "save";
+  const std::vector<std::string> args{"--scene", "3", "--language", "0", "--level", "2", "--data-dir", data.string()};
+  ASSERT_EQ(PlayHeadless("wait 0.5\n", args).exitCode, 0);
+  {
+    engine::Engine e({data, data, 1});
+    e.log.SetCapture(true);
+    SaveValue record(e);
+    record.LoadSave();
+    ASSERT_EQ(record.saveInt[0].Count(), 12);
+    for (int k = 0; k < 8; ++k) record.saveInt[0].Set(k, 0);
+    record.ValueSave();
+  }
+  auto look = PlayHeadless("wait 3\ndump before.json\n", args);
+  ASSERT_EQ(look.exitCode, 0) << look.output;
+  const std::string taps = SpellTaps(ReadJson(work.Path() / "before.json"));
+  ASSERT_FALSE(taps.empty());
+
+  auto o = PlayHeadless("wait 3\n" + taps +
+                            "wait 0.5\n"
+                            "expect ProgressText solved 9 of 12\n"
+                            "screenshot shots/interstitial.png\n"
+                            "dump shown.json\n"
+                            "wait 3\n"
+                            "dump closable.json\n"
+                            "tap AdInterstitial/CloseButton\n"
+                            "wait 0.5\n"
+                            "tap LevelComletedPanel/Card/NextButton\n"
+                            "wait 1\n"
+                            "dump after.json\n",
+                        args);
+  ASSERT_EQ(o.exitCode, 0) << o.output;
+  ExpectMatchesGolden("shots/interstitial.png", "ad_interstitial.png");
+  auto shown = AdScreens(ReadJson(work.Path() / "shown.json"));
+  ASSERT_TRUE(shown.count("AdInterstitial")) << "the interstitial is up after the 9th word";
+  EXPECT_FALSE(shown["AdInterstitial"]["closable"]) << "no close button at once";
+  EXPECT_TRUE(AdScreens(ReadJson(work.Path() / "closable.json"))["AdInterstitial"]["closable"]);
+  auto after = ReadJson(work.Path() / "after.json");
+  EXPECT_FALSE(AdScreens(after).count("AdInterstitial"));
+  auto manager = WithComponent(after, "AdMAnager");
+  ASSERT_EQ(manager.size(), 1u);
+  EXPECT_TRUE(manager[0].second["interstitialLoaded"]) << "the next interstitial was requested and loaded";
+  EXPECT_EQ(o.output.find("Межстраничная реклама не загружена!"), std::string::npos) << o.output;
+
+  // The 10th word is played as any other.
+  const std::string next = SpellTaps(after);
+  ASSERT_FALSE(next.empty());
+  EXPECT_EQ(SavedCoins(data), 100 + 4);  // the 9th word at level 3
+}
+
+// Waits out the 30 seconds, watches the video to its end and finds the 20 coins in the save file.
+TEST_F(EndToEndTest, AWatchedVideoPaysTwentyCoinsIntoTheSaveFile) {
+  const fs::path data = work.Path() / "save";
+  auto o = PlayHeadless(
+      "wait 31\n"
+      "dump early.json\n"
+      "wait 2\n"
+      "tap BottomBar/ADSButton\n"
+      "wait 2\n"
+      "screenshot shots/video.png\n"
+      "dump playing.json\n"
+      "wait 5\n"
+      "expect TopBar/Coins/CoinsText 120\n"
+      "dump after.json\n",
+      {"--scene", "3", "--language", "0", "--level", "1", "--data-dir", data.string()});
+  ASSERT_EQ(o.exitCode, 0) << o.output;
+  ExpectMatchesGolden("shots/video.png", "ad_video.png");
+  EXPECT_FALSE(WithComponent(ReadJson(work.Path() / "early.json"), "AdMAnager")[0].second["videoButtonShown"])
+      << "not before 30 s after the video was ready";
+  auto playing = AdScreens(ReadJson(work.Path() / "playing.json"));
+  ASSERT_TRUE(playing.count("AdVideo"));
+  EXPECT_GT(playing["AdVideo"]["remaining"].get<double>(), 0);
+  auto after = ReadJson(work.Path() / "after.json");
+  EXPECT_FALSE(AdScreens(after).count("AdVideo"));
+  EXPECT_FALSE(WithComponent(after, "AdMAnager")[0].second["videoButtonShown"]) << "the reward hides the button";
+  EXPECT_EQ(SavedCoins(data), 120);
+  EXPECT_NE(o.output.find("HandleRewardBasedVideoRewarded event received for 5 coins"), std::string::npos) << o.output;
+}
+
+// Closing the video early pays nothing and leaves the button.
+TEST_F(EndToEndTest, AVideoClosedEarlyPaysNothing) {
+  const fs::path data = work.Path() / "save";
+  auto o = PlayHeadless(
+      "wait 33\ntap BottomBar/ADSButton\nwait 2\ntap AdVideo/CloseButton\nwait 1\n"
+      "expect TopBar/Coins/CoinsText 100\ndump after.json\n",
+      {"--scene", "3", "--language", "0", "--level", "1", "--data-dir", data.string()});
+  ASSERT_EQ(o.exitCode, 0) << o.output;
+  auto after = ReadJson(work.Path() / "after.json");
+  EXPECT_TRUE(AdScreens(after).empty() || !AdScreens(after).count("AdVideo"));
+  EXPECT_TRUE(WithComponent(after, "AdMAnager")[0].second["videoButtonShown"]);
+  EXPECT_EQ(SavedCoins(data), 100);
+  EXPECT_EQ(o.output.find("HandleRewardBasedVideoRewarded"), std::string::npos) << o.output;
+}
+
+struct AdsMode {
+  const char* name;
+  const char* mode;
+  bool failLine;  // the video's failure is logged
+};
+
+class EndToEndAdsMode : public EndToEndTest, public ::testing::WithParamInterface<AdsMode> {};
+
+TEST_P(EndToEndAdsMode, WithoutFillNoAdvertShowsAndPlayGoesOn) {
+  const AdsMode& m = GetParam();
+  auto o = PlayHeadless("wait 35\ndump after.json\n",
+                        {"--scene", "3", "--language", "0", "--level", "1", "--ads", m.mode});
+  ASSERT_EQ(o.exitCode, 0) << o.output;
+  auto dump = ReadJson(work.Path() / "after.json");
+  EXPECT_TRUE(AdScreens(dump).empty()) << "no banner, no screens";
+  auto manager = WithComponent(dump, "AdMAnager");
+  ASSERT_EQ(manager.size(), 1u);
+  EXPECT_FALSE(manager[0].second["videoButtonShown"]);
+  EXPECT_EQ(o.output.find("HandleRewardBasedVideoFailedToLoad event received with message: No fill") !=
+                std::string::npos,
+            m.failLine)
+      << o.output;
+  EXPECT_EQ(o.output.find("HandleRewardBasedVideoLoaded"), std::string::npos) << o.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, EndToEndAdsMode,
+                         ::testing::Values(AdsMode{"no_fill", "no-fill", true}, AdsMode{"none", "none", false}),
+                         [](const ::testing::TestParamInfo<AdsMode>& p) { return std::string(p.param.name); });
 
 struct Failure {
   const char* name;

@@ -29,6 +29,7 @@ TEST_F(OptionsTest, DefaultsOpenTheFirstSceneInTheDefaultWindow) {
   EXPECT_EQ(p.options.windowHeight, 960);
   EXPECT_EQ(p.options.resources, content.Path());
   EXPECT_TRUE(p.options.dataDir.empty());
+  EXPECT_EQ(p.options.ads, "local") << "the game's own advert screens by default";
 }
 
 TEST_F(OptionsTest, EveryOptionSetsItsField) {
@@ -37,7 +38,7 @@ TEST_F(OptionsTest, EveryOptionSetsItsField) {
   auto data = scratch.Path() / "new" / "save";
   auto p = Parse({"--scene", "3", "--language", "2", "--level", "5", "--data-dir", data.string(), "--resources",
                   scratch.Path().string(), "--seed", "18446744073709551615", "--headless", "--script", script.string(),
-                  "--window", "720X1280"});
+                  "--window", "720X1280", "--ads", "no-fill"});
   ASSERT_FALSE(p.exitCode) << p.err;
   const auto& o = p.options;
   EXPECT_EQ(o.scene, 3);
@@ -51,6 +52,7 @@ TEST_F(OptionsTest, EveryOptionSetsItsField) {
   EXPECT_EQ(o.script, script);
   EXPECT_EQ(o.windowWidth, 720);
   EXPECT_EQ(o.windowHeight, 1280);
+  EXPECT_EQ(o.ads, "no-fill");
 }
 
 struct Bad {
@@ -84,7 +86,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Bad{{"--window", "540x960x2"}, "WIDTHxHEIGHT"},
                       Bad{{"--script", "no/such/script.txt"}, "no/such/script.txt"},
                       Bad{{"--resources", "no/such/folder"}, "no/such/folder"},
-                      Bad{{"--data-dir", "FILE"}, "is not a folder"}, Bad{{"--scene"}, "--scene"}));
+                      Bad{{"--data-dir", "FILE"}, "is not a folder"}, Bad{{"--scene"}, "--scene"},
+                      Bad{{"--ads", "real"}, "--ads"}, Bad{{"--ads"}, "--ads"}));
 
 TEST_F(OptionsTest, MissingDefaultContentIsAnErrorThatNamesTheOption) {
   auto p = app::ParseOptions({}, scratch.Path() / "gone");
@@ -97,7 +100,7 @@ TEST_F(OptionsTest, HelpListsTheOptionsAndExitsCleanly) {
   ASSERT_TRUE(p.exitCode);
   EXPECT_EQ(*p.exitCode, 0);
   for (const char* name : {"--scene", "--language", "--level", "--data-dir", "--resources", "--seed", "--headless",
-                           "--script", "--window"}) {
+                           "--script", "--window", "--ads"}) {
     EXPECT_NE(p.out.find(name), std::string::npos) << name;
   }
 }

@@ -15,6 +15,8 @@
 #include <engine/Unicode.h>
 
 #include "PlayHarness.h"
+#include "ads/AdMAnager.h"
+#include "ads/LocalAds.h"
 #include "board/ButtonEmptyPrefab.h"
 #include "photos/CreateButtonWithImage.h"
 #include "photos/ImageComponents.h"
@@ -98,6 +100,13 @@ class ScreenAudit : public PlayHarness {
     std::string error;
     ASSERT_TRUE(measure.Load(PW_ASSETS_DIR, error)) << error;
     E().resources.SetRoot(PW_PACK_DIR);
+    // The game's own advert stand-in, so that the banner, the video button and
+    // the full-screen adverts are on the screens as a player sees them.
+    E().ads.Install(std::make_unique<LocalAds>(E(), LocalAds::Fill::Always));
+  }
+  bool KeptShown(const std::string& path) {
+    Object* o = E().KeptRoot()->FindPath(path);
+    return o && o->ActiveInHierarchy();
   }
 
   // Every finding on the screen as it is now.
@@ -279,9 +288,28 @@ TEST_F(ScreenAudit, EveryScreenAndDialogInEveryLanguageIsReadableTappableAndFits
     Check("rules dialog");
     ASSERT_TRUE(Dismiss("ReglasPanel/Card/OkButton"));
     Check("play scene");
-    ASSERT_TRUE(Spell(Word().substr(0, 2)));
+    // The banner, and the video button once a video has been ready for a while.
+    RunSeconds(AdMAnager::kVideoButtonDelay + LocalAds::kLoadDelay + 0.5);
+    ASSERT_TRUE(KeptShown("AdBanner"));
+    ASSERT_TRUE(DialogOpen("BottomBar/ADSButton"));
+    Check("play scene, banner and video offer");
+    ASSERT_TRUE(TapPath("BottomBar/ADSButton"));
+    RunSeconds(1);
+    ASSERT_TRUE(KeptShown("AdVideo"));
+    Check("rewarded video");
+    E().input.PushBackKey();  // ends the video early
     RunSeconds(0.5);
-    Check("play scene, letters placed");
+    ASSERT_FALSE(KeptShown("AdVideo"));
+    AdMAnager::instance.Get()->ShowFullScreen();
+    RunSeconds(LocalAds::kInterstitialCloseDelay + 0.5);
+    ASSERT_TRUE(KeptShown("AdInterstitial"));
+    Check("interstitial");
+    E().input.PushBackKey();  // closes it once it can be closed
+    RunSeconds(0.5);
+    ASSERT_FALSE(KeptShown("AdInterstitial"));
+    ASSERT_TRUE(Spell(Word().substr(0, 1)));  // words have two letters at least: the row stays open
+    RunSeconds(0.5);
+    Check("play scene, a letter placed");
 
     ASSERT_TRUE(TapPath("BottomBar/HintButton"));
     RunSeconds(0.5);
@@ -290,7 +318,7 @@ TEST_F(ScreenAudit, EveryScreenAndDialogInEveryLanguageIsReadableTappableAndFits
     ASSERT_TRUE(Dismiss("HintPanel/Card/CloseButton"));
 
     const int solved = Current();
-    ASSERT_TRUE(Spell(Word().substr(2)));  // the rest of the word
+    ASSERT_TRUE(Spell(Word().substr(1)));  // the rest of the word
     RunSeconds(0.5);
     ASSERT_TRUE(DialogOpen("LevelComletedPanel"));
     Check("word solved dialog");
@@ -318,7 +346,7 @@ TEST_F(ScreenAudit, EveryScreenAndDialogInEveryLanguageIsReadableTappableAndFits
     ASSERT_TRUE(DialogOpen("RatePanel"));
     Check("rate dialog");
   }
-  EXPECT_EQ(screens, 7 * 12);
+  EXPECT_EQ(screens, 7 * 15);
   EXPECT_GE(cues, 7 * 5) << "the play screens show the ring";
   std::ostringstream all;
   for (const auto& f : findings) all << f << "\n";

@@ -77,6 +77,43 @@ TEST_F(SceneTest, ALoadTakesEffectAtFrameEndAndReplacesTheSceneButNotKeptObjects
   EXPECT_EQ(E().KeptRoot()->ChildCount(), 2u);
 }
 
+// Counts its starts and frames.
+class KeptCounter : public Component {
+ public:
+  int starts = 0;
+  int updates = 0;
+  void Start() override { ++starts; }
+  void Update() override { ++updates; }
+};
+
+// In one Update: an overlay on the kept root, and a load of another scene.
+class OverlayThenLoad : public Component {
+ public:
+  Ref<Object> overlay;
+  void Update() override {
+    if (overlay) return;
+    Object* o = GetEngine().CreateObject("overlay", GetEngine().KeptRoot());
+    o->AddComponent<KeptCounter>();
+    overlay = o;
+    GetEngine().scenes.LoadScene(1);
+  }
+};
+
+TEST_F(SceneTest, AKeptObjectMadeInTheFrameOfALoadStillStarts) {
+  // An advert shown as a level ends goes on the kept root in the very frame
+  // that asks for the next scene; the load must not drop its Start.
+  E().scenes.Register(2, "ending", [](Object& root) { root.AddChild("ender")->AddComponent<OverlayThenLoad>(); });
+  E().scenes.LoadScene(2);
+  RunFrames(2);
+  ASSERT_EQ(E().scenes.ActiveSceneIndex(), 1);
+  Object* overlay = E().KeptRoot()->FindPath("overlay");
+  ASSERT_NE(overlay, nullptr);
+  auto* counter = overlay->GetComponent<KeptCounter>();
+  RunFrames(2);
+  EXPECT_EQ(counter->starts, 1);
+  EXPECT_EQ(counter->updates, 2);
+}
+
 TEST_F(SceneTest, AnUnregisteredIndexIsLoggedAndIgnored) {
   E().scenes.LoadScene(1);
   RunFrames(1);

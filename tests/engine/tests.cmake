@@ -1,4 +1,5 @@
 pw_add_test(engine_tests
+  ${CMAKE_CURRENT_LIST_DIR}/AdsTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/AnimationTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LayoutInputTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LifecycleTest.cpp

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <fstream>
 
+#include "FakeAds.h"
 #include "MenuHarness.h"
 #include "ads/AdMAnager.h"
 #include "menus/ChooseScene.h"
@@ -193,43 +194,30 @@ TEST_F(LanguageMenuTest, ChangingTheLanguageForgetsItUntilTheNextChoice) {
   EXPECT_EQ(ButtonNames(At("LanguageList")).size(), 7u);
 }
 
-namespace {
-
-class CountingAds : public AdMAnager {
- public:
-  int hidden = 0;
-  void RequestBanner() override {}
-  void RequestInterstinal() override {}
-  void ShowFullScreen() override {}
-  void HideBanner() override { ++hidden; }
-};
-
-}  // namespace
-
-class ChooseSceneTest : public MenuHarness {
- protected:
-  ~ChooseSceneTest() override { AdMAnager::instance = nullptr; }
-};
+class ChooseSceneTest : public MenuHarness {};
 
 TEST_F(ChooseSceneTest, OnlyThePlaySceneHidesTheBannerFirst) {
   struct Case {
     int32_t target;
-    bool withAds;
+    bool withAds;  // a manager made a banner before the button is tapped
     int hides;
   };
-  for (const Case& c : {Case{2, true, 0}, Case{3, true, 1}, Case{1, true, 0}, Case{3, false, 0}}) {
-    CountingAds ads;
-    AdMAnager::instance = c.withAds ? &ads : nullptr;
+  for (const Case& c : {Case{3, false, 0}, Case{2, true, 0}, Case{3, true, 1}, Case{1, true, 0}}) {
+    testing_support::FakeAds& fake = testing_support::InstallFakeAds(E());
     ChooseScene* button = nullptr;
+    AdMAnager* manager = nullptr;
     for (int i = 0; i <= 3; ++i) E().scenes.Register(i, "scene", [](Object&) {});
     OpenScene(8, [&](Object& root) {
+      if (c.withAds) manager = root.AddChild("Ads")->AddComponent<AdMAnager>();
       button = root.AddChild("Button")->AddComponent<ChooseScene>();
       button->sceneindex = c.target;
     });
+    RunFrames(1);
+    if (manager) manager->RequestBanner();
     button->OpenScene();
-    EXPECT_EQ(ads.hidden, c.hides) << "target " << c.target;
+    const int hides = fake.banners.empty() ? 0 : fake.banners.back()->hides;
+    EXPECT_EQ(hides, c.hides) << "target " << c.target;
     RunFrames(1);
     EXPECT_EQ(Scene(), c.target);
-    AdMAnager::instance = nullptr;
   }
 }

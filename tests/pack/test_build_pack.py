@@ -127,6 +127,40 @@ class GeneratorTest(unittest.TestCase):
         self.assertIn("differs: Level_0/image/3.png", out)
         self.assertEqual((self.out / "Level_0" / "image" / "3.png").read_bytes(), b"changed")
 
+    def test_orders_levels_and_words_easy_to_hard_and_prints_each_level_figure(self):
+        # Two levels: the table's first one is the harder. Inside each, the
+        # table order runs hard to easy, and the last two words tie.
+        self.emoji += [f"1F4{k:02X}" for k in range(build_pack.WORDS_PER_LEVEL)]
+        for code in CODES:
+            self.labels[code] = [{"hexcode": e, "label": f"x{k}"} for k, e in enumerate(self.emoji)]
+        self.write_labels()
+        for e in self.emoji:
+            (self.packages / "@twemoji" / "svg" / f"{e.lower()}.svg").write_text("<svg/>")
+        hard = ["q" * (13 - k // 2) for k in range(20)]  # 13, 13, 12, ... q, a rare letter in most languages
+        easy = ["b" * (9 - k // 3) for k in range(20)]
+        easy[18], easy[19] = "tie", "eit"  # tie with each other, and are the easiest
+        self.rows = []
+        for level, words in ((0, hard), (1, easy)):
+            for k, word in enumerate(words):
+                e = self.emoji[level * 20 + k]
+                self.rows.append([level, e, f"x{level * 20 + k}"] + [f"{word}{'abcdefghijklmnopqrst'[k]}"] * 7)
+        code, out, err = self.run_generator()
+        self.assertEqual(code, 0, err)
+        listed = [build_pack.run([str(TOOL), "list", str(self.out), str(n), "0"], "list").splitlines()
+                  for n in range(2)]
+        self.assertEqual(listed[0][:2], ["TIES", "EITT"], "ties keep the table order")
+        self.assertEqual(listed[0][-3:], ["BBBBBBBBBA", "BBBBBBBBBB", "BBBBBBBBBC"])
+        self.assertEqual(listed[1][:2], ["QQQQS", "QQQQT"])
+        self.assertEqual(listed[1][-2:], ["QQQQQQQQQQQQQA", "QQQQQQQQQQQQQB"])
+        figures = []
+        for level in listed:
+            words = [build_pack.picture_difficulty([w.lower()] * len(CODES)) for w in level]
+            self.assertEqual(words, sorted(words))
+            figures.append(sum(words) / len(words))
+        self.assertLess(figures[0], figures[1])
+        self.assertIn(f"Level_0: difficulty {figures[0]:.2f}", out)
+        self.assertIn(f"Level_1: difficulty {figures[1]:.2f}", out)
+
     def test_german_sharp_s_is_written_as_the_capital(self):
         self.rows[4][3 + CODES.index("de")] = "Fußball"
         code, _, err = self.run_generator()
@@ -182,6 +216,31 @@ class GeneratorTest(unittest.TestCase):
         tool = script(self.tmp / "failing-tool", FAKE_TOOL_FAILING_CHECK)
         code, _, err = self.run_generator(tool=tool)
         self.assert_refused(code, err, "photowords-content check failed", "cannot show U+0416")
+
+
+class DifficultyTest(unittest.TestCase):
+    def test_counts_letters_a_second_word_and_rare_letters(self):
+        cases = [
+            ("cat", "en", 3),
+            ("jazz", "en", 4 + 3 * build_pack.RARE_LETTER_COST),
+            ("ice cream", "en", 8 + build_pack.SPACE_COST),
+            ("Jazz", "en", 4 + 3 * build_pack.RARE_LETTER_COST),  # capitals count as their letter
+            ("ёж", "ru", 2 + 2 * build_pack.RARE_LETTER_COST),
+            ("кот", "ru", 3),
+            (build_pack.written("Fußball"), "de", 7 + build_pack.RARE_LETTER_COST),  # as the word file holds it
+            ("Käse", "de", 4 + build_pack.RARE_LETTER_COST),
+            ("niño", "es", 4 + build_pack.RARE_LETTER_COST),
+            ("pomme", "fr", 5),
+        ]
+        for answer, code, want in cases:
+            with self.subTest(answer=answer, language=code):
+                self.assertEqual(build_pack.difficulty(answer, code), want)
+
+    def test_a_picture_weighs_all_seven_languages(self):
+        # Easy in English, hard in the others: the mean decides.
+        answers = ["cat"] + ["quizzical"] * 6
+        self.assertAlmostEqual(build_pack.picture_difficulty(answers),
+                               (3 + sum(build_pack.difficulty("quizzical", c) for c in CODES[1:])) / 7)
 
 
 if __name__ == "__main__":

@@ -46,6 +46,21 @@ PICTURE_SIZE = 256
 SAME_AS_CLDR = "="
 COLUMNS = ["level", "emoji", "name"] + [code for code, _, _ in LANGUAGES]
 
+# Difficulty of an answer: its letters, plus a step for a second word and for
+# each letter that is rare in the language (under about 1% of its letters, and
+# accented letters other than the everyday ones), which players find last.
+SPACE_COST = 3
+RARE_LETTER_COST = 2
+RARE_LETTERS = {
+    "en": "jkqvxz",
+    "fr": "jkwxyzâêîôûëïüÿçœæàèù",
+    "ru": "фщъэюшжцхё",
+    "es": "jkwxzqñüáéíóú",
+    "pt": "jkwxyzçãõâêôáéíóúàü",
+    "de": "jpqvxyäöüß",  # compared in lower case, so the capital ẞ counts as ß
+    "it": "jkwxyqàèéìòù",
+}
+
 
 class PackError(Exception):
     """Bad input or a failed step; the message says which and what to do."""
@@ -92,6 +107,31 @@ def word_problem(word: str) -> str | None:
     if bad:
         return "holds " + ", ".join(f"{c!r} (U+{ord(c):04X})" for c in bad) + "; answers are letters only"
     return None
+
+
+def difficulty(answer: str, code: str) -> int:
+    rare = RARE_LETTERS[code]
+    letters = [c for c in answer.lower() if c != " "]
+    return len(letters) + SPACE_COST * answer.count(" ") + RARE_LETTER_COST * sum(c in rare for c in letters)
+
+
+def picture_difficulty(answers: list[str]) -> float:
+    """A picture's difficulty: the mean of its answers' over the seven languages."""
+    return sum(difficulty(a, code) for a, (code, _, _) in zip(answers, LANGUAGES)) / len(LANGUAGES)
+
+
+def level_difficulty(level: list[Word]) -> float:
+    return sum(picture_difficulty(w.answers) for w in level) / len(level)
+
+
+def in_order(levels: list[list[Word]]) -> list[list[Word]]:
+    """Words easy to hard inside each level and levels easy to hard, ties in table order; renumbered."""
+    ordered = [sorted(level, key=lambda w: picture_difficulty(w.answers)) for level in levels]
+    ordered.sort(key=level_difficulty)
+    for n, level in enumerate(ordered):
+        for i, word in enumerate(level):
+            word.level, word.index = n, i
+    return ordered
 
 
 def load_labels(packages: Path) -> dict[str, dict[str, str]]:
@@ -354,8 +394,12 @@ def main(argv: list[str] | None = None) -> int:
     try:
         check_packages(args.packages)
         labels = load_labels(args.packages)
-        levels = read_choices(args.choices, labels, args.packages)
+        levels = in_order(read_choices(args.choices, labels, args.packages))
         print(f"{len(levels)} levels of {WORDS_PER_LEVEL} words in {len(LANGUAGES)} languages")
+        for n, level in enumerate(levels):
+            words = [picture_difficulty(w.answers) for w in level]
+            print(f"Level_{n}: difficulty {level_difficulty(level):.2f} "
+                  f"(words {words[0]:.2f} to {words[-1]:.2f}: {level[0].name} ... {level[-1].name})")
         if args.validate_only:
             return 0
         need_programs(args.tool)

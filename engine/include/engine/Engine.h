@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Ads.h"
 #include "engine/Animation.h"
 #include "engine/Audio.h"
 #include "engine/Files.h"
@@ -66,6 +67,7 @@ class Engine {
   Browser browser;
   MainThreadQueue mainThread;
   AudioOut audio;
+  Ads ads{mainThread};
   SceneManager scenes;
 
   // The root of the open scene (the 1080 x 1920 canvas) and the root of

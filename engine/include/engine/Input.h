@@ -1,6 +1,7 @@
 // Input pushed in by the front end or a test: taps at canvas points, typed text, a few keys and the back key.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,11 @@ class Input {
   const std::u16string& TypedText() const { return typed; }
   // The keys pressed for this frame, in order.
   const std::vector<Key>& KeysDown() const { return keys; }
+
+  // Something drawn over every scene (a full-screen advert) may take the back
+  // key first, as the system gives it to such a screen on a phone: when this
+  // returns true the game does not see the key.
+  std::function<bool()> backKeyTaker;
 
  private:
   friend class Engine;

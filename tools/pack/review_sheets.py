@@ -1,0 +1,170 @@
+#!/usr/bin/env python3
+"""Numbered picture sheets for the blind naming review of the level pack.
+
+Picks the candidate pictures (every picture of choices.tsv and the Twemoji
+animals, plants, food, places, transport, activities and objects, a few body
+organs and signs; no faces, people or flags, and one of each set of
+near-identical variants), shuffles them in a fixed order so that look-alikes do
+not sit side by side, numbers them from 1 and draws sheets that show only the
+picture and its number: a reviewer names what they see, never helped by an
+answer, an emoji name or another language. The numbering is written to
+review/pictures.tsv, which the review files refer to.
+
+    tools/pack/review_sheets.py --out /tmp/review-sheets
+
+Needs the emoji packages (npm ci --prefix tools/pack), rsvg-convert and
+optipng (as build_pack.py) and ImageMagick's montage.
+"""
+
+from __future__ import annotations
+
+import argparse
+import concurrent.futures
+import json
+import random
+import shutil
+import subprocess
+import sys
+import tempfile
+from pathlib import Path
+
+import build_pack
+
+HERE = Path(__file__).resolve().parent
+
+# Emojibase groups drawn from whole, less the names below.
+WHOLE_GROUPS = {"animals-nature", "food-drink", "travel-places", "activities", "objects"}
+# From the other groups only these pictures: objects and signs, not faces or people.
+ALSO = {
+    "red heart", "speech balloon", "brain", "anatomical heart", "lungs", "tooth", "bone", "ear", "nose", "eye",
+    "mouth", "tongue", "leg", "foot",
+    "litter in bin sign", "potable water", "wheelchair symbol", "restroom", "baby symbol",
+    "warning", "children crossing", "no entry", "prohibited", "no bicycles", "no smoking",
+    "radioactive", "biohazard", "medical symbol", "recycling symbol", "check mark", "cross mark",
+}
+LEFT_OUT_SUBGROUPS = {"place-religious"}
+# Left out: a face or a person, a part of a set of near-identical variants whose
+# first member stays (the clock faces, the moon phases, the three globes, the
+# book colours, the speaker volumes, ...), pictures of one country's customs
+# that few players name, and gloomy ones.
+LEFT_OUT = {
+    # faces and people
+    "jack-o-lantern", "nesting dolls", "joker", "performing arts", "Japanese dolls", "moai", "pig nose",
+    "nazar amulet", "hamsa",
+    # variants of a picture that stays
+    "guide dog", "service dog", "front-facing baby chick", "black bird", "empty nest", "wilted flower",
+    "rosette", "globe showing Americas", "globe showing Asia-Australia", "globe with meridians",
+    "houses", "derelict house", "sunrise", "sunrise over mountains", "cityscape at dusk",
+    "tram car", "light rail", "mountain railway", "high-speed train", "motorized wheelchair",
+    "airplane departure", "airplane arrival", "suspension railway", "aerial tramway",
+    "horizontal traffic light", "passenger ship", "motor boat", "hourglass not done",
+    "new moon", "waxing crescent moon", "first quarter moon", "waxing gibbous moon", "full moon",
+    "waning gibbous moon", "last quarter moon", "waning crescent moon", "glowing star",
+    "sun behind small cloud", "sun behind large cloud", "sun behind rain cloud",
+    "cloud with lightning and rain", "closed umbrella", "umbrella with rain drops", "umbrella on ground",
+    "snowman without snow", "fog", "sparkles", "admission tickets", "reminder ribbon",
+    "1st place medal", "2nd place medal", "3rd place medal", "softball", "clinking beer mugs",
+    "clinking glasses", "fork and knife", "flat shoe", "clutch bag", "briefs", "musical notes",
+    "studio microphone", "level slider", "control knobs", "muted speaker", "speaker low volume",
+    "speaker medium volume", "bell with slash", "mobile phone with arrow", "low battery", "computer disk",
+    "dvd", "trackball", "camera with flash", "magnifying glass tilted right", "green book", "blue book",
+    "orange book", "notebook with decorative cover", "ledger", "page with curl", "page facing up",
+    "bookmark tabs", "rolled-up newspaper", "label", "yen banknote", "euro banknote", "pound banknote",
+    "money with wings", "chart increasing with yen", "e-mail", "incoming envelope", "envelope with arrow",
+    "outbox tray", "inbox tray", "closed mailbox with lowered flag", "open mailbox with raised flag",
+    "open mailbox with lowered flag", "black nib", "open file folder", "card index dividers", "card index",
+    "tear-off calendar", "spiral calendar", "chart decreasing", "linked paperclips", "locked with pen",
+    "locked with key", "hammer and pick", "hammer and wrench", "broken chain",
+    # one country's customs
+    "map of Japan", "mount fuji", "Japanese post office", "Japanese castle", "Tokyo tower", "love hotel",
+    "tanabata tree", "pine decoration", "carp streamer", "wind chime", "moon viewing ceremony",
+    "red envelope", "mahjong red dragon", "flower playing cards", "oden", "fish cake with swirl", "dango",
+    "rice cracker", "moon cake", "sake", "sari", "hair pick", "prayer beads",
+    # gloomy
+    "cigarette", "coffin", "headstone", "funeral urn",
+}
+PER_SHEET_COLUMNS = 6
+PER_SHEET_ROWS = 5
+SHUFFLE_SEED = 20261224
+
+
+def emoji_in_choices(path: Path) -> list[str]:
+    found = []
+    for raw in path.read_text(encoding="utf-8").splitlines():
+        cells = raw.split("\t")
+        if raw.strip() and not raw.lstrip().startswith("#") and len(cells) > 2:
+            found.append(cells[1].strip())
+    return found
+
+
+def candidates(packages: Path, choices: Path) -> list[tuple[str, str]]:
+    """(emoji, English CLDR name) of every candidate picture, in emojibase order."""
+    data = json.loads((packages / "emojibase-data" / "en" / "data.json").read_text(encoding="utf-8"))
+    meta = json.loads((packages / "emojibase-data" / "meta" / "groups.json").read_text(encoding="utf-8"))
+    shipped = set(emoji_in_choices(choices))
+    picked = []
+    for entry in data:
+        if "group" not in entry:
+            continue
+        group = meta["groups"][str(entry["group"])]
+        subgroup = meta["subgroups"][str(entry["subgroup"])]
+        name = entry["label"]
+        wanted = entry["hexcode"] in shipped or name in ALSO or (
+            group in WHOLE_GROUPS and subgroup not in LEFT_OUT_SUBGROUPS and name not in LEFT_OUT
+            and "face" not in name and "o’clock" not in name and "-thirty" not in name)
+        if wanted and build_pack.svg_path(packages, entry["hexcode"]) is not None:
+            picked.append((entry["hexcode"], name))
+    return picked
+
+
+def main() -> int:
+    parser = argparse.ArgumentParser(description="Draw numbered picture sheets for the blind naming review.")
+    parser.add_argument("--packages", type=Path, default=HERE / "node_modules")
+    parser.add_argument("--choices", type=Path, default=HERE / "choices.tsv")
+    parser.add_argument("--numbering", type=Path, default=HERE / "review" / "pictures.tsv",
+                        help="where the picture numbers are written")
+    parser.add_argument("--out", type=Path, required=True, help="folder of the sheets")
+    parser.add_argument("--jobs", type=int, default=4)
+    args = parser.parse_args()
+
+    missing = [f"{p} (Debian package {pkg})" for p, pkg in
+               (("rsvg-convert", "librsvg2-bin"), ("optipng", "optipng"), ("montage", "imagemagick"))
+               if shutil.which(p) is None]
+    if missing:
+        sys.exit("review_sheets: missing programs: " + ", ".join(missing))
+    try:
+        build_pack.check_packages(args.packages)
+    except build_pack.PackError as e:
+        sys.exit(f"review_sheets: {e}")
+    pictures = candidates(args.packages, args.choices)
+    random.Random(SHUFFLE_SEED).shuffle(pictures)
+    args.numbering.parent.mkdir(parents=True, exist_ok=True)
+    lines = ["# number\temoji\tname\n"] + [f"{n}\t{e}\t{name}\n" for n, (e, name) in enumerate(pictures, start=1)]
+    args.numbering.write_text("".join(lines), encoding="utf-8")
+
+    args.out.mkdir(parents=True, exist_ok=True)
+    per_sheet = PER_SHEET_COLUMNS * PER_SHEET_ROWS
+    with tempfile.TemporaryDirectory(prefix="review-pictures-") as tmp:
+        pngs = [Path(tmp) / f"{n}.png" for n in range(1, len(pictures) + 1)]
+        with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, args.jobs)) as pool:
+            jobs = [pool.submit(build_pack.render, build_pack.svg_path(args.packages, e), png)
+                    for (e, _), png in zip(pictures, pngs)]
+            for job in jobs:
+                job.result()
+        font = build_pack.default_font()
+        for first in range(0, len(pngs), per_sheet):
+            page = first // per_sheet + 1
+            cmd = ["montage"] + (["-font", str(font)] if font else []) + ["-pointsize", "22"]
+            for n, png in enumerate(pngs[first:first + per_sheet], start=first + 1):
+                cmd += ["-label", str(n), str(png)]
+            path = args.out / f"sheet_{page:02d}.png"
+            cmd += ["-tile", f"{PER_SHEET_COLUMNS}x", "-geometry", "170x170+14+10", "-background", "white", str(path)]
+            subprocess.run(cmd, check=True)
+            print(path)
+    print(f"{len(pictures)} pictures on {(len(pictures) + per_sheet - 1) // per_sheet} sheets; "
+          f"numbers in {build_pack.rel(args.numbering)}")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,298 @@
+#!/usr/bin/env python3
+"""Decides every answer of the level pack from the blind naming review and writes choices.tsv.
+
+Each reviewer named the numbered pictures (review/pictures.tsv) in one language
+without seeing an answer. The review files review/LANG.tsv keep, per picture,
+the answer before the review (the pack's answer, or the CLDR label for a new
+candidate), the reviewer's word verbatim, the verdict and the answer it gives.
+The verdicts follow one rule:
+
+- "match": the reviewer's word is the answer or an accepted spelling of it
+  (same letters ignoring case, е for ё, a hyphen dropped); the answer keeps
+  the pack's spelling. An unsure match still matches.
+- "changed": the reviewer's word differs; it becomes the answer when it passes
+  the pack's checks (letters, at most one inner space, at most 14 characters).
+  A hyphen is dropped, as the pack writes such words (T-shirt: TSHIRT).
+- "no word" or "unusable": the reviewer could not name it ("?"), or the word
+  fails those checks (a matching CLDR label too); the picture cannot be in
+  the pack.
+
+A picture enters the pack only when it passes in all seven languages. Two
+pictures given the same word in a language are confusable and never both
+stay: the one that matched its own answer there stays (when none did, the one
+with the fewest unsure, then changed, words), the others are dropped. Of the pictures left, the ones with the fewest unsure words
+fill whole levels; the rest are kept as spares. The levels are dealt in order
+of difficulty (build_pack.difficulty), easy first.
+
+    tools/pack/review_verdicts.py                    # from the committed review files
+    tools/pack/review_verdicts.py --answers DIR --before OLD_CHOICES
+                        # import fresh answers DIR/LANG.tsv, judged against the table before the review
+"""
+
+from __future__ import annotations
+
+import argparse
+import sys
+from dataclasses import dataclass, field
+from pathlib import Path
+
+import build_pack
+
+HERE = Path(__file__).resolve().parent
+REVIEW = HERE / "review"
+UNSURE = " (unsure)"
+NO_WORD = "?"
+REVIEW_COLUMNS = ["picture", "emoji", "name", "before", "word", "verdict", "answer", "outcome"]
+CHOICES_HEADER = """\
+# The shipped level pack: one row per picture, a level's rows in word order.
+# Written by review_verdicts.py from the blind naming review (review/LANG.tsv);
+# see the README's level-pack section before editing it by hand.
+# Tab-separated columns: level, emoji (emojibase hexcode), its English CLDR name
+# (checked against emojibase-data, so a mistyped code is caught), then the
+# answer in English, French, Russian, Spanish, Portuguese, German and Italian.
+# "=" takes that language's CLDR label as it is; any other text is the curated
+# answer: a common word or two-word phrase, letters and at most one inner space,
+# at most 14 characters. build_pack.py orders the levels and the words inside a
+# level by difficulty; word 0 of each level is its picture in the level select.
+#
+# level	emoji	name	en	fr	ru	es	pt	de	it
+"""
+
+
+class ReviewError(Exception):
+    pass
+
+
+@dataclass
+class Entry:
+    """One picture in one language."""
+    before: str  # the answer before the review
+    word: str  # the reviewer's word, verbatim
+    verdict: str = ""
+    answer: str = ""  # empty when the picture cannot take this language's word
+
+    @property
+    def unsure(self) -> bool:
+        return self.word.endswith(UNSURE)
+
+
+@dataclass
+class Picture:
+    number: int
+    emoji: str
+    name: str
+    entries: dict[str, Entry] = field(default_factory=dict)  # by language code
+    outcome: str = ""
+
+    def unsure_count(self) -> int:
+        return sum(e.unsure for e in self.entries.values())
+
+    def changed_count(self) -> int:
+        return sum(e.verdict.startswith("changed") for e in self.entries.values())
+
+
+def spelling_key(word: str) -> str:
+    """Two words with the same key are the same word written two accepted ways."""
+    return build_pack.shown(word.replace("-", "")).casefold().replace("ё", "е")
+
+
+def bare(word: str) -> str:
+    """The reviewer's word without the unsure mark, a hyphen written as the pack writes it (dropped)."""
+    if word.endswith(UNSURE):
+        word = word[: -len(UNSURE)]
+    return word.strip().replace("-", "")
+
+
+def judge(entry: Entry) -> None:
+    word = bare(entry.word)
+    if entry.word.strip() in ("", NO_WORD):
+        entry.verdict, entry.answer = "no word", ""
+        return
+    if spelling_key(word) == spelling_key(entry.before):
+        verdict, answer = "match", entry.before.replace("-", "")
+    else:
+        verdict, answer = f"changed from {entry.before!r}", word
+    problem = build_pack.word_problem(answer)
+    if problem:
+        entry.verdict, entry.answer = f"{verdict}, unusable: {problem}", ""
+    else:
+        entry.verdict, entry.answer = verdict, answer
+
+
+def read_pictures(path: Path) -> list[Picture]:
+    pictures = []
+    for number, raw in enumerate(path.read_text(encoding="utf-8").splitlines(), start=1):
+        if raw.startswith("#") or not raw.strip():
+            continue
+        cells = raw.split("\t")
+        if len(cells) != 3 or not cells[0].isdigit():
+            raise ReviewError(f"{path}:{number}: expected number<TAB>emoji<TAB>name")
+        pictures.append(Picture(int(cells[0]), cells[1], cells[2]))
+    return pictures
+
+
+def pack_answers(choices: Path, labels: dict[str, dict[str, str]]) -> dict[str, list[str]]:
+    """The answers of a choices table by emoji, '=' resolved to the CLDR label."""
+    found = {}
+    for raw in choices.read_text(encoding="utf-8").splitlines():
+        cells = raw.split("\t")
+        if raw.lstrip().startswith("#") or len(cells) != len(build_pack.COLUMNS):
+            continue
+        emoji = cells[1].strip()
+        found[emoji] = [labels[code].get(emoji, "") if cell.strip() == build_pack.SAME_AS_CLDR else cell.strip()
+                        for (code, _, _), cell in zip(build_pack.LANGUAGES, cells[3:])]
+    return found
+
+
+def import_answers(pictures: list[Picture], answers: Path, choices: Path, labels) -> None:
+    before = pack_answers(choices, labels)
+    for i, (code, _, language) in enumerate(build_pack.LANGUAGES):
+        path = answers / f"{code}.tsv"
+        words = {}
+        for number, raw in enumerate(path.read_text(encoding="utf-8").splitlines(), start=1):
+            if not raw.strip():
+                continue
+            cells = raw.split("\t")
+            if len(cells) != 2 or not cells[0].strip().isdigit():
+                raise ReviewError(f"{path}:{number}: expected number<TAB>word")
+            words[int(cells[0])] = cells[1].strip()
+        for p in pictures:
+            if p.number not in words:
+                raise ReviewError(f"{path}: no {language} word for picture {p.number}")
+            was = before[p.emoji][i] if p.emoji in before else labels[code].get(p.emoji, "")
+            p.entries[code] = Entry(build_pack.written(was), words[p.number])
+
+
+def read_review(pictures: list[Picture]) -> None:
+    by_number = {p.number: p for p in pictures}
+    for code, _, language in build_pack.LANGUAGES:
+        path = REVIEW / f"{code}.tsv"
+        seen = set()
+        for number, raw in enumerate(path.read_text(encoding="utf-8").splitlines(), start=1):
+            if raw.startswith("#") or not raw.strip():
+                continue
+            cells = raw.split("\t")
+            if len(cells) != len(REVIEW_COLUMNS) or not cells[0].isdigit() or int(cells[0]) not in by_number:
+                raise ReviewError(f"{path}:{number}: not a review row ({' '.join(REVIEW_COLUMNS)})")
+            by_number[int(cells[0])].entries[code] = Entry(cells[3], cells[4])
+            seen.add(int(cells[0]))
+        if seen != set(by_number):
+            raise ReviewError(f"{path}: no {language} row for pictures {sorted(set(by_number) - seen)[:10]}")
+
+
+def decide(pictures: list[Picture], levels_wanted: int | None) -> list[Picture]:
+    """Judges every entry and returns the pictures of the pack, easiest first."""
+    for p in pictures:
+        for entry in p.entries.values():
+            judge(entry)
+    passing = []
+    for p in pictures:
+        failed = [language for code, _, language in build_pack.LANGUAGES if not p.entries[code].answer]
+        if failed:
+            p.outcome = "dropped: no usable word in " + ", ".join(failed)
+        else:
+            passing.append(p)
+
+    # Confusable pictures: the same word in one language.
+    losers: dict[int, str] = {}
+    for code, _, language in build_pack.LANGUAGES:
+        groups: dict[str, list[Picture]] = {}
+        for p in passing:
+            groups.setdefault(spelling_key(p.entries[code].answer), []).append(p)
+        for group in groups.values():
+            if len(group) < 2:
+                continue
+            keeper = min(group, key=lambda p: (p.entries[code].verdict != "match", p.unsure_count(),
+                                               p.changed_count(), p.number))
+            for p in group:
+                if p is not keeper:
+                    others = ", ".join(str(q.number) for q in group if q is not p)
+                    losers.setdefault(p.number, f"dropped: confusable with {others} "
+                                                f"({language} {p.entries[code].answer!r})")
+    for p in passing:
+        if p.number in losers:
+            p.outcome = losers[p.number]
+    passing = [p for p in passing if p.number not in losers]
+
+    # The surest pictures fill whole levels.
+    ranked = sorted(passing, key=lambda p: (p.unsure_count(), p.changed_count(), p.number))
+    levels = min(len(ranked) // build_pack.WORDS_PER_LEVEL, build_pack.MAX_LEVELS)
+    if levels_wanted is not None:
+        levels = min(levels, levels_wanted)
+    chosen = ranked[: levels * build_pack.WORDS_PER_LEVEL]
+    for p in ranked[len(chosen):]:
+        p.outcome = f"spare: passes, left out of whole levels ({p.unsure_count()} unsure)"
+    chosen.sort(key=lambda p: (picture_difficulty(p), p.number))
+    for k, p in enumerate(chosen):
+        p.outcome = f"in pack: level {k // build_pack.WORDS_PER_LEVEL}"
+    return chosen
+
+
+def picture_difficulty(p: Picture) -> float:
+    return build_pack.picture_difficulty([p.entries[code].answer for code, _, _ in build_pack.LANGUAGES])
+
+
+def write_review(pictures: list[Picture]) -> None:
+    for code, _, language in build_pack.LANGUAGES:
+        lines = [f"# Blind naming review, {language}: the reviewer saw only the numbered picture.\n",
+                 "# " + "\t".join(REVIEW_COLUMNS) + "\n"]
+        for p in pictures:
+            e = p.entries[code]
+            lines.append("\t".join([str(p.number), p.emoji, p.name, e.before, e.word, e.verdict, e.answer,
+                                    p.outcome]) + "\n")
+        (REVIEW / f"{code}.tsv").write_text("".join(lines), encoding="utf-8")
+
+
+def write_choices(chosen: list[Picture], path: Path, labels) -> None:
+    lines = [CHOICES_HEADER]
+    for k, p in enumerate(chosen):
+        level = k // build_pack.WORDS_PER_LEVEL
+        if k % build_pack.WORDS_PER_LEVEL == 0:
+            lines.append(f"\n# Level {level}\n")
+        cells = []
+        for code, _, _ in build_pack.LANGUAGES:
+            answer = p.entries[code].answer
+            label = labels[code].get(p.emoji)
+            cells.append(build_pack.SAME_AS_CLDR if label is not None and build_pack.written(label) == answer
+                         else answer)
+        lines.append("\t".join([str(level), p.emoji, p.name] + cells) + "\n")
+    path.write_text("".join(lines), encoding="utf-8")
+
+
+def main(argv: list[str] | None = None) -> int:
+    parser = argparse.ArgumentParser(description="Judge the blind naming review and write choices.tsv.")
+    parser.add_argument("--answers", type=Path, help="import the reviewers' answers DIR/LANG.tsv (number<TAB>word)")
+    parser.add_argument("--packages", type=Path, default=HERE / "node_modules")
+    parser.add_argument("--choices", type=Path, default=HERE / "choices.tsv", help="the table written")
+    parser.add_argument("--before", type=Path,
+                        help="with --answers: the pack's table before the review (default: --choices)")
+    parser.add_argument("--levels", type=int, help="at most this many levels (default: as many as pass)")
+    args = parser.parse_args(argv)
+    try:
+        build_pack.check_packages(args.packages)
+        labels = build_pack.load_labels(args.packages)
+        pictures = read_pictures(REVIEW / "pictures.tsv")
+        if args.answers:
+            import_answers(pictures, args.answers, args.before or args.choices, labels)
+        else:
+            read_review(pictures)
+        chosen = decide(pictures, args.levels)
+        if not chosen:
+            raise ReviewError(f"no whole level of {build_pack.WORDS_PER_LEVEL} passing pictures; "
+                              "choices.tsv and the review files are left as they were")
+    except (ReviewError, build_pack.PackError, OSError, UnicodeDecodeError) as e:
+        print(f"review_verdicts: error: {e}", file=sys.stderr)
+        return 1
+    write_review(pictures)
+    write_choices(chosen, args.choices, labels)
+    outcomes: dict[str, int] = {}
+    for p in pictures:
+        kind = p.outcome.split(":")[0] if not p.outcome.startswith("dropped: confusable") else "confusable"
+        outcomes[kind] = outcomes.get(kind, 0) + 1
+    print(f"{len(pictures)} pictures: " + ", ".join(f"{n} {k}" for k, n in sorted(outcomes.items())))
+    print(f"{len(chosen) // build_pack.WORDS_PER_LEVEL} levels written to {build_pack.rel(args.choices)}")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
