@@ -10,8 +10,8 @@ import tempfile
 from pathlib import Path
 
 # Every rounded face the scenes use, width x height in canvas px.
-# (240, 300): the level cell when the grid has four columns, as for the shipped pack.
-SIZES = [(140, 140), (160, 160), (220, 110), (240, 300), (320, 140), (260, 140), (280, 100), (300, 110), (360, 140), (380, 140), (420, 140),
+# (188, 235) and (240, 300): level cells of five and four columns (the shipped pack has 25 levels: five).
+SIZES = [(140, 140), (160, 160), (188, 235), (220, 110), (240, 300), (320, 140), (260, 140), (280, 100), (300, 110), (360, 140), (380, 140), (420, 140),
          (700, 150), (800, 150), (820, 150), (820, 170), (820, 220), (900, 720), (900, 760), (900, 800), (900, 820),
          (900, 900)]
 
