@@ -2,7 +2,7 @@
 //
 // Frame order, as run by Engine::Frame (keep this list and the code in step):
 //   1. main-thread queue
-//   2. input: taps hit-tested and dispatched; the back key's frame flag
+//   2. input: taps hit-tested and dispatched; the back key's frame flag, typed text and keys
 //   3. Start of components not yet started whose object is active
 //   4. Update of started components on active objects, in tree order
 //   5. routines that are due
@@ -406,6 +406,10 @@ void Engine::Frame(float dt) {
 
   input.backDown = input.backPending && !(input.backKeyTaker && input.backKeyTaker());
   input.backPending = false;
+  input.typed.clear();
+  input.typed.swap(input.pendingText);
+  input.keys.clear();
+  input.keys.swap(input.pendingKeys);
   std::vector<Vec2> taps;
   taps.swap(input.pendingTaps);
   if (input.backDown || !taps.empty()) ++workDone;

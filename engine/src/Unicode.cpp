@@ -98,20 +98,39 @@ char32_t ToUpper(char32_t c) {
   return static_cast<char32_t>(utf8proc_toupper(static_cast<utf8proc_int32_t>(c)));
 }
 
-std::u16string ToUpper(std::u16string_view text) {
+namespace {
+
+// Maps each code point by itself; unpaired surrogates are kept as they are.
+template <class Map>
+std::u16string MapEach(std::u16string_view text, Map map) {
   std::u16string out;
   out.reserve(text.size());
   char16_t units[2];
   for (size_t i = 0; i < text.size();) {
     size_t start = i;
     char32_t c = NextUtf16(text.data(), i, text.size());
-    if (IsSurrogate(c)) {  // unpaired: kept as it is
+    if (IsSurrogate(c)) {
       out.append(text.substr(start, i - start));
       continue;
     }
-    out.append(units, EncodeUtf16(ToUpper(c), units));
+    out.append(units, EncodeUtf16(map(c), units));
   }
   return out;
+}
+
+}  // namespace
+
+std::u16string ToUpper(std::u16string_view text) {
+  return MapEach(text, [](char32_t c) { return ToUpper(c); });
+}
+
+std::u16string FoldCase(std::u16string_view text) {
+  // utf8proc has no simple folding of its own; the small letter of the
+  // capital is that folding for every letter of the game's alphabets (the
+  // parity test holds it to ICU's): "ẞ" and "ß" give "ß", "ς" gives "σ".
+  return MapEach(text, [](char32_t c) {
+    return static_cast<char32_t>(utf8proc_tolower(static_cast<utf8proc_int32_t>(ToUpper(c))));
+  });
 }
 
 size_t CodePointCount(std::u16string_view text) {

@@ -10,5 +10,7 @@ class ButtonEmptyPrefab : public engine::Component {
   engine::Text* word = nullptr;
   int index = 0;          // character position in the word; 100 on a space
   bool cliclLet = false;  // occupied (always, on a space)
+  // Shown on a letter a hint revealed, which the player cannot take back; its colour alone would not say so.
+  engine::Object* lockMark = nullptr;
 };
 

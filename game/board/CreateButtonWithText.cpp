@@ -279,6 +279,7 @@ bool CreateButtonWithText::ChooseEmptyTile(Object* game, PrefabComponents* prefa
   prefabText->emptyIndex = index;
   if (prefabText->textDown) prefabText->textDown->color = engine::Color::Bytes(77, 77, 77);
   if (slot->word) slot->word->color = engine::Color::Bytes(115, 42, 0);
+  if (slot->lockMark) slot->lockMark->SetActive(true);
   return true;
 }
 

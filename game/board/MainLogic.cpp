@@ -10,6 +10,7 @@
 #include "board/CreateButtonEmptyLetters.h"
 #include "board/CreateButtonWithText.h"
 #include "hints/SkipWord.h"
+#include "menus/LevelComletedPanelWindow.h"
 #include "photos/CreateButtonWithImage.h"
 #include "photos/ImageComponents.h"
 #include "sound/WinSound.h"
@@ -114,11 +115,42 @@ void MainLogic::SuffleTransform() {
   }
 }
 
+void MainLogic::MarkWrong() {
+  rowWrong = true;
+  if (!AcceptAnswer) return;
+  if (auto* anim = AcceptAnswer->GetComponent<engine::Animation>()) anim->Play("AcceptAnswer_red");
+  if (auto* source = AcceptAnswer->GetComponent<engine::AudioSource>()) {
+    saves->LoadSave();
+    if (saves->sound) source->Play();
+  }
+}
+
+void MainLogic::ClearWrong() {
+  rowWrong = false;
+  if (!AcceptAnswer) return;
+  if (auto* anim = AcceptAnswer->GetComponent<engine::Animation>()) anim->Play("AcceptAnswer_clear");
+}
+
+engine::Routine MainLogic::CountCoinsUp(int from, int to) {
+  const int run = ++countUpRun;
+  const int steps = std::max(1, to - from);
+  const float step = kCountUpSeconds / static_cast<float>(steps);
+  std::u16string shown = coinsText ? coinsText->text : u"";
+  for (int k = 1; k <= steps; ++k) {
+    co_await engine::WaitForSeconds(step);
+    // A newer count, or a hint that showed its own balance, has the counter now.
+    if (!coinsText || run != countUpRun || coinsText->text != shown) co_return;
+    shown = Decimal(k == steps ? to : from + k);
+    coinsText->text = shown;
+  }
+}
+
 void MainLogic::Update() {
   if (!buttonWithText || !buttonEmptyLetters) return;
   const int L = Translation::languageindex;
   const int i = buttonWithText->saveInt;
   const std::u16string& w = buttonWithText->CurrentWord();
+  if (rowWrong && Translation::lettersinWord != static_cast<int>(w.size())) ClearWrong();
   if (w.empty() || Translation::lettersinWord != static_cast<int>(w.size()) || !buttonWithText->newclick) return;
 
   std::u16string joined;
@@ -149,12 +181,16 @@ void MainLogic::Update() {
     if (i >= 0 && i < saves->saveInt[L].Count()) saves->saveInt[L].Set(i, 0);
     const auto& points = Translation::m_points;
     int p = points[static_cast<size_t>(std::min<int>(Translation::LevelIndex, static_cast<int>(points.size()) - 1))];
+    const int before = saves->coins;
     saves->AddCoins(p);
     const bool levelDone = countguess + 1 >= WordCount();
     const bool rated = saves->rate;
     if (levelDone) saves->CompleteLevel();
     saves->ValueSave();
-    if (coinsText) coinsText->text = Decimal(saves->coins);
+    StartRoutine(CountCoinsUp(before, saves->coins));
+    if (LevelComletedPanel) {
+      if (auto* dialog = LevelComletedPanel->GetComponent<LevelComletedPanelWindow>()) dialog->ShowSolved(w, p);
+    }
 
     buttonWithText->ClearTiles();
 
@@ -181,8 +217,8 @@ void MainLogic::Update() {
       }
     }
     if (levelDone && !rated) ShowPanel(RatePanel, "RatePanel_start");
-  } else if (AcceptAnswer) {
-    if (auto* anim = AcceptAnswer->GetComponent<engine::Animation>()) anim->Play("AcceptAnswer_red");
+  } else {
+    MarkWrong();
   }
   buttonWithText->newclick = false;
   GetEngine().log.Info("work");
@@ -237,7 +273,10 @@ void MainLogic::_WordIsFinded() {
   } else {
     created = buttonWithText->CreatorText(-1);
   }
-  if (created) buttonEmptyLetters->CreatorEmpty(buttonWithText->saveInt);
+  if (created) {
+    buttonEmptyLetters->CreatorEmpty(buttonWithText->saveInt);
+    if (buttonWithImage) buttonWithImage->FrameCurrent();
+  }
   if (LevelComletedPanel) LevelComletedPanel->SetActive(false);
 }
 

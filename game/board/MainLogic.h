@@ -33,6 +33,11 @@ class MainLogic : public engine::Component {
   void _WordIsFinded();
 
   int CountGuess() const { return countguess; }
+  // A wrong full row stays marked until a letter changes.
+  bool RowMarkedWrong() const { return rowWrong; }
+
+  // The coin counter runs up to a new balance in this time at most.
+  static constexpr float kCountUpSeconds = 0.5f;
 
  protected:
   void Awake() override;
@@ -47,6 +52,10 @@ class MainLogic : public engine::Component {
   void ShowPanel(engine::Object* panel, const char* clip);
   std::vector<engine::Object*> PhotoCells() const;
   int WordCount() const;
+  // A rejected row: the band stays red and the row shakes, with the error sound.
+  void MarkWrong();
+  void ClearWrong();
+  engine::Routine CountCoinsUp(int from, int to);
 
   std::optional<SaveValue> saves;
   WinSound* winSound = nullptr;
@@ -55,5 +64,7 @@ class MainLogic : public engine::Component {
   CreateButtonWithImage* buttonWithImage = nullptr;
   CreateButtonEmptyLetters* buttonEmptyLetters = nullptr;
   int countguess = 0;
+  bool rowWrong = false;
+  int countUpRun = 0;
 };
 

@@ -26,6 +26,12 @@ constexpr std::array<std::array<RowTexts, HintPanelWindow::kRows>, SaveValue::kL
 
 std::u16string Decimal(int32_t value) { return engine::Utf8ToUtf16(std::to_string(value)); }
 
+int32_t PriceOf(size_t row) {
+  if (row == 0) return Translation::ForLevel(Translation::smallcoi);
+  if (row == 1) return Translation::ForLevel(Translation::bigcoi);
+  return 0;
+}
+
 }  // namespace
 
 void HintPanelWindow::Awake() {
@@ -54,6 +60,39 @@ void HintPanelWindow::Awake() {
   if (CoinsText[0]) CoinsText[0]->text = Decimal(reveal);
   if (CoinsText[1]) CoinsText[1]->text = Decimal(removal);
   if (CoinsText[2]) CoinsText[2]->text = std::u16string(Translation::ForLanguage(Translation::m_free));
+}
+
+void HintPanelWindow::OnEnable() {
+  if (!saves) saves.emplace(GetEngine());
+  ShowPrices();
+}
+
+bool HintPanelWindow::Affordable(size_t row) {
+  if (!saves) saves.emplace(GetEngine());
+  saves->LoadSave();
+  return saves->coins >= PriceOf(row);
+}
+
+void HintPanelWindow::ShowPrices() {
+  if (!saves) saves.emplace(GetEngine());
+  saves->LoadSave();
+  for (size_t i = 0; i < kRows; ++i) {
+    const bool ok = saves->coins >= PriceOf(i);
+    if (Offer[i]) {
+      if (auto* face = Offer[i]->GetComponent<engine::Image>()) face->color = ok ? offerColor : offerOffColor;
+    }
+    if (CoinsText[i]) CoinsText[i]->color = ok ? priceColor : shortPriceColor;
+    if (CoinMark[i]) CoinMark[i]->SetActive(ok);
+    if (ShortMark[i]) ShortMark[i]->SetActive(!ok);
+  }
+}
+
+void HintPanelWindow::NotEnoughCoins(size_t row) {
+  if (row >= kRows || !Offer[row]) return;
+  GetEngine().log.Info("not enough coins");
+  if (auto* anim = Offer[row]->GetComponent<engine::Animation>()) anim->Play(Offer[row]->Name() + "_short");
+  if (!saves) saves.emplace(GetEngine());
+  panel::PlaySound(Offer[row], *saves);
 }
 
 void HintPanelWindow::Close() {

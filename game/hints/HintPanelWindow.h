@@ -22,6 +22,22 @@ class HintPanelWindow : public engine::Component {
   std::array<engine::Text*, kRows> BigText{};
   std::array<engine::Text*, kRows> SmallText{};
   std::array<engine::Text*, kRows> CoinsText{};
+  // The rows, their coin marks and the marks shown instead when the player
+  // cannot pay; the colours of a price that can and cannot be paid.
+  std::array<engine::Object*, kRows> Offer{};
+  std::array<engine::Object*, kRows> CoinMark{};
+  std::array<engine::Object*, kRows> ShortMark{};
+  engine::Color offerColor;
+  engine::Color offerOffColor;
+  engine::Color priceColor;
+  engine::Color shortPriceColor;
+
+  // Whether the player's coins pay for row `row` (the shuffle is free).
+  bool Affordable(size_t row);
+  // Draws each paid row enabled or disabled by the player's coins.
+  void ShowPrices();
+  // The cue of a row the player cannot pay for: the row shakes and the error sound plays.
+  void NotEnoughCoins(size_t row);
 
   void Close();
   // Plays "HintPanel_close"; the clip's end closes the panel.
@@ -32,6 +48,8 @@ class HintPanelWindow : public engine::Component {
   // The panel is hidden when the scene opens, so this runs when it is first
   // shown: the labels are filled once, for the language and level of the scene.
   void Awake() override;
+  // Every time it is shown: the balance may have changed since.
+  void OnEnable() override;
 
  private:
   std::optional<SaveValue> saves;

@@ -5,6 +5,7 @@
 
 #include "board/CreateButtonEmptyLetters.h"
 #include "board/CreateButtonWithText.h"
+#include "photos/CreateButtonWithImage.h"
 #include "state/Translation.h"
 
 void SkipWord::Awake() { saves.emplace(GetEngine()); }
@@ -12,6 +13,7 @@ void SkipWord::Awake() { saves.emplace(GetEngine()); }
 void SkipWord::Start() {
   buttonWithText = GetComponent<CreateButtonWithText>();
   buttonEmptyLetters = GetComponent<CreateButtonEmptyLetters>();
+  buttonWithImage = GetComponent<CreateButtonWithImage>();
 }
 
 void SkipWord::Skip() {
@@ -54,6 +56,9 @@ void SkipWord::Skip() {
   buttonWithText->ClearTiles();
   buttonEmptyLetters->ClearSlots();
   Translation::lettersinWord = 0;
-  if (buttonWithText->CreatorText(skipInt)) buttonEmptyLetters->CreatorEmpty(buttonWithText->saveInt);
+  if (!buttonWithText->CreatorText(skipInt)) return;
+  buttonEmptyLetters->CreatorEmpty(buttonWithText->saveInt);
+  // The frame follows the word the row now belongs to, or the screen shows the wrong current photo.
+  if (buttonWithImage) buttonWithImage->FrameCurrent();
 }
 

@@ -9,6 +9,7 @@
 
 class CreateButtonWithText;
 class CreateButtonEmptyLetters;
+class CreateButtonWithImage;
 
 class SkipWord : public engine::Component {
  public:
@@ -26,5 +27,6 @@ class SkipWord : public engine::Component {
   std::optional<SaveValue> saves;
   CreateButtonWithText* buttonWithText = nullptr;
   CreateButtonEmptyLetters* buttonEmptyLetters = nullptr;
+  CreateButtonWithImage* buttonWithImage = nullptr;
 };
 

@@ -77,6 +77,16 @@ void LevelBuild::CreateLevelClone(int32_t ind, const std::u16string& leveltext, 
   if (button) {
     button->AddListener([this, ind] { OpenLevel(ind); });
   }
+  if (parts->nudge) {
+    parts->nudge->GameObject()->SetActive(ind != reached);
+    engine::Ref<engine::Object> self(cell);
+    parts->nudge->AddListener([self] {
+      engine::Object* c = self.Get();
+      if (!c) return;
+      SoundMain::ClickSound(c->GetEngine());
+      if (auto* anim = c->GetComponent<engine::Animation>()) anim->Play("LevelCell_shake");
+    });
+  }
 }
 
 void LevelBuild::OpenLevel(int32_t level) {

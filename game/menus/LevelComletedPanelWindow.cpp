@@ -3,6 +3,8 @@
 
 #include "state/Translation.h"
 
+#include <engine/Unicode.h>
+
 void LevelComletedPanelWindow::Awake() {
   m_bravoText = {{
       {u"Excellent!", u"Perfect!", u"Well done!", u"Good job!"},
@@ -22,6 +24,11 @@ void LevelComletedPanelWindow::TextRandom() {
     bravoText->text = list[static_cast<size_t>(GetEngine().random.Range(0, static_cast<int>(list.size())))];
   }
   if (nextText) nextText->text = std::u16string(Translation::ForLanguage(Translation::m_nxt));
+}
+
+void LevelComletedPanelWindow::ShowSolved(const std::u16string& word, int paid) {
+  if (wordText) wordText->text = engine::ToUpper(word);
+  if (paidText) paidText->text = u"+" + engine::Utf8ToUtf16(std::to_string(paid));
 }
 
 void LevelComletedPanelWindow::Close() {

@@ -12,6 +12,11 @@ class LevelComletedPanelWindow : public engine::Component {
   engine::Object* LevelComletedPanel = nullptr;
   engine::Text* bravoText = nullptr;
   engine::Text* nextText = nullptr;
+  engine::Text* wordText = nullptr;  // the word just solved
+  engine::Text* paidText = nullptr;  // the coins it paid, "+3"
+
+  // Fills the dialog for the word just solved and the coins it paid.
+  void ShowSolved(const std::u16string& word, int paid);
 
   void TextRandom();
   // Draws a new praise (the dialog has no closing clip).

@@ -11,4 +11,7 @@ class LevelPrefabComponent : public engine::Component {
   engine::Text* levelText = nullptr;
   engine::Slider* slider = nullptr;  // words solved in the level
   engine::Image* sliderFill = nullptr;
+  // Covers a cell that does not open (locked or completed) and answers a tap
+  // with a click and the cell's "LevelCell_shake" clip, so the tap is not lost.
+  engine::Button* nudge = nullptr;
 };

@@ -10,6 +10,8 @@
 #include "sound/SoundMain.h"
 #include "state/Translation.h"
 
+#include <engine/Unicode.h>
+
 using engine::Object;
 
 namespace {
@@ -138,12 +140,28 @@ void CreateButtonWithImage::ChooseImage(const std::vector<Object*>* check, int i
     if (!cell) continue;
     if (auto* ic = cell->GetComponent<ImageComponents>()) ic->click = false;
     if (auto* frame = cell->GetComponent<engine::Image>()) frame->color = engine::Color::White();
+    if (auto* ic = cell->GetComponent<ImageComponents>(); ic && ic->currentRing) ic->currentRing->SetActive(false);
   }
   // A level with fewer photos than words has no cell for some words: nothing to frame.
   if (index < 0 || static_cast<size_t>(index) >= check->size() || !(*check)[static_cast<size_t>(index)]) return;
   Object* chosen = (*check)[static_cast<size_t>(index)];
   if (auto* frame = chosen->GetComponent<engine::Image>()) frame->color = engine::Color::Green();
-  if (auto* ic = chosen->GetComponent<ImageComponents>()) ic->click = true;
+  if (auto* ic = chosen->GetComponent<ImageComponents>()) {
+    ic->click = true;
+    if (ic->currentRing) ic->currentRing->SetActive(true);
+  }
+}
+
+void CreateButtonWithImage::FrameCurrent() {
+  if (!crBtText) return;
+  auto cells = Cells();
+  ChooseImage(&cells, crBtText->saveInt);
+}
+
+bool CreateButtonWithImage::IsSolved(int word) {
+  saves->LoadSave();
+  const auto& state = saves->saveInt[Translation::languageindex];
+  return word >= 0 && word < state.Count() && state[word] == 0;
 }
 
 engine::Routine CreateButtonWithImage::ImageIsSolved() {
@@ -180,7 +198,13 @@ void CreateButtonWithImage::TapCell(Object* cell) {
   auto* ic = cell->GetComponent<ImageComponents>();
   if (!ic) return;
   SoundMain::ClickSound(GetEngine());
-  if (!ic->click) {
+  const bool solved = IsSolved(ic->index);
+  if (bigAnswer) {
+    const bool known = crBtText && ic->index >= 0 && static_cast<size_t>(ic->index) < crBtText->textingame.size();
+    bigAnswer->text = solved && known ? engine::ToUpper(crBtText->textingame[static_cast<size_t>(ic->index)]) : u"";
+    bigAnswer->GameObject()->SetActive(!bigAnswer->text.empty());
+  }
+  if (!ic->click && !solved) {
     auto cells = Cells();
     if (mainLogic) mainLogic->WordIsFinded(ic->index, &cells);
     ic->click = true;

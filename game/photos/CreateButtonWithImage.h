@@ -20,6 +20,8 @@ class CreateButtonWithImage : public engine::Component {
   engine::Image* bigimage = nullptr;
   engine::Image* bigImageposition = nullptr;
   engine::Object* BigImagePanel = nullptr;
+  // The answer shown under a zoomed photo whose word is solved; empty for an open word.
+  engine::Text* bigAnswer = nullptr;
   engine::Vec2 slicetiledposition{0, 0};
   bool click = false;
   bool click2 = false;
@@ -32,8 +34,12 @@ class CreateButtonWithImage : public engine::Component {
   void ChooseImage(const std::vector<engine::Object*>* check, int index);
   void BigImage();
   void SmallImage();
-  // Tap handlers, bound when the cells and the zoom are made.
+  // Tap handlers, bound when the cells and the zoom are made. A solved
+  // photo only zooms, with its answer: its word cannot pay again, so it never
+  // becomes the current word.
   void TapCell(engine::Object* cell);
+  // Frames the cell of the current word, without zooming it (after a skip).
+  void FrameCurrent();
   void CloseZoom();
 
   // The grid's shape: columns, cell size and spacing.
@@ -64,6 +70,7 @@ class CreateButtonWithImage : public engine::Component {
   engine::Animation* ZoomAnimation() const;
   std::vector<engine::Object*> Cells() const;
   void FitCellsToGrid();
+  bool IsSolved(int word);
 
   std::optional<SaveValue> saves;
   MainLogic* mainLogic = nullptr;

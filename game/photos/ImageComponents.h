@@ -8,6 +8,8 @@ class ImageComponents : public engine::Component {
   engine::Object* imageObject = nullptr;  // holds the clips "ImageObject_start" and "ImageObject_imsolved"
   engine::Image* image = nullptr;         // the photo; its object carries the cell's button
   engine::Image* imSolved = nullptr;      // the solved mark, inactive until the word is solved
+  // The thick ring around the current cell: the frame's colour alone would not tell it apart.
+  engine::Object* currentRing = nullptr;
   int index = -1;
   bool click = false;  // the current (highlighted) cell
 };

@@ -28,7 +28,7 @@ struct Face {
   Color face;
   Color text;
 };
-constexpr Face kPlayFace{colors::kAccent, colors::kSlotText};                       // 6.5:1
+constexpr Face kPlayFace{colors::kAccent, colors::kText};                           // 5.4:1
 constexpr Face kLanguageFace{Color::Bytes(0, 110, 100), colors::kText};             // 6.2:1
 constexpr Face kOurGamesFace{Color::Bytes(30, 100, 170), colors::kText};            // 6.1:1
 constexpr Face kResetFace{Color::Bytes(160, 40, 40), colors::kText};                // 7.4:1
@@ -237,6 +237,8 @@ void BuildHomeScene(Object& root, const GameAssets& assets, int levels) {
   window->progressText = settings->progressText;
   window->numberLevel = levels;
   settings->ResetProgressPanel = window->GameObject();
+  RoundButtons(&root, assets);
+  Round(window->GameObject()->FindPath("Card"), assets);
 }
 
 }  // namespace scenes

@@ -44,9 +44,9 @@ void AddMenuSound(Object& root, const GameAssets& assets) {
   sound->AddComponent<DoNotDelete>();
 }
 
-engine::Template LanguageButtonTemplate() {
-  return {"LanguageButton", [](Object& button) {
-            button.AddComponent<engine::Image>();  // coloured by the menu
+engine::Template LanguageButtonTemplate(engine::PictureRef face) {
+  return {"LanguageButton", [face](Object& button) {
+            button.AddComponent<engine::Image>()->picture = face;  // coloured by the menu
             button.AddComponent<engine::Button>();
             button.AddComponent<ScaleObj>();
             Label(&button, "Text", RectTransform::Fill(), u"", 64, colors::kText, engine::TextAnchor::MiddleCenter, true);
@@ -70,7 +70,7 @@ void BuildLanguageMenuScene(Object& root, const GameAssets& assets) {
   // save file exists by the time the switch reads it.
   auto* menu = root.AddChild("LanguageMenu")->AddComponent<LanguageButton>();
   menu->langTransform = list;
-  menu->langPrefab = LanguageButtonTemplate();
+  menu->langPrefab = LanguageButtonTemplate(RoundFace(kButtonSize, assets));
   menu->col.assign(kButtonColours.begin(), kButtonColours.end());
 
   AddMenuSound(root, assets);

@@ -14,7 +14,8 @@ namespace scenes {
 void AddMenuSound(engine::Object& root, const scenekit::GameAssets& assets);
 
 // One language button: its face takes the colour, its label the language's name.
-engine::Template LanguageButtonTemplate();
+// `face`: the picture of the button's face (a rounded shape the menu tints), or none for a plain one.
+engine::Template LanguageButtonTemplate(engine::PictureRef face = {});
 void BuildLanguageMenuScene(engine::Object& root, const scenekit::GameAssets& assets);
 
 }  // namespace scenes

@@ -41,54 +41,60 @@ GridShape ShapeFor(int levels) {
 
 }  // namespace
 
-engine::Template LevelCellTemplate() {
-  return {"LevelCell", [](Object& cell) {
-            cell.AddComponent<engine::Image>()->color = colors::kAccent;  // tinted per level
+// A rectangle given as fractions of its parent.
+static RectTransform Part(float x0, float y0, float x1, float y1) {
+  RectTransform r = RectTransform::Fill();
+  r.anchorMin = {x0, y0};
+  r.anchorMax = {x1, y1};
+  r.sizeDelta = {0, 0};
+  return r;
+}
+
+engine::Template LevelCellTemplate(const GameAssets& assets, engine::PictureRef face) {
+  return {"LevelCell", [assets, face](Object& cell) {
+            auto* tint = cell.AddComponent<engine::Image>();
+            tint->color = colors::kAccent;  // tinted per level
+            tint->picture = face;
             cell.AddComponent<engine::Button>();
             auto* parts = cell.AddComponent<LevelPrefabComponent>();
             // Sizes are fractions of the cell, so one template serves every grid shape.
-            RectTransform thumb = RectTransform::Fill();
-            thumb.anchorMin = {0.1f, 0.06f};
-            thumb.anchorMax = {0.9f, 0.62f};
-            thumb.sizeDelta = {0, 0};
-            Object* backdrop = Panel(&cell, "Backdrop", thumb, colors::kSlot);
+            Object* backdrop = Panel(&cell, "Backdrop", Part(0.1f, 0.06f, 0.9f, 0.62f), colors::kSlot);
             Object* photo = backdrop->AddChild("Thumb", RectTransform::Fill());
             parts->fullImage = photo->AddComponent<engine::Image>();
             parts->fullImage->preserveAspect = true;
 
-            RectTransform label = RectTransform::Fill();
-            label.anchorMin = {0.02f, 0.64f};
-            label.anchorMax = {0.98f, 0.82f};
-            label.sizeDelta = {0, 0};
-            parts->levelText = Label(&cell, "LevelText", label, u"", 40, colors::kText, engine::TextAnchor::MiddleCenter, true);
+            // A level not reached yet: the cell dims under a padlock; its label, drawn later, stays readable.
+            Object* lock = Panel(&cell, "Lock", RectTransform::Fill(), colors::kDim);
+            parts->lockIm = lock->GetComponent<engine::Image>();
+            parts->lockIm->picture = face;  // the dim follows the cell's corners
+            Icon(lock, "Padlock", Part(0.25f, 0.12f, 0.75f, 0.56f), assets.Picture("lock"));
+            lock->SetActive(false);
 
-            RectTransform bar = RectTransform::Fill();
-            bar.anchorMin = {0.1f, 0.86f};
-            bar.anchorMax = {0.9f, 0.93f};
-            bar.sizeDelta = {0, 0};
-            Object* sliderObj = Panel(&cell, "Slider", bar, colors::kBar);
+            // The level tints are light and dark alike: the label sits on its own dark plate.
+            Object* plate = Panel(&cell, "LabelPlate", Part(0.04f, 0.65f, 0.96f, 0.83f), colors::kBar);
+            parts->levelText =
+                Label(plate, "LevelText", Part(0.04f, 0, 0.96f, 1), u"", 40, colors::kText, engine::TextAnchor::MiddleCenter, true);
+            parts->levelText->wrap = false;
+
+            Object* sliderObj = Panel(&cell, "Slider", Part(0.1f, 0.86f, 0.9f, 0.93f), colors::kBar);
             parts->slider = sliderObj->AddComponent<engine::Slider>();
             parts->slider->maxValue = 20;
             Object* fill = Panel(sliderObj, "Fill", RectTransform::Fill(), colors::kCoin);
             parts->slider->fillRect = fill;
             parts->sliderFill = fill->GetComponent<engine::Image>();
 
-            RectTransform corner = RectTransform::Fill();
-            corner.anchorMin = {0.68f, 0.02f};
-            corner.anchorMax = {0.98f, 0.26f};
-            corner.sizeDelta = {0, 0};
-            Object* check = Panel(&cell, "Check", corner, colors::kAccent);
-            Label(check, "Mark", RectTransform::Fill(), u"✓", 44, colors::kText, engine::TextAnchor::MiddleCenter, true);
+            Object* check = Icon(&cell, "Check", Part(0.66f, 0.0f, 1.0f, 0.27f), assets.Picture("check"));
             parts->check = check->GetComponent<engine::Image>();
             check->SetActive(false);
 
-            // A level not reached yet: the cell dims under a padlock.
-            Object* lock = Panel(&cell, "Lock", RectTransform::Fill(), colors::kDim);
-            parts->lockIm = lock->GetComponent<engine::Image>();
-            Object* shackle = Panel(lock, "Shackle", RectTransform::At({0.5f, 0.5f}, {0, -38}, {56, 64}), colors::kMuted);
-            Panel(shackle, "Hole", RectTransform::At({0.5f, 0.5f}, {0, 8}, {30, 48}), colors::kBar);
-            Panel(lock, "Body", RectTransform::At({0.5f, 0.5f}, {0, 16}, {84, 64}), colors::kMuted);
-            lock->SetActive(false);
+            // Above everything: answers taps on cells that do not open.
+            Object* nudge = Panel(&cell, "Nudge", RectTransform::Fill(), engine::Color::Clear(), true);
+            parts->nudge = nudge->AddComponent<engine::Button>();
+            nudge->SetActive(false);
+
+            auto* anim = cell.AddComponent<engine::Animation>();
+            anim->AddClip(Clip("LevelCell_shake",
+                               {{"", engine::TrackProperty::OffsetX, {{0, 0}, {0.05f, -12}, {0.15f, 12}, {0.22f, -5}, {0.26f, 0}}}}));
           }};
 }
 
@@ -111,7 +117,7 @@ void BuildLevelSelectScene(Object& root, const GameAssets& assets, int levels) {
 
   auto* build = root.AddChild("LevelBuild")->AddComponent<LevelBuild>();
   build->Tlevel = grid;
-  build->PrLevel = LevelCellTemplate();
+  build->PrLevel = LevelCellTemplate(assets, RoundFace(shape.cell, assets));
   build->chooseLevel = title;
   build->colLevel = levels;
 }

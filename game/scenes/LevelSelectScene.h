@@ -8,7 +8,8 @@
 namespace scenes {
 
 // The level cell: tinted background, thumbnail, label, progress slider, completed and lock marks.
-engine::Template LevelCellTemplate();
+// `face`: the rounded face of the cell's size, or none for square corners.
+engine::Template LevelCellTemplate(const scenekit::GameAssets& assets, engine::PictureRef face = {});
 // `levels` cells, sized so that all of them fit on the screen.
 void BuildLevelSelectScene(engine::Object& root, const scenekit::GameAssets& assets, int levels);
 

@@ -3,6 +3,7 @@
 
 #include "ads/AdMAnager.h"
 #include "board/ButtonEmptyPrefab.h"
+#include "board/KeyboardTyping.h"
 #include "board/CreateButtonEmptyLetters.h"
 #include "board/CreateButtonWithText.h"
 #include "board/MainLogic.h"
@@ -30,6 +31,8 @@ using engine::Color;
 using engine::Object;
 using engine::RectTransform;
 using engine::TrackProperty;
+using engine::kCanvasHeight;
+using engine::kCanvasWidth;
 using namespace scenekit;
 
 namespace {
@@ -47,17 +50,20 @@ RectTransform Inset(float by) {
 // its "_start" clip (the card pops in) and, when `onClosed` is given, its
 // "_close" clip (the card shrinks away) whose end calls `onClosed`.
 Object* DialogRoot(Object* root, const std::string& name, float cardHeight, Object** card,
-                   std::function<void(Object&)> onClosed = {}) {
+                   std::function<void(Object&)> onClosed = {}, std::function<void(Object&)> onOpened = {}) {
   Object* dialog = Panel(root, name, RectTransform::Fill(), colors::kDim, true);
   dialog->SetActive(false);
   *card = Panel(dialog, "Card", RectTransform::At({0.5f, 0.5f}, {0, 0}, {900, cardHeight}), colors::kDialog, true);
   auto* anim = dialog->AddComponent<engine::Animation>();
-  anim->AddClip(Clip(name + "_start", {{"Card", TrackProperty::Scale, {{0, 0.6f}, {0.12f, 1.05f}, {0.2f, 1}}},
-                                       {"", TrackProperty::Alpha, {{0, 0}, {0.15f, 0.66f}}}}));
+  const std::initializer_list<TrackSpec> opening = {{"Card", TrackProperty::Scale, {{0, 0.6f}, {0.12f, 1.05f}, {0.2f, 1}}},
+                                                    {"", TrackProperty::Alpha, {{0, 0}, {0.15f, 0.8f}}}};
+  // The dialog's own sound comes with its opening.
+  anim->AddClip(onOpened ? ClipWithEvent(name + "_start", opening, 0, "SoundPlay", std::move(onOpened))
+                         : Clip(name + "_start", opening));
   if (onClosed) {
     anim->AddClip(ClipWithEvent(name + "_close",
                                 {{"Card", TrackProperty::Scale, {{0, 1}, {0.15f, 0.5f}}},
-                                 {"", TrackProperty::Alpha, {{0, 0.66f}, {0.15f, 0}}}},
+                                 {"", TrackProperty::Alpha, {{0, 0.8f}, {0.15f, 0}}}},
                                 0.15f, "Close", std::move(onClosed)));
   }
   return dialog;
@@ -71,11 +77,23 @@ std::function<void(Object&)> ClosedBy() {
   };
 }
 
+// The opening of a dialog: its window plays the dialog's own sound.
+template <class Window>
+std::function<void(Object&)> SoundOf() {
+  return [](Object& self) {
+    if (auto* w = self.GetComponent<Window>()) w->SoundPlay();
+  };
+}
+
+// The photo cell's white frame, and how far the current cell's ring reaches past it.
+constexpr float kFrame = 8;
+constexpr float kCurrentRing = 6;
+
 // The rewarded-video offer in the bottom bar: a coin, "+20" and a play mark.
 // Hidden until the ad manager has a video ready; it pops in with "ADSButton_start".
 Object* VideoButton(Object* bar, const GameAssets& assets, AdMAnager* ads) {
   // A light face, so that the golden coin stands out.
-  engine::Button* button = TextButton(bar, "ADSButton", RectTransform::At({0.5f, 0.5f}, {0, 0}, {320, 130}), u"",
+  engine::Button* button = TextButton(bar, "ADSButton", RectTransform::At({0.5f, 0.5f}, {0, 0}, {320, 140}), u"",
                                       colors::kSlot, colors::kSlotText, 56, {});
   Object* o = button->GameObject();
   o->FindPath("Text")->SetActive(false);
@@ -99,7 +117,7 @@ Object* VideoButton(Object* bar, const GameAssets& assets, AdMAnager* ads) {
     }
   });
   o->SetActive(false);
-  return o;
+  return Round(o, assets);
 }
 
 }  // namespace
@@ -122,26 +140,35 @@ engine::Template TileTemplate() {
 
             auto* anim = tile.AddComponent<engine::Animation>();
             anim->AddClip(Clip("Buttontext_start", {{"", TrackProperty::Scale, {{0, 0}, {0.12f, 1.12f}, {0.2f, 1}}}}));
-            // Placed: the tile dims where it stands; taken back: it lights up again.
-            anim->AddClip(Clip("Buttontext_one", {{"Full", TrackProperty::Alpha, {{0, 1}, {0.12f, 0.3f}}},
-                                                  {"TextBut", TrackProperty::Alpha, {{0, 1}, {0.12f, 0.3f}}},
-                                                  {"TextDown", TrackProperty::Alpha, {{0, 1}, {0.12f, 0.3f}}}}));
-            anim->AddClip(Clip("Buttontext_two", {{"Full", TrackProperty::Alpha, {{0, 0.3f}, {0.12f, 1}}},
-                                                  {"TextBut", TrackProperty::Alpha, {{0, 0.3f}, {0.12f, 1}}},
-                                                  {"TextDown", TrackProperty::Alpha, {{0, 0.3f}, {0.12f, 1}}}}));
+            // Placed: the tile fades where it stands, its letter still readable; taken back: it lights up again.
+            anim->AddClip(Clip("Buttontext_one", {{"", TrackProperty::Alpha, {{0, 1}, {0.12f, 0.35f}}},
+                                                  {"Full", TrackProperty::Alpha, {{0, 1}, {0.12f, 0.35f}}},
+                                                  {"TextBut", TrackProperty::Alpha, {{0, 1}, {0.12f, 0.75f}}},
+                                                  {"TextDown", TrackProperty::Alpha, {{0, 1}, {0.12f, 0}}}}));
+            anim->AddClip(Clip("Buttontext_two", {{"", TrackProperty::Alpha, {{0, 0.35f}, {0.12f, 1}}},
+                                                  {"Full", TrackProperty::Alpha, {{0, 0.35f}, {0.12f, 1}}},
+                                                  {"TextBut", TrackProperty::Alpha, {{0, 0.75f}, {0.12f, 1}}},
+                                                  {"TextDown", TrackProperty::Alpha, {{0, 0}, {0.12f, 1}}}}));
             anim->AddClip(Clip("Buttontext_shake",
                                {{"", TrackProperty::OffsetX, {{0, 0}, {0.06f, -14}, {0.18f, 14}, {0.26f, -6}, {0.3f, 0}}}}));
           }};
 }
 
-engine::Template SlotTemplate() {
-  return {"EmptyTile", [](Object& slotObj) {
+engine::Template SlotTemplate(const GameAssets& assets) {
+  return {"EmptyTile", [assets](Object& slotObj) {
             auto* img = slotObj.AddComponent<engine::Image>();
             img->color = colors::kSlot;
             slotObj.AddComponent<engine::Button>();
             auto* slot = slotObj.AddComponent<ButtonEmptyPrefab>();
             slot->word = Label(&slotObj, "Word", RectTransform::Fill(), u"", 90, colors::kSlotText,
                                engine::TextAnchor::MiddleCenter, true);
+            // A revealed letter is locked in its slot: a small padlock in the corner says so.
+            RectTransform corner = RectTransform::Fill();
+            corner.anchorMin = {0.6f, 0.72f};
+            corner.anchorMax = {0.98f, 0.98f};
+            corner.sizeDelta = {0, 0};
+            slot->lockMark = Icon(&slotObj, "Lock", corner, assets.Picture("lock"));
+            slot->lockMark->SetActive(false);
             auto* anim = slotObj.AddComponent<engine::Animation>();
             anim->AddClip(Clip("EmptyTile_start", {{"", TrackProperty::Scale, {{0, 0}, {0.15f, 1}}}}));
             // A letter arrives: the slot pulses and shows it; it leaves: the letter fades out.
@@ -151,13 +178,17 @@ engine::Template SlotTemplate() {
           }};
 }
 
-engine::Template PhotoCellTemplate() {
-  return {"ImageObject", [](Object& cell) {
+engine::Template PhotoCellTemplate(const GameAssets& assets) {
+  return {"ImageObject", [assets](Object& cell) {
             cell.AddComponent<engine::Image>()->color = Color::White();  // the frame
             auto* ic = cell.AddComponent<ImageComponents>();
+            // The current cell's frame is thick as well as green, reaching into the grid's spacing.
+            Object* ring = Panel(&cell, "CurrentFrame", Inset(-kCurrentRing), Color::Green());
+            ring->SetActive(false);
+            ic->currentRing = ring;
             // Pictures may be transparent: a light card keeps the frame's colour to the frame.
-            Panel(&cell, "Backdrop", Inset(8), colors::kSlot);
-            Object* photo = cell.AddChild("Photo", Inset(8));
+            Panel(&cell, "Backdrop", Inset(kFrame), colors::kSlot);
+            Object* photo = cell.AddChild("Photo", Inset(kFrame));
             ic->imageObject = photo;
             ic->image = photo->AddComponent<engine::Image>();
             ic->image->preserveAspect = false;
@@ -165,8 +196,7 @@ engine::Template PhotoCellTemplate() {
             auto* photoAnim = photo->AddComponent<engine::Animation>();
             photoAnim->AddClip(Clip("ImageObject_start", {{"", TrackProperty::Scale, {{0, 0}, {0.12f, 1.08f}, {0.2f, 1}}}}));
             photoAnim->AddClip(Clip("ImageObject_imsolved", {{"", TrackProperty::Alpha, {{0, 1}, {0.3f, 0.55f}}}}));
-            Object* mark = Panel(&cell, "Solved", RectTransform::At({1, 1}, {-30, -30}, {56, 56}), colors::kAccent);
-            Label(mark, "Check", RectTransform::Fill(), u"✓", 44, colors::kText, engine::TextAnchor::MiddleCenter, true);
+            Object* mark = Icon(&cell, "Solved", RectTransform::At({1, 1}, {-34, -34}, {72, 72}), assets.Picture("check"));
             ic->imSolved = mark->GetComponent<engine::Image>();
             mark->SetActive(false);
             auto* anim = cell.AddComponent<engine::Animation>();
@@ -175,62 +205,54 @@ engine::Template PhotoCellTemplate() {
           }};
 }
 
+namespace {
+
+// The screen from top to bottom: the centre line and height of each band.
+// Everything stays above the advert banner's strip.
+struct Band {
+  float centre;
+  float height;
+};
+constexpr Band kTopBar{70, 140};
+constexpr Band kProgress{180, 60};
+constexpr Band kPhotos{595, 760};     // five columns of 180: 20 photos fill four rows
+constexpr Band kAnswer{1080, 190};    // the tallest slot of the row tables is 182
+constexpr Band kPool{1372, 380};      // two rows of the tallest tiles, 182 each
+constexpr Band kBottomBar{kCanvasHeight - kBannerStripHeight - 90, 180};
+static_assert(kPool.centre + kPool.height / 2 < kBottomBar.centre - kBottomBar.height / 2);
+static_assert(kBottomBar.centre + kBottomBar.height / 2 <= kCanvasHeight - kBannerStripHeight);
+
+RectTransform InBand(Band b, float width) { return TopCentre(b.centre, width, b.height); }
+
+// Bottom-bar buttons: an icon on a rounded-looking face, wide enough for a thumb.
+constexpr engine::Vec2 kBarButton{260, 140};
+constexpr float kBarIcon = 104;
+
+Object* IconButton(Object* parent, const std::string& name, RectTransform rect, const engine::PictureRef& picture,
+                   std::function<void()> onTap, const GameAssets& assets) {
+  Object* o = Panel(parent, name, rect, colors::kButton, true);
+  auto* b = o->AddComponent<engine::Button>();
+  if (onTap) b->AddListener(std::move(onTap));
+  Icon(o, "Icon", RectTransform::At({0.5f, 0.5f}, {0, 0}, {kBarIcon, kBarIcon}), picture);
+  return Round(o, assets);
+}
+
+void BuildTopBar(Object* root, const GameAssets& assets, MainLogic* mainLogic) {
+  Object* bar = Panel(root, "TopBar", InBand(kTopBar, kCanvasWidth), colors::kBar);
+  mainLogic->levelindexText = Label(bar, "LevelText", RectTransform::At({0, 0.5f}, {230, 0}, {380, 100}), u"", 52,
+                                    colors::kText, engine::TextAnchor::MiddleLeft, true);
+  Object* coinBox = Round(Panel(bar, "Coins", RectTransform::At({1, 0.5f}, {-170, 0}, {280, 100}), colors::kBackground), assets);
+  Icon(coinBox, "CoinIcon", RectTransform::At({0, 0.5f}, {50, 0}, {72, 72}), assets.Picture("coin"));
+  mainLogic->coinsText = Label(coinBox, "CoinsText", RectTransform::At({0, 0.5f}, {180, 0}, {170, 90}), u"", 52,
+                               colors::kCoin, engine::TextAnchor::MiddleLeft, true);
+  mainLogic->progresText = Label(root, "ProgressText", InBand(kProgress, 1000), u"", 40, colors::kMuted,
+                                 engine::TextAnchor::MiddleCenter);
+}
+
+}  // namespace
+
 void BuildPlayScene(Object& root, const GameAssets& assets) {
   Panel(&root, "Background", RectTransform::Fill(), colors::kBackground);
-
-  // Top bar: level, coins, progress.
-  Object* bar = Panel(&root, "TopBar", TopCentre(70, 1080, 140), colors::kBar);
-  engine::Text* levelText =
-      Label(bar, "LevelText", RectTransform::At({0, 0.5f}, {230, 0}, {380, 100}), u"", 52, colors::kText,
-            engine::TextAnchor::MiddleLeft, true);
-  Object* coinBox = Panel(bar, "Coins", RectTransform::At({1, 0.5f}, {-170, 0}, {280, 96}), colors::kBackground);
-  Panel(coinBox, "CoinIcon", RectTransform::At({0, 0.5f}, {48, 0}, {64, 64}), colors::kCoin);
-  engine::Text* coinsText = Label(coinBox, "CoinsText", RectTransform::At({0, 0.5f}, {170, 0}, {170, 90}), u"", 52,
-                                  colors::kCoin, engine::TextAnchor::MiddleLeft, true);
-  engine::Text* progressText =
-      Label(&root, "ProgressText", TopCentre(180, 1000, 60), u"", 40, colors::kMuted, engine::TextAnchor::MiddleCenter);
-
-  // Photo board.
-  // Five columns of 180: a level of 20 photos fills four rows.
-  Object* photoGrid = root.AddChild("PhotoGrid", TopCentre(595, 1040, 760));
-  auto* photoLayout = photoGrid->AddComponent<engine::GridLayout>();
-  photoLayout->cellSize = {180, 180};
-  photoLayout->spacing = {12, 12};
-  photoLayout->constraintCount = 5;
-  photoLayout->centerVertically = true;
-
-  // Answer row, its feedback flash, and the tile pool.
-  Object* answerRow = root.AddChild("AnswerRow", TopCentre(1080, 1064, 190));
-  auto* rowLayout = answerRow->AddComponent<engine::GridLayout>();
-  rowLayout->spacing = {4, 0};
-  rowLayout->constraintCount = 28;
-  rowLayout->centerVertically = true;
-  Object* accept = Panel(&root, "AcceptAnswer", TopCentre(1080, 1080, 210), Color::Clear());
-  auto* acceptAnim = accept->AddComponent<engine::Animation>();
-  acceptAnim->AddClip(Clip("AcceptAnswer_green", {{"", TrackProperty::ColorR, {{0, 0.29f}}},
-                                                  {"", TrackProperty::ColorG, {{0, 0.9f}}},
-                                                  {"", TrackProperty::ColorB, {{0, 0.47f}}},
-                                                  {"", TrackProperty::Alpha, {{0, 0}, {0.12f, 0.55f}, {0.5f, 0}}}}));
-  acceptAnim->AddClip(Clip("AcceptAnswer_red", {{"", TrackProperty::ColorR, {{0, 0.95f}}},
-                                                {"", TrackProperty::ColorG, {{0, 0.2f}}},
-                                                {"", TrackProperty::ColorB, {{0, 0.2f}}},
-                                                {"", TrackProperty::Alpha, {{0, 0}, {0.08f, 0.6f}, {0.2f, 0.1f}, {0.3f, 0.6f}, {0.55f, 0}}}}));
-
-  Object* pool = root.AddChild("TilePool", TopCentre(1430, 1064, 390));
-  auto* poolLayout = pool->AddComponent<engine::GridLayout>();
-  poolLayout->spacing = {8, 12};
-  poolLayout->centerVertically = true;
-
-  // Bottom bar: hints, the video offer and skip, above the advert banner's strip.
-  Object* bottom =
-      Panel(&root, "BottomBar", RectTransform::At({0.5f, 1}, {0, -80 - kBannerStripHeight}, {1080, 160}), colors::kBar);
-
-  // The shared click sound; SoundMain refreshes the sound switch as the scene opens.
-  Object* soundObj = root.AddChild("soundgameobj");
-  soundObj->AddComponent<engine::AudioSource>()->clip = assets.Sound("click");
-  soundObj->AddComponent<SoundMain>();
-
-  root.AddChild("BackKey")->AddComponent<ApplicationExitAndroid>();
 
   // The play controller. Its components start in this order, which is the
   // order the scene opens in: word controller, tile pool and photo board, answer row.
@@ -242,44 +264,109 @@ void BuildPlayScene(Object& root, const GameAssets& assets) {
   auto* skip = ctrl->AddComponent<SkipWord>();
   auto* hints = ctrl->AddComponent<HintLogic>();
   auto* win = ctrl->AddComponent<WinSound>();
+  auto* keyboard = ctrl->AddComponent<KeyboardTyping>();
   auto* winSource = ctrl->AddComponent<engine::AudioSource>();
   winSource->clip = assets.Sound("win");
-  win->sou.AddListener([winSource] { winSource->Play(); });
+  engine::Ref<engine::AudioSource> winRef(winSource);
+  win->sou.AddListener([winRef] {
+    if (auto* s = winRef.Get()) s->Play();
+  });
+
+  BuildTopBar(&root, assets, mainLogic);
+
+  // Photo board.
+  Object* photoGrid = root.AddChild("PhotoGrid", InBand(kPhotos, 1040));
+  auto* photoLayout = photoGrid->AddComponent<engine::GridLayout>();
+  photoLayout->cellSize = {180, 180};
+  photoLayout->spacing = {12, 12};
+  photoLayout->constraintCount = 5;
+  photoLayout->centerVertically = true;
+
+  // The answer row sits on its feedback band, which shakes it and stays red
+  // after a wrong row until a letter changes.
+  Object* accept = Panel(&root, "AcceptAnswer", InBand(kAnswer, kCanvasWidth), Color::Clear());
+  accept->AddComponent<engine::AudioSource>()->clip = assets.Sound("wrong");
+  Object* answerRow = accept->AddChild("AnswerRow", Inset(8));
+  auto* rowLayout = answerRow->AddComponent<engine::GridLayout>();
+  rowLayout->spacing = {4, 0};
+  rowLayout->constraintCount = 28;
+  rowLayout->centerVertically = true;
+  const float wrongR = colors::kWrong.r, wrongG = colors::kWrong.g, wrongB = colors::kWrong.b;
+  auto* acceptAnim = accept->AddComponent<engine::Animation>();
+  acceptAnim->AddClip(Clip("AcceptAnswer_green", {{"", TrackProperty::ColorR, {{0, colors::kAccent.r}}},
+                                                  {"", TrackProperty::ColorG, {{0, colors::kAccent.g}}},
+                                                  {"", TrackProperty::ColorB, {{0, colors::kAccent.b}}},
+                                                  {"", TrackProperty::Alpha, {{0, 0}, {0.12f, 1}, {0.6f, 0}}}}));
+  acceptAnim->AddClip(Clip("AcceptAnswer_red", {{"", TrackProperty::ColorR, {{0, wrongR}}},
+                                                {"", TrackProperty::ColorG, {{0, wrongG}}},
+                                                {"", TrackProperty::ColorB, {{0, wrongB}}},
+                                                {"", TrackProperty::Alpha, {{0, 0}, {0.08f, 1}}},
+                                                {"", TrackProperty::OffsetX,
+                                                 {{0, 0}, {0.06f, -18}, {0.14f, 18}, {0.22f, -12}, {0.3f, 8}, {0.36f, 0}}}}));
+  acceptAnim->AddClip(Clip("AcceptAnswer_clear", {{"", TrackProperty::Alpha, {{0, 1}, {0.15f, 0}}},
+                                                  {"", TrackProperty::OffsetX, {{0, 0}}}}));
+
+  Object* pool = root.AddChild("TilePool", InBand(kPool, 1064));
+  auto* poolLayout = pool->AddComponent<engine::GridLayout>();
+  poolLayout->spacing = {8, 12};
+  poolLayout->centerVertically = true;
+
+  // Bottom bar: hints and skip, above the banner's strip.
+  Object* bottom = Panel(&root, "BottomBar", InBand(kBottomBar, kCanvasWidth), colors::kBar);
+
+  // The shared click sound; SoundMain refreshes the sound switch as the scene opens.
+  Object* soundObj = root.AddChild("soundgameobj");
+  soundObj->AddComponent<engine::AudioSource>()->clip = assets.Sound("click");
+  soundObj->AddComponent<SoundMain>();
+
+  root.AddChild("BackKey")->AddComponent<ApplicationExitAndroid>();
   auto* ads = ctrl->AddComponent<AdMAnager>();
 
   tiles->trText = pool;
   hints->tile = pool;
   tiles->prText = TileTemplate();
   row->trEmpty = answerRow;
-  row->prEmpty = SlotTemplate();
+  row->prEmpty = SlotTemplate(assets);
   photos->trInst = photoGrid;
-  photos->gmImst = PhotoCellTemplate();
+  photos->gmImst = PhotoCellTemplate(assets);
   mainLogic->panelfortiles = pool;
   mainLogic->AcceptAnswer = accept;
-  mainLogic->progresText = progressText;
-  mainLogic->levelindexText = levelText;
-  mainLogic->coinsText = coinsText;
 
-  engine::Button* hintButton = TextButton(bottom, "HintButton", RectTransform::At({0, 0.5f}, {150, 0}, {240, 130}),
-                                          u"?", colors::kCoin, colors::kSlotText, 64, {});
-  TextButton(bottom, "SkipButton", RectTransform::At({1, 0.5f}, {-150, 0}, {240, 130}), u"▶▶", colors::kAccent,
-             colors::kText, 56, [skip] { skip->Skip(); });
+  Object* hintButton = IconButton(bottom, "HintButton", RectTransform::At({0, 0.5f}, {170, 0}, kBarButton),
+                                  assets.Picture("hint"), {}, assets);
+  engine::Ref<SkipWord> skipRef(skip);
+  IconButton(bottom, "SkipButton", RectTransform::At({1, 0.5f}, {-170, 0}, kBarButton), assets.Picture("skip"),
+             [skipRef] {
+               if (auto* s = skipRef.Get()) s->Skip();
+             },
+             assets);
   ads->VIDEOButtons = {VideoButton(bottom, assets, ads)};
 
   // Touch blocker for the photo intro; above the board, below the zoom and the dialogs.
   Object* blocker = Panel(&root, "TouchBlocker", RectTransform::Fill(), Color::Clear(), true);
   photos->doNotPanel = blocker;
 
-  // Zoomed photo.
+  // Zoomed photo. A tap anywhere on the panel closes it, as a tap on the photo does.
   Object* zoom = Panel(&root, "BigImagePanel", RectTransform::Fill(), colors::kDim, true);
+  engine::Ref<CreateButtonWithImage> photosRef(photos);
+  zoom->AddComponent<engine::Button>()->AddListener([photosRef] {
+    if (auto* p = photosRef.Get()) p->CloseZoom();
+  });
   Object* rest = Panel(zoom, "BigImagePosition", RectTransform::At({0.5f, 0.5f}, {0, -120}, {8, 8}), Color::Clear());
   Object* big = Panel(zoom, "BigImage", RectTransform::At({0.5f, 0.5f}, {0, -120}, {900, 900}), Color::White(), true);
   big->AddComponent<engine::Button>();
+  engine::Text* answer = Label(zoom, "Answer", RectTransform::At({0.5f, 0.5f}, {0, 430}, {960, 150}), u"", 96,
+                               colors::kText, engine::TextAnchor::MiddleCenter, true);
+  answer->wrap = false;
+  answer->GameObject()->AddComponent<engine::Image>()->color = colors::kBar;
+  answer->GameObject()->GetComponent<engine::Image>()->raycastTarget = false;
+  answer->GameObject()->SetActive(false);
+  photos->bigAnswer = answer;
   auto* zoomAnim = zoom->AddComponent<engine::Animation>();
   zoomAnim->AddClip(Clip("BigImagePanel_start", {{"BigImage", TrackProperty::Scale, {{0, 0}, {0.25f, 1}}},
-                                                 {"", TrackProperty::Alpha, {{0, 0}, {0.25f, 0.66f}}}}));
+                                                 {"", TrackProperty::Alpha, {{0, 0}, {0.25f, 0.8f}}}}));
   zoomAnim->AddClip(Clip("BigImagePanel_end", {{"BigImage", TrackProperty::Scale, {{0, 1}, {0.2f, 0}}},
-                                               {"", TrackProperty::Alpha, {{0, 0.66f}, {0.2f, 0}}},
+                                               {"", TrackProperty::Alpha, {{0, 0.8f}, {0.2f, 0}}},
                                                {"", TrackProperty::Active, {{0, 1}, {0.2f, 0}}}}));
   zoom->SetActive(false);
   photos->bigimage = big->GetComponent<engine::Image>();
@@ -288,21 +375,34 @@ void BuildPlayScene(Object& root, const GameAssets& assets) {
 
   // The level's dialogs. Each fills its labels when it is first shown.
   Object* card = nullptr;
-  Object* solvedPanel = DialogRoot(&root, "LevelComletedPanel", 520, &card);
+  Object* solvedPanel = DialogRoot(&root, "LevelComletedPanel", 720, &card);
+  Round(card, assets);
   auto* solved = solvedPanel->AddComponent<LevelComletedPanelWindow>();
   solved->LevelComletedPanel = solvedPanel;
-  solved->bravoText = Label(card, "Praise", RectTransform::At({0.5f, 0}, {0, 150}, {820, 160}), u"", 72,
+  solved->bravoText = Label(card, "Praise", RectTransform::At({0.5f, 0}, {0, 110}, {820, 120}), u"", 72,
                             colors::kDialogText, engine::TextAnchor::MiddleCenter, true);
-  engine::Button* next = TextButton(card, "NextButton", RectTransform::At({0.5f, 1}, {0, -110}, {420, 130}), u"",
+  solved->wordText = Label(card, "Word", RectTransform::At({0.5f, 0}, {0, 250}, {840, 120}), u"", 80,
+                           colors::kDialogText, engine::TextAnchor::MiddleCenter, true);
+  solved->wordText->wrap = false;
+  Object* paid = Round(Panel(card, "Paid", RectTransform::At({0.5f, 0}, {0, 390}, {300, 110}), colors::kBar), assets);
+  Icon(paid, "CoinIcon", RectTransform::At({0, 0.5f}, {60, 0}, {72, 72}), assets.Picture("coin"));
+  solved->paidText = Label(paid, "PaidText", RectTransform::At({0, 0.5f}, {190, 0}, {180, 100}), u"", 64, colors::kCoin,
+                           engine::TextAnchor::MiddleCenter, true);
+  engine::Button* next = TextButton(card, "NextButton", RectTransform::At({0.5f, 1}, {0, -110}, {420, 140}), u"",
                                     colors::kAccent, colors::kText, 56, {});
+  Round(next->GameObject(), assets);
   solved->nextText = next->GameObject()->FindPath("Text")->GetComponent<engine::Text>();
-  next->AddListener([solved, mainLogic] {
-    solved->CloseWithAnim();
-    mainLogic->NextWord();
+  engine::Ref<LevelComletedPanelWindow> solvedRef(solved);
+  engine::Ref<MainLogic> logicRef(mainLogic);
+  next->AddListener([solvedRef, logicRef] {
+    if (auto* s = solvedRef.Get()) s->CloseWithAnim();
+    if (auto* m = logicRef.Get()) m->NextWord();
   });
   mainLogic->LevelComletedPanel = solvedPanel;
 
-  Object* rulesPanel = DialogRoot(&root, "ReglasPanel", 900, &card, ClosedBy<ReglasPanelWindow>());
+  Object* rulesPanel = DialogRoot(&root, "ReglasPanel", 900, &card, ClosedBy<ReglasPanelWindow>(),
+                                  SoundOf<ReglasPanelWindow>());
+  Round(card, assets);
   auto* rules = rulesPanel->AddComponent<ReglasPanelWindow>();
   rulesPanel->AddComponent<engine::AudioSource>()->clip = assets.Sound("panel");
   rules->ReglasPanel = rulesPanel;
@@ -310,16 +410,21 @@ void BuildPlayScene(Object& root, const GameAssets& assets) {
                            colors::kDialogText, engine::TextAnchor::MiddleCenter, true);
   rules->ReglationText = Label(card, "Body", RectTransform::At({0.5f, 0}, {0, 420}, {800, 480}), u"", 48,
                                colors::kDialogText, engine::TextAnchor::UpperCenter);
-  engine::Button* ok = TextButton(card, "OkButton", RectTransform::At({0.5f, 1}, {0, -110}, {360, 130}), u"",
+  engine::Button* ok = TextButton(card, "OkButton", RectTransform::At({0.5f, 1}, {0, -110}, {360, 140}), u"",
                                   colors::kAccent, colors::kText, 56, {});
+  Round(ok->GameObject(), assets);
   rules->okTet = ok->GameObject()->FindPath("Text")->GetComponent<engine::Text>();
-  ok->AddListener([rules] {
-    rules->SoundPlay();
-    rules->CloseWithAnim();
+  engine::Ref<ReglasPanelWindow> rulesRef(rules);
+  ok->AddListener([rulesRef] {
+    if (auto* r = rulesRef.Get()) {
+      r->SoundPlay();
+      r->CloseWithAnim();
+    }
   });
   mainLogic->ReglasPanel = rulesPanel;
 
-  Object* ratePanel = DialogRoot(&root, "RatePanel", 760, &card, ClosedBy<RatePanelWindow>());
+  Object* ratePanel = DialogRoot(&root, "RatePanel", 760, &card, ClosedBy<RatePanelWindow>(), SoundOf<RatePanelWindow>());
+  Round(card, assets);
   auto* rate = ratePanel->AddComponent<RatePanelWindow>();
   ratePanel->AddComponent<engine::AudioSource>()->clip = assets.Sound("panel");
   rate->RatePanel = ratePanel;
@@ -327,63 +432,110 @@ void BuildPlayScene(Object& root, const GameAssets& assets) {
   rate->panelText = Label(card, "Title", RectTransform::At({0.5f, 0}, {0, 100}, {820, 100}), u"", 64,
                           colors::kDialogText, engine::TextAnchor::MiddleCenter, true);
   rate->fullText = Label(card, "Body", RectTransform::At({0.5f, 0}, {0, 290}, {800, 240}), u"", 48, colors::kDialogText);
-  engine::Button* rateButton = TextButton(card, "RateButton", RectTransform::At({0.5f, 1}, {-210, -110}, {380, 130}),
+  engine::Button* rateButton = TextButton(card, "RateButton", RectTransform::At({0.5f, 1}, {-210, -110}, {380, 140}),
                                           u"", colors::kAccent, colors::kText, 48, {});
+  Round(rateButton->GameObject(), assets);
   rate->rateText = rateButton->GameObject()->FindPath("Text")->GetComponent<engine::Text>();
-  rateButton->AddListener([rate] {
-    rate->SoundPlay();
-    rate->OpenUrl();
-    rate->CloseWithAnim();
+  engine::Ref<RatePanelWindow> rateRef(rate);
+  rateButton->AddListener([rateRef] {
+    if (auto* r = rateRef.Get()) {
+      r->SoundPlay();
+      r->OpenUrl();
+      r->CloseWithAnim();
+    }
   });
-  engine::Button* later = TextButton(card, "CloseButton", RectTransform::At({0.5f, 1}, {210, -110}, {380, 130}), u"",
-                                     colors::kMuted, colors::kText, 48, {});
+  engine::Button* later = TextButton(card, "CloseButton", RectTransform::At({0.5f, 1}, {210, -110}, {380, 140}), u"",
+                                     colors::kButton, colors::kText, 48, {});
+  Round(later->GameObject(), assets);
   rate->laterText = later->GameObject()->FindPath("Text")->GetComponent<engine::Text>();
-  later->AddListener([rate] {
-    rate->SoundPlay();
-    rate->CloseWithAnim();
+  later->AddListener([rateRef] {
+    if (auto* r = rateRef.Get()) {
+      r->SoundPlay();
+      r->CloseWithAnim();
+    }
   });
   mainLogic->RatePanel = ratePanel;
 
   // The hint offers: a row per hint, each taken at once and the panel closed.
-  Object* hintPanel = DialogRoot(&root, "HintPanel", 760, &card, ClosedBy<HintPanelWindow>());
+  Object* hintPanel = DialogRoot(&root, "HintPanel", 800, &card, ClosedBy<HintPanelWindow>(), SoundOf<HintPanelWindow>());
+  Round(card, assets);
   hintPanel->AddComponent<engine::AudioSource>()->clip = assets.Sound("panel");
   auto* offers = hintPanel->AddComponent<HintPanelWindow>();
   offers->HintPanel = hintPanel;
-  offers->PanelText = Label(card, "Title", RectTransform::At({0.5f, 0}, {0, 90}, {700, 100}), u"", 64,
+  offers->offerColor = colors::kSlot;
+  offers->offerOffColor = colors::kOfferOff;
+  offers->priceColor = colors::kCoin;
+  offers->shortPriceColor = colors::kShortPrice;
+  offers->PanelText = Label(card, "Title", RectTransform::At({0.5f, 0}, {-40, 100}, {640, 110}), u"", 64,
                             colors::kDialogText, engine::TextAnchor::MiddleCenter, true);
-  TextButton(card, "CloseButton", RectTransform::At({1, 0}, {-70, 70}, {96, 96}), u"✕", colors::kMuted, colors::kText,
-             48, [offers] {
-               offers->SoundPlay();
-               offers->CloseWithAnim();
-             });
-  const std::function<void()> take[HintPanelWindow::kRows] = {[hints] { hints->SmallHint(false); },
-                                                              [hints] { hints->BgHint(); },
-                                                              [hints] { hints->Shuffle(); }};
+  engine::Ref<HintPanelWindow> offersRef(offers);
+  Round(TextButton(card, "CloseButton", RectTransform::At({1, 0}, {-90, 90}, {140, 140}), u"✕", colors::kButton,
+                   colors::kText, 64,
+                   [offersRef] {
+                     if (auto* o = offersRef.Get()) {
+                       o->SoundPlay();
+                       o->CloseWithAnim();
+                     }
+                   })
+            ->GameObject(),
+        assets);
+  engine::Ref<HintLogic> hintsRef(hints);
+  const std::function<void(HintLogic&)> take[HintPanelWindow::kRows] = {[](HintLogic& h) { h.SmallHint(false); },
+                                                                        [](HintLogic& h) { h.BgHint(); },
+                                                                        [](HintLogic& h) { h.Shuffle(); }};
   for (size_t i = 0; i < HintPanelWindow::kRows; ++i) {
     Object* offer = Panel(card, "Offer" + std::to_string(i),
-                          RectTransform::At({0.5f, 0}, {0, 250 + 190.0f * static_cast<float>(i)}, {820, 170}),
+                          RectTransform::At({0.5f, 0}, {0, 270 + 190.0f * static_cast<float>(i)}, {820, 170}),
                           colors::kSlot, true);
-    offer->AddComponent<engine::Button>()->AddListener([offers, action = take[i]] {
-      offers->SoundPlay();
-      action();
-      offers->CloseWithAnim();
+    Round(offer, assets);
+    offers->Offer[i] = offer;
+    offer->AddComponent<engine::AudioSource>()->clip = assets.Sound("wrong");
+    offer->AddComponent<engine::Animation>()->AddClip(
+        Clip(offer->Name() + "_short", {{"", TrackProperty::OffsetX, {{0, 0}, {0.05f, -16}, {0.15f, 16}, {0.22f, -8}, {0.28f, 0}}},
+                                        {"Price/CoinsText", TrackProperty::Scale, {{0, 1}, {0.1f, 1.3f}, {0.28f, 1}}}}));
+    offer->AddComponent<engine::Button>()->AddListener([offersRef, hintsRef, i, action = take[i]] {
+      auto* o = offersRef.Get();
+      auto* h = hintsRef.Get();
+      if (!o || !h) return;
+      if (!o->Affordable(i)) {
+        // The hint logic refuses it as ever; the row says why and the panel stays.
+        action(*h);
+        o->NotEnoughCoins(i);
+        return;
+      }
+      o->SoundPlay();
+      action(*h);
+      o->CloseWithAnim();
     });
     offers->BigText[i] = Label(offer, "Verb", RectTransform::At({0, 0}, {300, 60}, {560, 80}), u"", 54,
                                colors::kDialogText, engine::TextAnchor::MiddleLeft, true);
+    offers->BigText[i]->wrap = false;
     offers->SmallText[i] = Label(offer, "Object", RectTransform::At({0, 0}, {300, 125}, {560, 60}), u"", 40,
                                  colors::kSlotText, engine::TextAnchor::MiddleLeft);
-    Object* price = Panel(offer, "Price", RectTransform::At({1, 0.5f}, {-130, 0}, {220, 110}), colors::kBar);
-    if (i < 2) Panel(price, "CoinIcon", RectTransform::At({0, 0.5f}, {40, 0}, {48, 48}), colors::kCoin);
+    offers->SmallText[i]->wrap = false;
+    Object* price = Round(Panel(offer, "Price", RectTransform::At({1, 0.5f}, {-130, 0}, {220, 110}), colors::kBar), assets);
+    if (i < 2) {
+      offers->CoinMark[i] = Icon(price, "CoinIcon", RectTransform::At({0, 0.5f}, {42, 0}, {60, 60}), assets.Picture("coin"));
+      offers->ShortMark[i] = Icon(price, "LockIcon", RectTransform::At({0, 0.5f}, {42, 0}, {60, 60}), assets.Picture("lock"));
+    }
     offers->CoinsText[i] =
-        Label(price, "CoinsText", RectTransform::At({0, 0.5f}, {i < 2 ? 135.0f : 110.0f, 0}, {i < 2 ? 150.0f : 210.0f, 90}),
+        Label(price, "CoinsText", RectTransform::At({0, 0.5f}, {i < 2 ? 140.0f : 110.0f, 0}, {i < 2 ? 150.0f : 210.0f, 90}),
               u"", i < 2 ? 48 : 36, colors::kCoin, engine::TextAnchor::MiddleCenter, true);
+    offers->CoinsText[i]->wrap = false;
   }
-  auto* opener = hintButton->GameObject()->AddComponent<TrueGameObject>();
+  auto* opener = hintButton->AddComponent<TrueGameObject>();
   opener->game = hintPanel;
-  hintButton->AddListener([opener] {
-    SoundMain::ClickSound(opener->GetEngine());
-    opener->SetActiveObject(true);
+  engine::Ref<TrueGameObject> openerRef(opener);
+  hintButton->GetComponent<engine::Button>()->AddListener([openerRef] {
+    if (auto* o = openerRef.Get()) {
+      SoundMain::ClickSound(o->GetEngine());
+      o->SetActiveObject(true);
+    }
   });
+
+  // Keys: letters and Backspace play the board; Enter presses a dialog's main button.
+  keyboard->defaults = {{solvedPanel, next}, {rulesPanel, ok}, {ratePanel, rateButton}};
+  for (Object* o : {blocker, zoom, solvedPanel, rulesPanel, ratePanel, hintPanel}) keyboard->blockers.emplace_back(o);
 }
 
 }  // namespace scenes

@@ -13,7 +13,7 @@ void BuildPlayScene(engine::Object& root, const scenekit::GameAssets& assets);
 
 // Templates of the play scene, exposed for tests.
 engine::Template TileTemplate();
-engine::Template SlotTemplate();
-engine::Template PhotoCellTemplate();
+engine::Template SlotTemplate(const scenekit::GameAssets& assets);
+engine::Template PhotoCellTemplate(const scenekit::GameAssets& assets);
 
 }  // namespace scenes

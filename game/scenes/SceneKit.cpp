@@ -24,6 +24,15 @@ Object* Panel(Object* parent, const std::string& name, engine::RectTransform rec
   return o;
 }
 
+Object* Icon(Object* parent, const std::string& name, engine::RectTransform rect, const engine::PictureRef& picture) {
+  Object* o = parent->AddChild(name, rect);
+  auto* img = o->AddComponent<engine::Image>();
+  img->picture = picture;
+  img->raycastTarget = false;
+  img->preserveAspect = true;
+  return o;
+}
+
 engine::Text* Label(Object* parent, const std::string& name, engine::RectTransform rect, const std::u16string& text,
                     int size, engine::Color color, engine::TextAnchor align, bool bold) {
   Object* o = parent->AddChild(name, rect);
@@ -44,6 +53,29 @@ engine::Button* TextButton(Object* parent, const std::string& name, engine::Rect
   if (onTap) b->AddListener(std::move(onTap));
   Label(o, "Text", engine::RectTransform::Fill(), caption, size, textColor, engine::TextAnchor::MiddleCenter, true);
   return b;
+}
+
+engine::PictureRef RoundFace(engine::Vec2 size, const GameAssets& assets) {
+  const engine::PictureRef face = assets.Picture("round-" + std::to_string(static_cast<int>(size.x)) + "x" +
+                                                 std::to_string(static_cast<int>(size.y)));
+  std::error_code ec;
+  return std::filesystem::exists(face->file, ec) ? face : nullptr;
+}
+
+Object* Round(Object* panel, const GameAssets& assets) {
+  auto* img = panel->GetComponent<engine::Image>();
+  const engine::RectTransform& r = panel->Rect();
+  if (!img || img->picture || r.anchorMin.x != r.anchorMax.x || r.anchorMin.y != r.anchorMax.y) return panel;
+  if (engine::PictureRef face = RoundFace(r.sizeDelta, assets)) img->picture = face;
+  return panel;
+}
+
+void RoundButtons(Object* root, const GameAssets& assets) {
+  for (size_t k = 0; k < root->ChildCount(); ++k) {
+    Object* child = root->GetChild(k);
+    if (child->GetComponent<engine::Button>()) Round(child, assets);
+    RoundButtons(child, assets);
+  }
 }
 
 engine::ClipRef Clip(const std::string& name, std::initializer_list<TrackSpec> tracks, float length, bool loop) {

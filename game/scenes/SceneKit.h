@@ -22,18 +22,26 @@ struct GameAssets {
 // scene keeps its controls above it.
 inline constexpr float kBannerStripHeight = 132;
 
-// The game's palette.
+// The game's palette. Text colours are chosen against the faces they sit on
+// (at least 4.5:1, checked by the screen audit test).
 namespace colors {
 inline constexpr engine::Color kBackground = engine::Color::Bytes(24, 36, 64);
 inline constexpr engine::Color kBar = engine::Color::Bytes(15, 24, 46);
 inline constexpr engine::Color kText = engine::Color::Bytes(255, 255, 255);
 inline constexpr engine::Color kMuted = engine::Color::Bytes(170, 186, 220);
-inline constexpr engine::Color kTileEdge = engine::Color::Bytes(176, 96, 18);
-inline constexpr engine::Color kTileFace = engine::Color::Bytes(247, 160, 52);
-inline constexpr engine::Color kTileShadow = engine::Color::Bytes(120, 60, 10);
+inline constexpr engine::Color kTileEdge = engine::Color::Bytes(122, 52, 0);
+inline constexpr engine::Color kTileFace = engine::Color::Bytes(181, 84, 0);
+inline constexpr engine::Color kTileShadow = engine::Color::Bytes(96, 40, 0);
 inline constexpr engine::Color kSlot = engine::Color::Bytes(236, 240, 250);
 inline constexpr engine::Color kSlotText = engine::Color::Bytes(30, 40, 70);
-inline constexpr engine::Color kAccent = engine::Color::Bytes(74, 196, 120);
+inline constexpr engine::Color kAccent = engine::Color::Bytes(22, 122, 64);
+// Secondary buttons (LATER, the close cross) and the bottom bar's buttons.
+inline constexpr engine::Color kButton = engine::Color::Bytes(60, 78, 122);
+// The answer row's band: red after a wrong row, green after a right one.
+inline constexpr engine::Color kWrong = engine::Color::Bytes(200, 30, 40);
+// A price the player cannot pay, on the dark price plate.
+inline constexpr engine::Color kShortPrice = engine::Color::Bytes(255, 110, 110);
+inline constexpr engine::Color kOfferOff = engine::Color::Bytes(205, 210, 222);
 inline constexpr engine::Color kCoin = engine::Color::Bytes(255, 204, 51);
 inline constexpr engine::Color kDim = engine::Color::Bytes(0, 0, 0, 170);
 inline constexpr engine::Color kDialog = engine::Color::Bytes(250, 250, 255);
@@ -45,10 +53,22 @@ engine::Object* Panel(engine::Object* parent, const std::string& name, engine::R
 engine::Text* Label(engine::Object* parent, const std::string& name, engine::RectTransform rect,
                     const std::u16string& text, int size, engine::Color color,
                     engine::TextAnchor align = engine::TextAnchor::MiddleCenter, bool bold = false);
+// A picture that does not take taps, kept to its aspect inside `rect`.
+engine::Object* Icon(engine::Object* parent, const std::string& name, engine::RectTransform rect,
+                     const engine::PictureRef& picture);
 // A coloured panel with a centred caption and a button running `onTap`.
 engine::Button* TextButton(engine::Object* parent, const std::string& name, engine::RectTransform rect,
                            const std::u16string& caption, engine::Color face, engine::Color textColor, int size,
                            std::function<void()> onTap);
+
+// Gives a fixed-size panel rounded corners: its image becomes the white
+// rounded face of its size ("round-420x140", made by tools/assets/make_shapes.py),
+// tinted by the panel's colour. A size without a face keeps square corners.
+engine::Object* Round(engine::Object* panel, const GameAssets& assets);
+// The rounded face for a size, or none when the game has no face of that size.
+engine::PictureRef RoundFace(engine::Vec2 size, const GameAssets& assets);
+// Rounds every fixed-size button under `root` (see Round).
+void RoundButtons(engine::Object* root, const GameAssets& assets);
 
 // Clip builders.
 struct TrackSpec {

@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <cctype>
+
 #include <cstdio>
 #include <cstdlib>
 #include <algorithm>
@@ -210,6 +212,31 @@ TEST_F(EndToEndTest, AnEmptyScriptPasses) {
   auto o = PlayHeadless("", {"--script", "/dev/null"});
   EXPECT_EQ(o.exitCode, 0) << o.output;
   EXPECT_NE(o.output.find("Script: 0 commands passed"), std::string::npos) << o.output;
+}
+
+// The same word typed on a keyboard, in small letters, with Enter for NEXT.
+TEST_F(EndToEndTest, AWordIsTypedOnTheKeyboard) {
+  const std::vector<std::string> args{"--scene", "3", "--language", "0", "--level", "1"};
+  auto first = PlayHeadless("wait 3\ndump before.json\n", args);
+  ASSERT_EQ(first.exitCode, 0) << first.output;
+  auto before = ReadJson(work.Path() / "before.json");
+  std::string word = WithComponent(before, "CreateButtonWithText")[0].second["word"];
+  ASSERT_FALSE(word.empty());
+  for (char& c : word) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  auto typed = PlayHeadless("wait 3\n"
+                            "type " + word.substr(0, 1) + "\n"
+                            "key Backspace\n"
+                            "type \"" + word + "\"\n"
+                            "wait 0.6\n"
+                            "expect ProgressText solved 1 of 5\n"
+                            "expect LevelComletedPanel/Card/Word " + std::string(WithComponent(before, "CreateButtonWithText")[0].second["word"]) + "\n"
+                            "key Enter\n"
+                            "wait 0.5\n"
+                            "dump after.json\n",
+                            args);
+  ASSERT_EQ(typed.exitCode, 0) << typed.output;
+  auto after = ReadJson(work.Path() / "after.json");
+  for (auto& obj : after["objects"]) EXPECT_NE(obj["path"], "LevelComletedPanel/Card/NextButton") << "Enter was NEXT";
 }
 
 TEST_F(EndToEndTest, LanguageAndLevelOptionsReachThePlayScene) {

@@ -1,5 +1,9 @@
 // Headless play-scene harness: opens the real play scene on fixture content and plays it through taps.
 #include "PlayHarness.h"
+#include "photos/CreateButtonWithImage.h"
+#include "photos/ImageComponents.h"
+
+#include <engine/Unicode.h>
 
 #include "sound/SoundMain.h"
 
@@ -85,7 +89,8 @@ Object* PlayHarness::FreeTile(char16_t letter) {
 
 bool PlayHarness::Spell(std::u16string_view text) {
   RunSeconds(0.3);  // new tiles pop in from scale zero, and a player waits for them
-  for (char16_t c : text) {
+  // Tiles show their letters upper-cased.
+  for (char16_t c : engine::ToUpper(text)) {
     if (c == u' ') continue;
     Object* tile = FreeTile(c);
     if (!tile || !Tap(tile)) return false;
@@ -101,4 +106,19 @@ void PlayHarness::SolveCurrent() {
 bool PlayHarness::DialogOpen(const std::string& name) {
   Object* o = Root()->FindPath(name);
   return o && o->ActiveSelf();
+}
+
+int PlayHarness::FramedPhoto() {
+  auto* board = Root()->FindPath("PlayController")->GetComponent<CreateButtonWithImage>();
+  int found = -1, count = 0;
+  for (auto& r : board->imageObj) {
+    auto* ic = r->GetComponent<ImageComponents>();
+    const bool green = r->GetComponent<engine::Image>()->color == engine::Color::Green();
+    const bool ringed = ic->currentRing && ic->currentRing->ActiveSelf();
+    if (ic->click || green || ringed) {
+      found = ic->click && green && ringed ? ic->index : -2;
+      ++count;
+    }
+  }
+  return count > 1 ? -2 : found;
 }

@@ -55,4 +55,6 @@ class PlayHarness : public testing_support::EngineFixture {
   int Coins() { return Saved().coins; }
 
   std::vector<engine::Object*> VisibleTiles();
+  // The word of the one framed photo (green and ringed); -1 for none, -2 for several.
+  int FramedPhoto();
 };

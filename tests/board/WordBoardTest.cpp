@@ -56,6 +56,9 @@ TEST_P(LevelPlayTest, SolvingEveryWordPaysTheLevelsCoinsAndCompletesTheLevel) {
     ASSERT_EQ(Saved().saveInt[0][current], -1);
     SolveCurrent();
     EXPECT_EQ(Coins(), 100 + perWord * (k + 1));
+    EXPECT_NE(Logic()->coinsText->text, engine::Utf8ToUtf16(std::to_string(100 + perWord * (k + 1))))
+        << "the counter runs up to the new balance";
+    RunSeconds(MainLogic::kCountUpSeconds + 0.05);
     EXPECT_EQ(Logic()->coinsText->text, engine::Utf8ToUtf16(std::to_string(100 + perWord * (k + 1))));
     EXPECT_EQ(Logic()->progresText->text, Solved(k + 1, words));
     EXPECT_TRUE(DialogOpen("LevelComletedPanel"));
@@ -115,7 +118,7 @@ TEST_F(WordBoardTest, TilesFillTheLeftmostEmptySlotAndATapOnASlotTakesItsLetterB
   ASSERT_TRUE(Spell(w.substr(0, 3)));
   EXPECT_EQ(RowText().substr(0, 3), w.substr(0, 3));
   EXPECT_EQ(Translation::lettersinWord, 3);
-  ASSERT_TRUE(TapPath("AnswerRow/EmptyTile[1]"));
+  ASSERT_TRUE(TapPath("AcceptAnswer/AnswerRow/EmptyTile[1]"));
   EXPECT_EQ(Translation::lettersinWord, 2);
   EXPECT_EQ(RowText().substr(0, 3), w.substr(0, 1) + u"_" + w.substr(2, 1));
   ASSERT_TRUE(Spell(w.substr(1, 1)));
@@ -148,7 +151,7 @@ TEST_F(WordBoardTest, AWrongRowFlashesRedSavesNothingAndIsJudgedOnlyAfterANewLet
   EXPECT_EQ(E().audio.played.size(), clicks) << "a refused tap makes no sound";
 
   // Taking one letter back and placing it again makes the row be judged again.
-  ASSERT_TRUE(TapPath("AnswerRow/EmptyTile[0]"));
+  ASSERT_TRUE(TapPath("AcceptAnswer/AnswerRow/EmptyTile[0]"));
   EXPECT_EQ(E().audio.played.size(), clicks + 1);
   ASSERT_TRUE(Spell(wrong.substr(0, 1)));
   RunFrames(1);
@@ -197,7 +200,7 @@ TEST_F(WordBoardTest, SavedRevealsComeBackLockedAndSavedBigHintHidesTheExtraLett
   EXPECT_TRUE(lockedTile->hclick);
   EXPECT_EQ(lockedTile->textDown->color, engine::Color::Bytes(77, 77, 77));
   const size_t sounds = E().audio.played.size();
-  ASSERT_TRUE(TapPath("AnswerRow/EmptyTile[3]"));
+  ASSERT_TRUE(TapPath("AcceptAnswer/AnswerRow/EmptyTile[3]"));
   Tap(slot3->gameTile.Get());
   EXPECT_TRUE(slot3->cliclLet) << "a locked letter stays";
   EXPECT_EQ(E().audio.played.size(), sounds) << "and makes no sound";

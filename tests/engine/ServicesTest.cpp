@@ -205,6 +205,7 @@ TEST(UnicodeTest, ConvertsAndUpperCasesCharacterByCharacter) {
   EXPECT_EQ(Utf8ToUtf16("Straße ёж"), u"Straße ёж");
   EXPECT_EQ(Utf16ToUtf8(u"Ñandú ẞ"), "Ñandú ẞ");
   EXPECT_EQ(ToUpper(u"straße ёжик çà"), u"STRAßE ЁЖИК ÇÀ") << "ß has no one-letter capital in simple mapping";
+  EXPECT_EQ(FoldCase(u"STRAẞE Ёжик ÇÀ ĲÑ"), u"straße ёжик çà ĳñ") << "capital and small letters fold together";
   EXPECT_EQ(Utf8ToUtf16("a\xff" "b\xe2\x82" "c"), u"a\uFFFDb\uFFFDc") << "each bad sequence becomes one U+FFFD";
   EXPECT_EQ(CodePointCount(u"a\U0001F600b"), 3u);
 }

@@ -9,6 +9,7 @@
 #include <unicode/ustring.h>
 #include <unicode/utf8.h>
 
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,23 @@ TEST(UnicodeParity, UpperCaseAndWhiteSpaceOfEveryCodePoint) {
   }
   EXPECT_EQ(upperDiffers, 0);
   EXPECT_EQ(spaceDiffers, 0);
+}
+
+// Typed letters are matched to tiles by folding both: every letter of the
+// Latin and Cyrillic blocks the seven languages draw on folds as ICU folds it.
+TEST(UnicodeParity, CaseFoldingOfTheGamesAlphabets) {
+  const std::pair<UChar32, UChar32> blocks[] = {{0x0000, 0x024F}, {0x0370, 0x03FF}, {0x0400, 0x052F}, {0x1E00, 0x1EFF}};
+  int differs = 0;
+  for (auto [first, last] : blocks) {
+    for (UChar32 c = first; c <= last; ++c) {
+      char16_t units[2];
+      std::u16string one(units, EncodeUtf16(static_cast<char32_t>(c), units));
+      const char32_t expected = static_cast<char32_t>(u_foldCase(c, U_FOLD_CASE_DEFAULT));
+      std::u16string want(units, EncodeUtf16(expected, units));
+      if (FoldCase(one) != want && ++differs < 10) ADD_FAILURE() << "case folding of U+" << std::hex << c;
+    }
+  }
+  EXPECT_EQ(differs, 0);
 }
 
 TEST(UnicodeParity, StringFunctionsAgreeOnEveryCodePoint) {

@@ -48,6 +48,9 @@ INSTANTIATE_TEST_SUITE_P(
         GoodLine{"tap-text C#", CommandKind::TapText, "", "C#", "", 0, 0, 0},
         GoodLine{"tap-at 540 960.5", CommandKind::TapAt, "", "", "", 540, 960.5f, 0},
         GoodLine{"back", CommandKind::Back, "", "", "", 0, 0, 0},
+        GoodLine{"type cat", CommandKind::Type, "", "cat", "", 0, 0, 0},
+        GoodLine{"type \"ёж \"", CommandKind::Type, "", "ёж ", "", 0, 0, 0},
+        GoodLine{"key Enter", CommandKind::Key, "", "", "", 0, 0, 0},
         GoodLine{"wait 0.5", CommandKind::Wait, "", "", "", 0, 0, 0.5},
         GoodLine{"wait 0", CommandKind::Wait, "", "", "", 0, 0, 0},
         GoodLine{"screenshot out/my shot.png", CommandKind::Screenshot, "", "", "out/my shot.png", 0, 0, 0},
@@ -91,6 +94,10 @@ INSTANTIATE_TEST_SUITE_P(
                       BadScript{"tap-text \"open\n", 1, "missing closing quote"},
                       BadScript{"expect A \"x\" y\n", 1, "after the closing quote"},
                       BadScript{"screenshot\n", 1, "a file name"},
+                      BadScript{"type\n", 1, "type needs a text"},
+                      BadScript{"key\n", 1, "key needs a key name"},
+                      BadScript{"key Return\n", 1, "unknown key 'Return'"},
+                      BadScript{"key Enter now\n", 1, "too many arguments"},
                       BadScript{std::string_view("tap A\n\0\n", 8), 2, "NUL"}));
 
 TEST(ScriptParse, SkipsCommentsAndBlankLinesAndKeepsLineNumbers) {
@@ -104,3 +111,13 @@ TEST(ScriptParse, SkipsCommentsAndBlankLinesAndKeepsLineNumbers) {
 }
 
 }  // namespace
+
+TEST(ScriptParse, KeyNamesTheThreeKeys) {
+  const std::pair<const char*, script::KeyName> keys[] = {
+      {"key Backspace", script::KeyName::Backspace}, {"key Enter", script::KeyName::Enter}, {"key Escape", script::KeyName::Escape}};
+  for (const auto& [line, key] : keys) {
+    auto parsed = ParseScript(line);
+    ASSERT_FALSE(parsed.error) << line;
+    EXPECT_EQ(parsed.commands.at(0).key, key) << line;
+  }
+}

@@ -46,7 +46,13 @@ class FakeHost : public script::ScriptHost {
 class BackCounter : public Component {
  public:
   int presses = 0;
-  void Update() override { presses += GetEngine().input.GetBackKeyDown() ? 1 : 0; }
+  std::u16string typed;
+  std::vector<engine::Key> keys;
+  void Update() override {
+    presses += GetEngine().input.GetBackKeyDown() ? 1 : 0;
+    typed += GetEngine().input.TypedText();
+    keys.insert(keys.end(), GetEngine().input.KeysDown().begin(), GetEngine().input.KeysDown().end());
+  }
 };
 
 class ScriptRunnerTest : public EngineFixture {
@@ -189,3 +195,13 @@ TEST_F(ScriptRunnerTest, AClosedWindowEndsTheRun) {
 }
 
 }  // namespace
+
+TEST_F(ScriptRunnerTest, TypeAndKeyReachTheGameInOneFrameEach) {
+  const int frames = host.frames;
+  auto r = Run("type Ёжик\nkey Backspace\nkey Enter\nkey Escape\n");
+  ASSERT_TRUE(r.ok) << r.message;
+  EXPECT_EQ(host.frames, frames + 4);
+  EXPECT_EQ(back->typed, u"Ёжик");
+  EXPECT_EQ(back->keys, (std::vector<engine::Key>{engine::Key::Backspace, engine::Key::Enter}));
+  EXPECT_EQ(back->presses, 1) << "Escape is the back key";
+}

@@ -2,6 +2,8 @@
 // how pointer, key and background events reach the game, sound and web addresses.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <SDL.h>
 #include <SDL_image.h>
 
@@ -349,6 +351,34 @@ TEST_F(SdlFrontendTest, EscapeAndTheAndroidBackKeyAreTheBackKey) {
     Frame();
   }
   EXPECT_EQ(watcher->presses, 2);
+}
+
+class KeyWatcher : public engine::Component {
+ public:
+  std::u16string typed;
+  std::vector<engine::Key> keys;
+  void Update() override {
+    typed += GetEngine().input.TypedText();
+    keys.insert(keys.end(), GetEngine().input.KeysDown().begin(), GetEngine().input.KeysDown().end());
+  }
+};
+
+TEST_F(SdlFrontendTest, TextInputAndTheEditingKeysReachTheEngine) {
+  KeyWatcher* watcher = nullptr;
+  OpenScene(0, [&](Object& root) { watcher = root.AddChild("Watcher")->AddComponent<KeyWatcher>(); });
+  // Text events carry what the layout and dead keys made: "é" typed as two keys arrives whole.
+  for (const char* text : {"c", "\xC3\xA9", "\xD0\xB6"}) {
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    std::snprintf(e.text.text, sizeof e.text.text, "%s", text);
+    SDL_PushEvent(&e);
+  }
+  for (SDL_Keycode key : {SDLK_BACKSPACE, SDLK_RETURN, SDLK_KP_ENTER, SDLK_a}) PushKey(key);
+  front.PollEvents();
+  Frame();
+  EXPECT_EQ(watcher->typed, u"céж");
+  EXPECT_EQ(watcher->keys, (std::vector<engine::Key>{engine::Key::Backspace, engine::Key::Enter, engine::Key::Enter}))
+      << "a plain letter key is not a key of its own: its text event carries it";
 }
 
 TEST_F(SdlFrontendTest, BackgroundPausesInputAndDrawingUntilForeground) {

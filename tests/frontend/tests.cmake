@@ -10,6 +10,7 @@ pw_add_test(frontend_sdl_tests
   ${CMAKE_CURRENT_LIST_DIR}/LetterboxTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SdlFrontendTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/StorageNoticeFitTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TextMeasureTest.cpp
   LIBS frontend_sdl game
 )
 # The caches' bounds are checked against their own constants.

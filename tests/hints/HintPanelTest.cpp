@@ -50,8 +50,8 @@ TEST_F(HintPanelTest, ARowTakesItsHintAndThePanelClosesWithItsClip) {
   RunSeconds(0.3);
   EXPECT_EQ(Coins(), 70) << "70 coins do not buy the removal";
   EXPECT_EQ(Saved().bighint[0][Current()], -1);
+  EXPECT_TRUE(DialogOpen("HintPanel")) << "a row the player cannot pay for leaves the panel open";
 
-  OpenPanel();
   ASSERT_TRUE(TapPath("HintPanel/Card/CloseButton"));
   RunSeconds(0.3);
   EXPECT_FALSE(DialogOpen("HintPanel"));

@@ -26,6 +26,7 @@ TEST_P(SkipSequenceTest, SkipsVisitOpenWordsInIndexOrderFromTheSkipPosition) {
     ASSERT_TRUE(TapPath("BottomBar/SkipButton"));
     visited.push_back(Current());
     EXPECT_EQ(Row()->ListEmpty.size(), Word().size());
+    EXPECT_EQ(FramedPhoto(), Current()) << "the frame follows the skip";
   }
   EXPECT_EQ(visited, c.expected);
   EXPECT_EQ(Coins(), coins) << "skipping is free";

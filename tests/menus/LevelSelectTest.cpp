@@ -50,6 +50,18 @@ class LevelSelectTest : public testing_support::EngineFixture {
               [assets, levels](Object& root) { scenes::BuildLevelSelectScene(root, assets, levels); });
     RunFrames(1);  // LevelBuild builds the cells as it starts
   }
+  // A cell that does not open answers a tap with a click and a shake, and the scene stays.
+  void ExpectNudgeOnly(Object* cell) {
+    const size_t sounds = E().audio.played.size();
+    const int level = Translation::LevelIndex;
+    EXPECT_TRUE(Tap(cell)) << "the tap is taken, not lost";
+    EXPECT_TRUE(cell->GetComponent<engine::Animation>()->IsPlaying("LevelCell_shake"));
+    ASSERT_EQ(E().audio.played.size(), sounds + 1);
+    EXPECT_EQ(E().audio.played.back(), "click");
+    RunFrames(1);
+    EXPECT_EQ(E().scenes.ActiveSceneIndex(), scenes::kLevelSelectScene);
+    EXPECT_EQ(Translation::LevelIndex, level);
+  }
   std::vector<Object*> Cells() {
     Object* grid = Root()->FindPath("LevelGrid");
     std::vector<Object*> out;
@@ -111,9 +123,7 @@ TEST_F(LevelSelectTest, WithEveryLevelCompletedNoCellOpensAndTheShortLevelIsFull
     EXPECT_EQ(c.max, k == 27 ? 15 : 20) << k;
     EXPECT_EQ(cells[k]->GetComponent<LevelPrefabComponent>()->slider->Fraction(), 1) << k;
   }
-  EXPECT_FALSE(Tap(cells[29]));
-  RunFrames(1);
-  EXPECT_EQ(E().scenes.ActiveSceneIndex(), scenes::kLevelSelectScene);
+  ExpectNudgeOnly(cells[29]);
 }
 
 TEST_F(LevelSelectTest, ColoursRepeatLabelsCountFromOneAndThumbnailsComeFromEachLevelsFolder) {
@@ -135,9 +145,8 @@ TEST_F(LevelSelectTest, ColoursRepeatLabelsCountFromOneAndThumbnailsComeFromEach
 TEST_F(LevelSelectTest, TappingTheLevelInProgressOpensThePlaySceneOnItAndLockedOnesDoNothing) {
   Open(4, 2, 1, 4);
   const auto cells = Cells();
-  EXPECT_FALSE(Tap(cells[3]));
-  EXPECT_FALSE(Tap(cells[1]));
-  RunFrames(1);
+  ExpectNudgeOnly(cells[3]);
+  ExpectNudgeOnly(cells[1]);
   EXPECT_EQ(E().scenes.ActiveSceneIndex(), scenes::kLevelSelectScene);
   ASSERT_TRUE(Tap(cells[2]));
   EXPECT_EQ(Translation::LevelIndex, 2);

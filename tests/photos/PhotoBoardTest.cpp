@@ -7,6 +7,9 @@
 #include "PlayHarness.h"
 #include "photos/CreateButtonWithImage.h"
 #include "photos/ImageComponents.h"
+#include "hints/HintLogic.h"
+
+#include <engine/Unicode.h>
 
 using engine::Object;
 
@@ -165,26 +168,64 @@ TEST_F(PhotoBoardTest, ALevelWithFewerPhotosThanWordsStillPlays) {
   EXPECT_EQ(Saved().saveInt[0][words - 1], 0) << "the word without a photo is played";
 }
 
-TEST_F(PhotoBoardTest, ASolvedPhotoZoomsAndItsWordCanBeSpeltAgainWithoutPayingTwice) {
+// A solved photo can never pay again: a tap zooms it with its answer, and the
+// current word, its tiles, the frame and the coins stay as they were.
+TEST_F(PhotoBoardTest, ASolvedPhotoZoomsWithItsAnswerAndLeavesTheCurrentWordAndCoinsAlone) {
   Open(1);
   const int solved = Current();
+  const std::u16string answer = engine::ToUpper(Word());
   SolveCurrent();
   ASSERT_TRUE(TapPath("LevelComletedPanel/Card/NextButton"));
-  const int coins = Coins();
-  const int count = Logic()->CountGuess();
-  ASSERT_TRUE(TapPhoto(solved));
-  EXPECT_EQ(Current(), solved);
-  EXPECT_TRUE(Zoom()->ActiveSelf());
   RunSeconds(0.5);
-  ASSERT_TRUE(Tap(BigImage()));
+  const int current = Current();
+  ASSERT_NE(current, solved);
+  const int coins = Coins();
+  auto tiles = Pool()->Tiles();
+  ASSERT_TRUE(TapPhoto(solved));
+  EXPECT_EQ(Current(), current);
+  EXPECT_EQ(Pool()->Tiles(), tiles) << "the current word's tiles stay";
+  EXPECT_EQ(Highlighted(), current) << "the frame stays on the current word";
+  EXPECT_TRUE(Zoom()->ActiveSelf());
+  EXPECT_EQ(Board()->bigimage->picture, Cell(solved)->image->picture);
+  ASSERT_TRUE(Board()->bigAnswer->GameObject()->ActiveSelf());
+  EXPECT_EQ(Board()->bigAnswer->text, answer);
+
+  // The paid hint now goes to the open word, never to the solved one.
   RunSeconds(1);
-  SolveCurrent();
-  EXPECT_EQ(Coins(), coins);
-  EXPECT_EQ(Logic()->CountGuess(), count);
-  EXPECT_EQ(Saved().saveInt[0][solved], 0);
-  EXPECT_TRUE(DialogOpen("LevelComletedPanel")) << "NEXT leads on to an open word";
-  ASSERT_TRUE(TapPath("LevelComletedPanel/Card/NextButton"));
-  EXPECT_EQ(Saved().saveInt[0][Current()], -1);
+  ASSERT_TRUE(Tap(Zoom()));
+  RunSeconds(1);
+  Root()->FindPath("PlayController")->GetComponent<HintLogic>()->SmallHint(false);
+  EXPECT_EQ(Coins(), coins - Translation::ForLevel(Translation::smallcoi));
+  EXPECT_EQ(Saved().randomhint[0][solved], u"") << "nothing was bought for the solved word";
+  EXPECT_NE(Saved().randomhint[0][current], u"");
+
+  // An open photo shows no answer in its zoom.
+  ASSERT_TRUE(TapPhoto(current));
+  EXPECT_FALSE(Board()->bigAnswer->GameObject()->ActiveSelf());
+}
+
+TEST_F(PhotoBoardTest, ATapAnywhereOnTheZoomPanelClosesIt) {
+  Open(1);
+  ASSERT_TRUE(TapPhoto(Current()));
+  RunSeconds(1);
+  // A corner of the panel, far from the zoomed photo.
+  E().input.PushTap({20, 20});
+  RunFrames(1);
+  EXPECT_TRUE(Board()->click2) << "the close motion runs";
+  RunSeconds(1);
+  EXPECT_FALSE(Zoom()->ActiveSelf());
+}
+
+TEST_F(PhotoBoardTest, TheCurrentPhotoHasAThickFrameNotOnlyAGreenOne) {
+  Open(1);
+  for (Object* c : Cells()) {
+    auto* ic = c->GetComponent<ImageComponents>();
+    ASSERT_TRUE(ic->currentRing);
+    EXPECT_EQ(ic->currentRing->ActiveSelf(), ic->index == Current()) << ic->index;
+  }
+  Object* ring = Cell(Current())->currentRing;
+  Object* cell = Cells()[static_cast<size_t>(Current())];
+  EXPECT_GT(ring->CanvasRect().w, cell->CanvasRect().w) << "the ring reaches past the white frames";
 }
 
 // A level with more photos than the scene's grid was drawn for: the cells

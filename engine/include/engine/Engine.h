@@ -2,7 +2,7 @@
 //
 // Frame order (Engine::Frame), kept true to engine/src/Engine.cpp:
 //   1. main-thread queue        work posted from other threads
-//   2. input                    taps hit-tested and dispatched to buttons; back key
+//   2. input                    taps hit-tested and dispatched to buttons; back key, typed text, keys
 //   3. Start                    of components not yet started whose object is active
 //   4. Update                   of started components on active objects, tree order
 //   5. routines                 due timed routines resume

@@ -1,6 +1,6 @@
 // Unicode for the engine and the game: UTF-8 <-> UTF-16 conversion, one-step
 // decoders and encoders for codecs with fast paths of their own, simple
-// upper-casing and the White_Space property. Backed by utf8proc; nothing
+// upper-casing and case folding, and the White_Space property. Backed by utf8proc; nothing
 // outside engine/src/Unicode.cpp names the library, so it can be swapped.
 #pragma once
 
@@ -18,6 +18,12 @@ std::string Utf16ToUtf8(std::u16string_view utf16);
 // Maps each character by itself (simple case mapping), so the length in code
 // points never changes: "ß" stays "ß", "ẞ" stays "ẞ".
 std::u16string ToUpper(std::u16string_view text);
+// Simple case folding, character by character, for comparing letters in any
+// case: "A", "a" -> "a"; "ẞ", "ß" -> "ß".
+std::u16string FoldCase(std::u16string_view text);
+// Simple case folding, character by character, for comparing letters in any
+// case: "A", "a" -> "a"; "ẞ", "ß" -> "ß".
+std::u16string FoldCase(std::u16string_view text);
 // Number of code points.
 size_t CodePointCount(std::u16string_view text);
 

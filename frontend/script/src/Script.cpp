@@ -109,8 +109,15 @@ struct KindName {
 constexpr KindName kKinds[] = {
     {CommandKind::Tap, "tap"},       {CommandKind::TapText, "tap-text"},     {CommandKind::TapAt, "tap-at"},
     {CommandKind::Back, "back"},     {CommandKind::Wait, "wait"},            {CommandKind::Screenshot, "screenshot"},
-    {CommandKind::Dump, "dump"},     {CommandKind::Expect, "expect"},
+    {CommandKind::Dump, "dump"},     {CommandKind::Expect, "expect"},        {CommandKind::Type, "type"},
+    {CommandKind::Key, "key"},
 };
+
+struct KeyWord {
+  KeyName key;
+  const char* name;
+};
+constexpr KeyWord kKeys[] = {{KeyName::Backspace, "Backspace"}, {KeyName::Enter, "Enter"}, {KeyName::Escape, "Escape"}};
 
 // Parses one non-empty line; false with `error` set when it is not a command.
 bool ParseLine(std::string_view line, Command& cmd, std::string& error) {
@@ -136,8 +143,23 @@ bool ParseLine(std::string_view line, Command& cmd, std::string& error) {
       if (!need(args.Word(cmd.path, error), "a path")) return false;
       break;
     case CommandKind::TapText:
+    case CommandKind::Type:
       if (!need(args.Rest(cmd.text, error), "a text")) return false;
       break;
+    case CommandKind::Key: {
+      std::string k;
+      if (!need(args.Word(k, error), "a key name (Backspace, Enter or Escape)")) return false;
+      const KeyWord* found = nullptr;
+      for (auto& kw : kKeys) {
+        if (k == kw.name) found = &kw;
+      }
+      if (!found) {
+        error = "unknown key '" + k + "' (Backspace, Enter or Escape)";
+        return false;
+      }
+      cmd.key = found->key;
+      break;
+    }
     case CommandKind::Screenshot:
     case CommandKind::Dump:
       if (!need(args.Rest(cmd.file, error), "a file name")) return false;

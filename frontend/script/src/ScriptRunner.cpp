@@ -1,6 +1,8 @@
 // The play-script runner: taps, the back key, waits, screenshots, dumps and checks.
 #include "script/ScriptRunner.h"
 
+#include <engine/Unicode.h>
+
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -95,6 +97,16 @@ std::string ScriptRunner::RunCommand(const Command& c) {
     case CommandKind::TapAt: return TapAndStep({c.x, c.y});
     case CommandKind::Back:
       engine.input.PushBackKey();
+      return Step() ? "" : "the window was closed";
+    case CommandKind::Type:
+      engine.input.PushText(engine::Utf8ToUtf16(c.text));
+      return Step() ? "" : "the window was closed";
+    case CommandKind::Key:
+      if (c.key == KeyName::Escape) {
+        engine.input.PushBackKey();
+      } else {
+        engine.input.PushKey(c.key == KeyName::Enter ? engine::Key::Enter : engine::Key::Backspace);
+      }
       return Step() ? "" : "the window was closed";
     case CommandKind::Wait: return Wait(c);
     case CommandKind::Screenshot: {

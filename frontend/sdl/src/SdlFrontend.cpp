@@ -9,12 +9,14 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "Mixer.h"
 #include "PictureCache.h"
 #include "TextCache.h"
+#include "TextFit.h"
 #include "frontend/Letterbox.h"
 #include "frontend/TapTracker.h"
 
@@ -143,6 +145,20 @@ struct SdlFrontend::Impl {
   SDL_Texture* held = nullptr;
   bool heldValid = false;
   long long heldReuses = 0;
+  // Shrink-to-fit sizes by label content and box, so a label is measured once, not every frame.
+  std::unordered_map<std::string, int> fitted;
+
+  int FittedSize(const std::string& text, int size, bool bold, float w, float h, bool wrap) {
+    std::string key = text;
+    key += '\0' + std::to_string(size) + (bold ? "b" : "r") + std::to_string(std::lround(w)) + "x" +
+           std::to_string(std::lround(h)) + (wrap ? "w" : "n");
+    auto it = fitted.find(key);
+    if (it != fitted.end()) return it->second;
+    if (fitted.size() > 4096) fitted.clear();  // a bound, for texts that keep changing
+    const int s = FitSize(*fonts, text, size, bold, w, h, wrap);
+    fitted.emplace(std::move(key), s);
+    return s;
+  }
 
   ~Impl() {
     if (held) SDL_DestroyTexture(held);
@@ -253,6 +269,10 @@ bool SdlFrontend::Impl::Init(std::string& error) {
   pictures = std::make_unique<PictureCache>(renderer, *log);
   mixer = std::make_shared<Mixer>(*log);
   mixer->Open(config.headless ? kHeadlessAudioChunk : kAudioChunk);
+#ifndef __ANDROID__
+  // Typed letters arrive as text events; on a phone this would raise the on-screen keyboard.
+  SDL_StartTextInput();
+#endif
   return true;
 }
 
@@ -325,9 +345,18 @@ void SdlFrontend::Impl::HandleEvent(const SDL_Event& e) {
       }
       break;
     case SDL_KEYDOWN:
-      if (!e.key.repeat && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) && engine && !paused) {
+      if (!engine || paused) break;
+      if (!e.key.repeat && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)) {
         engine->input.PushBackKey();
+      } else if (e.key.keysym.sym == SDLK_BACKSPACE) {
+        engine->input.PushKey(engine::Key::Backspace);
+      } else if (!e.key.repeat && (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER)) {
+        engine->input.PushKey(engine::Key::Enter);
       }
+      break;
+    case SDL_TEXTINPUT:
+      // Text, not key codes: the keyboard layout and dead keys have made the letter already.
+      if (engine && !paused) engine->input.PushText(engine::Utf8ToUtf16(e.text.text));
       break;
     default:
       break;
@@ -353,7 +382,7 @@ void SdlFrontend::Impl::DrawText(engine::Object& o, const engine::Text& t) {
   engine::Rect r = o.CanvasRect();
   TextKey key;
   key.text = engine::Utf16ToUtf8(t.text);
-  key.size = std::clamp(t.fontSize, 1, 512);
+  key.size = FittedSize(key.text, std::clamp(t.fontSize, 1, 512), t.bold, r.w / sx, r.h / sy, t.wrap);
   key.bold = t.bold;
   key.align = Horizontal(t.alignment);
   key.r = Byte(t.color.r), key.g = Byte(t.color.g), key.b = Byte(t.color.b);

@@ -4,6 +4,8 @@
 //   tap-text TEXT       the first tappable object that shows TEXT
 //   tap-at X Y          a canvas point
 //   back                the back key
+//   type TEXT           text typed on a keyboard, all in one frame
+//   key NAME            a key: Backspace, Enter or Escape (the back key)
 //   wait SECONDS        simulated time, in fixed frame steps
 //   screenshot FILE     PNG of the whole canvas
 //   dump FILE           JSON of every active object
@@ -21,13 +23,17 @@
 
 namespace script {
 
-enum class CommandKind { Tap, TapText, TapAt, Back, Wait, Screenshot, Dump, Expect };
+enum class CommandKind { Tap, TapText, TapAt, Back, Type, Key, Wait, Screenshot, Dump, Expect };
+
+// The keys `key` presses.
+enum class KeyName { Backspace, Enter, Escape };
 
 struct Command {
   CommandKind kind = CommandKind::Back;
   int line = 0;        // 1-based line in the script
   std::string path;    // tap, expect
-  std::string text;    // tap-text, expect (UTF-8)
+  std::string text;    // tap-text, expect, type (UTF-8)
+  KeyName key = KeyName::Enter;  // key
   std::string file;    // screenshot, dump
   float x = 0;         // tap-at
   float y = 0;

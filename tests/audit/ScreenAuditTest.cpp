@@ -1,0 +1,354 @@
+// The screen audit: opens every scene and dialog in each of the seven languages
+// on the shipped level pack and checks, from the scene tree, what a player sees:
+// the contrast of each visible label against what is drawn under it, the size
+// of every control, labels whose measured text does not fit their box, and
+// characters the font lacks. A finding names the screen, the language, the
+// object's path and the figure.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <sstream>
+
+#include <frontend/TextMeasure.h>
+
+#include <engine/Unicode.h>
+
+#include "PlayHarness.h"
+#include "ads/AdMAnager.h"
+#include "ads/LocalAds.h"
+#include "board/ButtonEmptyPrefab.h"
+#include "photos/CreateButtonWithImage.h"
+#include "photos/ImageComponents.h"
+#include "scenes/LevelSelectScene.h"
+#include "state/SceneIndex.h"
+
+using engine::Color;
+using engine::Object;
+
+namespace {
+
+// The smallest control a thumb hits reliably: 48 dp at 2.625 canvas px per dp.
+constexpr float kMinControl = 126;
+constexpr double kTextContrast = 4.5;
+constexpr double kLargeTextContrast = 3.0;
+constexpr int kLargeText = 72;  // canvas px
+
+double Channel(float c) {
+  return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+double Luminance(const Color& c) { return 0.2126 * Channel(c.r) + 0.7152 * Channel(c.g) + 0.0722 * Channel(c.b); }
+double Contrast(const Color& a, const Color& b) {
+  double x = Luminance(a), y = Luminance(b);
+  if (x < y) std::swap(x, y);
+  return (x + 0.05) / (y + 0.05);
+}
+Color Over(const Color& top, const Color& under) {
+  const float a = std::clamp(top.a, 0.0f, 1.0f);
+  return {top.r * a + under.r * (1 - a), top.g * a + under.g * (1 - a), top.b * a + under.b * (1 - a), 1};
+}
+std::string Hex(const Color& c) {
+  char buf[8];
+  auto byte = [](float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
+  std::snprintf(buf, sizeof buf, "#%02X%02X%02X", byte(c.r), byte(c.g), byte(c.b));
+  return buf;
+}
+std::string Figure(double v) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%.2f", v);
+  return buf;
+}
+
+// Names from the scene root, `Name[k]` for the k-th of several children so called.
+std::string PathOf(Object* o) {
+  std::string path;
+  for (; o && o->Parent(); o = o->Parent()) {
+    Object* parent = o->Parent();
+    int index = 0, same = 0;
+    for (size_t k = 0; k < parent->ChildCount(); ++k) {
+      Object* sib = parent->GetChild(k);
+      if (sib->Name() != o->Name()) continue;
+      if (sib == o) index = same;
+      ++same;
+    }
+    std::string part = o->Name() + (same > 1 ? "[" + std::to_string(index) + "]" : "");
+    path = path.empty() ? part : part + "/" + path;
+  }
+  return path;
+}
+
+bool Visible(Object& o) {
+  const engine::Vec2 s = o.LossyScale();
+  const engine::Rect r = o.CanvasRect();
+  return s.x != 0 && s.y != 0 && r.w > 0 && r.h > 0;
+}
+
+struct Drawn {
+  Object* object;
+  engine::Rect rect;
+  Color color;
+  bool picture;
+};
+
+const char* kLanguageNames[] = {"English", "Français", "Русский", "Español", "Português", "Deutsch", "Italiano"};
+
+}  // namespace
+
+class ScreenAudit : public PlayHarness {
+ protected:
+  void SetUp() override {
+    std::string error;
+    ASSERT_TRUE(measure.Load(PW_ASSETS_DIR, error)) << error;
+    E().resources.SetRoot(PW_PACK_DIR);
+    // The game's own advert stand-in, so that the banner, the video button and
+    // the full-screen adverts are on the screens as a player sees them.
+    E().ads.Install(std::make_unique<LocalAds>(E(), LocalAds::Fill::Always));
+  }
+  bool KeptShown(const std::string& path) {
+    Object* o = E().KeptRoot()->FindPath(path);
+    return o && o->ActiveInHierarchy();
+  }
+
+  // Every finding on the screen as it is now.
+  void Check(const std::string& screen) {
+    const std::string where = screen + " [" + kLanguageNames[language] + "] ";
+    E().EnsureLayout();
+    std::vector<Drawn> drawn;
+    std::vector<Object*> labels;
+    std::vector<size_t> labelAt;  // how many images were drawn before each label
+    size_t covered = 0;           // labels before this index lie under a full-screen blocker
+    E().VisitDrawOrder([&](Object& o) {
+      if (!Visible(o)) return;
+      if (auto* img = o.GetComponent<engine::Image>()) {
+        // A rounded face is a white shape: what shows is its tint.
+        const bool shape = img->picture && img->picture->file.stem().string().rfind("round-", 0) == 0;
+        if (img->picture && !std::filesystem::exists(img->picture->file)) {
+          findings.push_back(where + PathOf(&o) + ": the picture " + img->picture->file.filename().string() + " is missing");
+        }
+        drawn.push_back({&o, o.CanvasRect(), img->color, img->picture && !shape});
+        const engine::Rect r = o.CanvasRect();
+        // A full-screen blocker drawn later (a dialog's dim, the zoom) puts what lies under it out of play.
+        if (img->raycastTarget && r.w >= engine::kCanvasWidth && r.h >= engine::kCanvasHeight) covered = labels.size();
+      }
+      if (auto* t = o.GetComponent<engine::Text>(); t && !t->text.empty() && t->color.a > 0.01f) {
+        labels.push_back(&o);
+        labelAt.push_back(drawn.size());
+      }
+      if (auto* b = o.GetComponent<engine::Button>(); b && b->interactable && !o.GetComponent<ButtonEmptyPrefab>()) {
+        const engine::Rect r = o.CanvasRect();
+        // Only what a tap can reach: covered or clear full-screen catchers are not controls.
+        if (E().HitTest(r.Center()) == &o && (r.w < kMinControl || r.h < kMinControl)) {
+          findings.push_back(where + PathOf(&o) + ": control " + Figure(r.w) + " x " + Figure(r.h) +
+                             " canvas px, under " + Figure(kMinControl));
+        }
+      }
+    });
+    for (size_t i = covered; i < labels.size(); ++i) CheckLabel(where, *labels[i], drawn, labelAt[i], labels, i);
+    // The current photo's ring is a state cue: at least 3:1 against the ground around it.
+    for (size_t k = 0; k < drawn.size(); ++k) {
+      if (drawn[k].object->Name() != "CurrentFrame") continue;
+      const engine::Rect ring = drawn[k].rect;
+      const engine::Vec2 outside{ring.x - 1, ring.y + ring.h / 2};
+      Color around = Color::Black();
+      for (size_t j = 0; j < k; ++j) {
+        if (!drawn[j].picture && drawn[j].rect.Contains(outside)) around = Over(drawn[j].color, around);
+      }
+      const Color cue = Over(drawn[k].color, around);
+      if (Contrast(cue, around) < kLargeTextContrast) {
+        findings.push_back(where + PathOf(drawn[k].object) + ": the current-photo ring is " +
+                           Figure(Contrast(cue, around)) + ":1 against " + Hex(around) + ", under 3.00:1");
+      }
+      ++cues;
+    }
+    ++screens;
+  }
+
+  void CheckLabel(const std::string& where, Object& o, const std::vector<Drawn>& drawn, size_t before,
+                  const std::vector<Object*>& labels, size_t self) {
+    const auto& t = *o.GetComponent<engine::Text>();
+    const std::string path = PathOf(&o);
+    const engine::Rect r = o.CanvasRect();
+    const engine::Vec2 scale = o.LossyScale();
+    const float w = r.w / std::fabs(scale.x), h = r.h / std::fabs(scale.y);
+
+    const std::u16string missing = measure.Missing(t.text);
+    if (!missing.empty()) findings.push_back(where + path + ": the font has no glyph for '" + engine::Utf16ToUtf8(missing) + "'");
+
+    const int size = measure.FitSize(t.text, t.fontSize, t.bold, w, h, t.wrap);
+    const frontend::TextExtent e = measure.Measure(t.text, size, t.bold, t.wrap ? static_cast<int>(w) : 0);
+    if (e.width > w + 0.5f || e.height > h + 0.5f) {
+      findings.push_back(where + path + ": text " + std::to_string(e.width) + " x " + std::to_string(e.height) +
+                         " at size " + std::to_string(size) + " overflows its box " + Figure(w) + " x " + Figure(h));
+    }
+
+    // A drop shadow is the same text drawn under the label: decoration, not a label of its own.
+    for (size_t k = self + 1; k < labels.size(); ++k) {
+      Object* other = labels[k];
+      if (other->Parent() == o.Parent() && other->GetComponent<engine::Text>()->text == t.text) return;
+    }
+
+    // The ink sits where the alignment puts the measured text; sample its middle and both ends.
+    const float inkW = std::min(static_cast<float>(e.width) * std::fabs(scale.x), r.w);
+    const float inkH = std::min(static_cast<float>(e.height) * std::fabs(scale.y), r.h);
+    const int col = static_cast<int>(t.alignment) % 3, row = static_cast<int>(t.alignment) / 3;
+    const float x0 = col == 0 ? r.x : col == 2 ? r.x + r.w - inkW : r.x + (r.w - inkW) / 2;
+    const float y0 = row == 0 ? r.y : row == 2 ? r.y + r.h - inkH : r.y + (r.h - inkH) / 2;
+    const engine::Vec2 samples[] = {{x0 + inkW / 2, y0 + inkH / 2}, {x0 + inkW * 0.1f, y0 + inkH / 2},
+                                    {x0 + inkW * 0.9f, y0 + inkH / 2}};
+    const double needed = size * std::fabs(scale.y) >= kLargeText ? kLargeTextContrast : kTextContrast;
+    double worst = 100;
+    Color worstFg, worstBg;
+    for (engine::Vec2 p : samples) {
+      Color under = Color::Black();
+      bool onPicture = false;
+      for (size_t k = 0; k < before; ++k) {
+        if (!drawn[k].rect.Contains(p)) continue;
+        if (drawn[k].picture) {
+          onPicture = drawn[k].color.a > 0.5f;
+          continue;
+        }
+        under = Over(drawn[k].color, under);
+        onPicture = onPicture && drawn[k].color.a < 0.5f;
+      }
+      if (onPicture) {
+        findings.push_back(where + path + ": a label drawn on a picture, whose colours cannot be judged");
+        return;
+      }
+      Color fg = Over(t.color, under);
+      // Panels drawn over the label (a dimming veil) darken the letters and their ground alike.
+      for (size_t k = before; k < drawn.size(); ++k) {
+        if (drawn[k].picture || !drawn[k].rect.Contains(p)) continue;
+        fg = Over(drawn[k].color, fg);
+        under = Over(drawn[k].color, under);
+      }
+      const double c = Contrast(fg, under);
+      if (c < worst) {
+        worst = c;
+        worstFg = fg;
+        worstBg = under;
+      }
+    }
+    if (worst < needed) {
+      findings.push_back(where + path + " \"" + engine::Utf16ToUtf8(t.text) + "\": contrast " + Figure(worst) + ":1 (" +
+                         Hex(worstFg) + " on " + Hex(worstBg) + "), under " + Figure(needed) + ":1");
+    }
+  }
+
+  // Opens a menu scene over a fresh record in which `language` has completed `reached` levels.
+  void OpenMenu(int scene, int lang, int reached, int stored) {
+    Translation::languageindex = lang;
+    SaveValue record(E());
+    record.lanindex = stored;
+    record.progress_ended_levels[static_cast<size_t>(lang)] = reached;
+    record.ValueSave();
+    scenes::RegisterScenes(E(), scenekit::GameAssets{std::filesystem::path(PW_ASSETS_DIR)});
+    E().scenes.LoadScene(scene);
+    RunSeconds(1);
+  }
+
+  CreateButtonWithImage* Board() { return Root()->FindPath("PlayController")->GetComponent<CreateButtonWithImage>(); }
+  Object* PhotoOf(int word) {
+    for (auto& r : Board()->imageObj) {
+      if (auto* ic = r->GetComponent<ImageComponents>(); ic && ic->index == word) return ic->image->GameObject();
+    }
+    return nullptr;
+  }
+
+  frontend::TextMeasure measure;
+  int language = 0;  // of the screens being checked (the language menu has none stored yet)
+  std::vector<std::string> findings;
+  int screens = 0;
+  int cues = 0;
+};
+
+TEST_F(ScreenAudit, EveryScreenAndDialogInEveryLanguageIsReadableTappableAndFits) {
+  for (language = 0; language < 7; ++language) {
+    SCOPED_TRACE(kLanguageNames[language]);
+    // The first start: no language stored yet.
+    OpenMenu(sceneindex::kLanguageMenu, language, 0, SaveValue::kNoLanguage);
+    ASSERT_EQ(E().scenes.ActiveSceneIndex(), sceneindex::kLanguageMenu);
+    Check("language menu");
+    OpenMenu(sceneindex::kHome, language, 3, language);
+    Check("home screen");
+    // Every level done: the reset offer shows, and its confirmation.
+    const int levels = scenes::LevelCount(E().resources);
+    OpenMenu(sceneindex::kHome, language, levels, language);
+    ASSERT_TRUE(TapPath("ResetButton"));
+    RunSeconds(0.5);
+    ASSERT_TRUE(DialogOpen("ResetProgressPanel"));
+    Check("reset dialog");
+
+    // The level select with completed levels, the level in progress and locked ones.
+    OpenMenu(sceneindex::kLevelSelect, language, 3, language);
+    Check("level select");
+
+    // The first level opens with the rules.
+    Open(0, language);
+    ASSERT_TRUE(DialogOpen("ReglasPanel"));
+    Check("rules dialog");
+    ASSERT_TRUE(Dismiss("ReglasPanel/Card/OkButton"));
+    Check("play scene");
+    // The banner, and the video button once a video has been ready for a while.
+    RunSeconds(AdMAnager::kVideoButtonDelay + LocalAds::kLoadDelay + 0.5);
+    ASSERT_TRUE(KeptShown("AdBanner"));
+    ASSERT_TRUE(DialogOpen("BottomBar/ADSButton"));
+    Check("play scene, banner and video offer");
+    ASSERT_TRUE(TapPath("BottomBar/ADSButton"));
+    RunSeconds(1);
+    ASSERT_TRUE(KeptShown("AdVideo"));
+    Check("rewarded video");
+    E().input.PushBackKey();  // ends the video early
+    RunSeconds(0.5);
+    ASSERT_FALSE(KeptShown("AdVideo"));
+    AdMAnager::instance.Get()->ShowFullScreen();
+    RunSeconds(LocalAds::kInterstitialCloseDelay + 0.5);
+    ASSERT_TRUE(KeptShown("AdInterstitial"));
+    Check("interstitial");
+    E().input.PushBackKey();  // closes it once it can be closed
+    RunSeconds(0.5);
+    ASSERT_FALSE(KeptShown("AdInterstitial"));
+    ASSERT_TRUE(Spell(Word().substr(0, 1)));  // words have two letters at least: the row stays open
+    RunSeconds(0.5);
+    Check("play scene, a letter placed");
+
+    ASSERT_TRUE(TapPath("BottomBar/HintButton"));
+    RunSeconds(0.5);
+    ASSERT_TRUE(DialogOpen("HintPanel"));
+    Check("hint dialog");  // 100 coins: the reveal is offered, the removal is not affordable
+    ASSERT_TRUE(Dismiss("HintPanel/Card/CloseButton"));
+
+    const int solved = Current();
+    ASSERT_TRUE(Spell(Word().substr(1)));  // the rest of the word
+    RunSeconds(0.5);
+    ASSERT_TRUE(DialogOpen("LevelComletedPanel"));
+    Check("word solved dialog");
+    ASSERT_TRUE(Dismiss("LevelComletedPanel/Card/NextButton"));
+
+    ASSERT_TRUE(Tap(PhotoOf(solved)));
+    RunSeconds(1);
+    Check("zoom of a solved photo");
+    ASSERT_TRUE(Tap(Root()->FindPath("BigImagePanel")));
+    RunSeconds(1);
+    ASSERT_TRUE(Tap(PhotoOf(Current())));
+    RunSeconds(1);
+    Check("zoom");
+
+    // The last open word of a level: solving it opens the rate dialog over the word-solved one.
+    const int words = static_cast<int>(Pool()->textingame.size());
+    std::vector<int> others;
+    for (int k = 0; k < words; ++k) {
+      if (k != Current()) others.push_back(k);
+    }
+    ReopenWithSolved(others);
+    ASSERT_TRUE(Dismiss("ReglasPanel/Card/OkButton"));  // the first level shows its rules on every opening
+    SolveCurrent();
+    RunSeconds(0.5);
+    ASSERT_TRUE(DialogOpen("RatePanel"));
+    Check("rate dialog");
+  }
+  EXPECT_EQ(screens, 7 * 15);
+  EXPECT_GE(cues, 7 * 5) << "the play screens show the ring";
+  std::ostringstream all;
+  for (const auto& f : findings) all << f << "\n";
+  EXPECT_TRUE(findings.empty()) << findings.size() << " findings:\n" << all.str();
+}
