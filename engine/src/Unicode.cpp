@@ -128,7 +128,9 @@ std::u16string FoldCase(std::u16string_view text) {
   // utf8proc has no simple folding of its own; the small letter of the
   // capital is that folding for every letter of the game's alphabets (the
   // parity test holds it to ICU's): "ẞ" and "ß" give "ß", "ς" gives "σ".
+  // Dotted capital İ and dotless ı fold only in Turkic folding, so they stay.
   return MapEach(text, [](char32_t c) {
+    if (c == 0x130 || c == 0x131) return c;
     return static_cast<char32_t>(utf8proc_tolower(static_cast<utf8proc_int32_t>(ToUpper(c))));
   });
 }

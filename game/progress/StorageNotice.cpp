@@ -15,7 +15,8 @@ namespace {
 constexpr const char* kObjectName = "StorageNotice";
 
 // Where the strip sits in each scene, clear of its controls: in the play
-// scene in the gap between the answer row and the tile pool, on the language
+// scene in the gap between the tile pool and the bottom bar (180 px, above
+// the advert banner's strip), on the language
 // menu at the top (its list of languages runs down to the bottom), elsewhere
 // low on the screen. White on dark red is far above 4.5:1 contrast.
 struct Placement {
@@ -26,7 +27,7 @@ struct Placement {
 constexpr int32_t kAnyScene = -1;
 constexpr Placement kPlacements[] = {
     {sceneindex::kLanguageMenu, true, 0},
-    {sceneindex::kPlay, true, 1175},
+    {sceneindex::kPlay, false, scenekit::kBannerStripHeight + 180},
     {kAnyScene, false, 300},
 };
 constexpr float kHeight = StorageNotice::kHeight;

@@ -14,7 +14,8 @@ class StorageNotice : public engine::Component {
  public:
   static constexpr int kLanguages = 7;
   // The strip: full canvas width, one line of text this tall, inset at both sides.
-  static constexpr float kHeight = 60;
+  // 44 px: the gap the play scene leaves between its tiles and its bottom bar.
+  static constexpr float kHeight = 44;
   static constexpr float kTextMargin = 20;
   static constexpr int kFontSize = 28;
   using Texts = std::array<std::u16string_view, kLanguages>;

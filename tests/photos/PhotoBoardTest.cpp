@@ -257,7 +257,7 @@ TEST_P(CrowdedBoardTest, EveryCellFitsInsideTheBoardAndCanBeTapped) {
   OpenWith(photos);
   ASSERT_EQ(static_cast<int>(Cells().size()), photos);
   const engine::Rect board = Root()->FindPath("PhotoGrid")->CanvasRect();
-  const engine::Rect row = Root()->FindPath("AnswerRow")->CanvasRect();
+  const engine::Rect row = Root()->FindPath("AcceptAnswer/AnswerRow")->CanvasRect();
   const engine::Rect pool = Root()->FindPath("TilePool")->CanvasRect();
   float side = 0;
   for (Object* cell : Cells()) {
