@@ -680,31 +680,51 @@ TEST_F(SdlFrontendTest, APictureDrawnAtASteadySizeIsCopiedAtThatSizeWithTheSameP
     ASSERT_EQ(IMG_SavePNG(rgba, (dir.Path() / "alpha.png").string().c_str()), 0);
     SDL_FreeSurface(rgba);
   }
+  {
+    // A panel's shape: opaque inside a rounded outline, its edge anti-aliased.
+    SDL_Surface* shape = SDL_CreateRGBSurfaceWithFormat(0, 80, 60, 32, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_NE(shape, nullptr);
+    auto* px = static_cast<uint8_t*>(shape->pixels);
+    for (int y = 0; y < 60; ++y) {
+      for (int x = 0; x < 80; ++x) {
+        double d = std::hypot(std::max(0.0, std::abs(x - 39.5) - 28), std::max(0.0, std::abs(y - 29.5) - 18)) - 10;
+        uint8_t* p = px + y * shape->pitch + x * 4;
+        p[0] = p[1] = p[2] = 255;
+        p[3] = static_cast<uint8_t>(std::clamp(0.5 - d, 0.0, 1.0) * 255);
+      }
+    }
+    ASSERT_EQ(IMG_SavePNG(shape, (dir.Path() / "shape.png").string().c_str()), 0);
+    SDL_FreeSurface(shape);
+  }
   auto photo = std::make_shared<Picture>(Picture{"photo", dir.Path() / "photo.png"});
   auto alpha = std::make_shared<Picture>(Picture{"alpha", dir.Path() / "alpha.png"});
+  auto shape = std::make_shared<Picture>(Picture{"shape", dir.Path() / "shape.png"});
+  enum Kind { kPhoto, kAlpha, kShape };
   struct Case {
     const char* what;
     Rect rect;
     Color tint;
-    bool alphaPicture, preserveAspect;
+    Kind picture;
+    bool preserveAspect;
     bool onPanel;  // over an opaque panel of its own rectangle, as a photo in its cell
   };
   const Case cases[] = {
-      {"shrunk, whole pixels", {100, 100, 180, 180}, Color::White(), false, false, false},
-      {"shrunk, fractional place and size", {300.4f, 120.7f, 171.3f, 166.6f}, Color::White(), false, false, false},
-      {"grown past its size", {10, 400, 700, 700}, Color::White(), false, false, false},
-      {"tinted and translucent", {720, 420, 300, 240}, Color{0.8f, 0.6f, 1, 0.7f}, false, false, false},
-      {"with alpha, kept in shape", {100, 1200, 500, 200}, Color::White(), true, true, false},
-      {"partly off the canvas", {-40.5f, 1500, 300, 500}, Color::White(), true, false, false},
-      {"with alpha on its panel", {620.6f, 1200.2f, 164, 164}, Color::White(), true, false, true},
-      {"with alpha on its panel, tinted", {820, 1200, 150, 150}, Color{0.5f, 1, 1, 1}, true, false, true},
+      {"shrunk, whole pixels", {100, 100, 180, 180}, Color::White(), kPhoto, false, false},
+      {"shrunk, fractional place and size", {300.4f, 120.7f, 171.3f, 166.6f}, Color::White(), kPhoto, false, false},
+      {"grown past its size", {10, 400, 700, 700}, Color::White(), kPhoto, false, false},
+      {"tinted and translucent", {720, 420, 300, 240}, Color{0.8f, 0.6f, 1, 0.7f}, kShape, false, false},
+      {"with alpha, kept in shape", {100, 1200, 500, 200}, Color::White(), kAlpha, true, false},
+      {"partly off the canvas", {-40.5f, 1500, 300, 500}, Color::White(), kAlpha, false, false},
+      {"with alpha on its panel", {620.6f, 1200.2f, 164, 164}, Color::White(), kAlpha, false, true},
+      {"tinted on its panel", {820, 1200, 150, 150}, Color{0.5f, 1, 1, 1}, kPhoto, false, true},
+      {"a tinted panel shape", {420, 1700, 400, 120}, Color::Bytes(60, 78, 122), kShape, false, false},
   };
   OpenScene(0, [&](Object& root) {
     Panel(root, "Paper", {0, 0, 1080, 1920}, Color::Bytes(0xF4, 0xF1, 0xEA));
     for (const Case& c : cases) {
       if (c.onPanel) Panel(root, "Cell", c.rect, Color::Bytes(0x2B, 0x4C, 0x7E));
       auto* image = Panel(root, c.what, c.rect, c.tint)->GetComponent<Image>();
-      image->picture = c.alphaPicture ? alpha : photo;
+      image->picture = c.picture == kPhoto ? photo : c.picture == kAlpha ? alpha : shape;
       image->preserveAspect = c.preserveAspect;
     }
   });
@@ -713,12 +733,23 @@ TEST_F(SdlFrontendTest, APictureDrawnAtASteadySizeIsCopiedAtThatSizeWithTheSameP
   auto scaledWhenDrawn = Capture();
   Frame();
   Frame();
-  // One copy per picture and size, and one more blended over its panel where
-  // the picture is untinted on one.
-  EXPECT_EQ(front.Stats().sizedPictures, std::size(cases) + 1);
+  // One copy per picture and size, one more blended over its panel where the
+  // picture is untinted on one, and one more tinted where it is tinted.
+  EXPECT_EQ(front.Stats().sizedPictures, std::size(cases) + 3);
   auto fromCopies = Capture();
   auto diff = frontend::CompareImages(scaledWhenDrawn, fromCopies);
-  EXPECT_TRUE(diff.Identical()) << diff.differingPixels << " pixels differ, by up to " << diff.maxChannelDelta;
+  // Exact, but for the shape's partly covered edge: tinted in the copy, it is
+  // then blended by SDL's fast blitter, which rounds a little differently.
+  EXPECT_TRUE(diff.WithinAntiAliasing()) << diff.unexplainedPixels << " pixels differ by more than anti-aliasing";
+  const Rect& shapeRect = cases[std::size(cases) - 1].rect;
+  long long outside = 0;
+  for (int y = 0; y < scaledWhenDrawn.height; ++y) {
+    for (int x = 0; x < scaledWhenDrawn.width; ++x) {
+      bool inShape = x >= shapeRect.x && x < shapeRect.x + shapeRect.w && y >= shapeRect.y && y < shapeRect.y + shapeRect.h;
+      if (!inShape && !(Pixel(scaledWhenDrawn, x, y) == Pixel(fromCopies, x, y))) ++outside;
+    }
+  }
+  EXPECT_EQ(outside, 0) << "pixels differ outside the tinted shape's edge";
 
   // A size that changes every frame (a pop-in) makes no copies.
   Object* growing = Root()->FindPath("shrunk, whole pixels");

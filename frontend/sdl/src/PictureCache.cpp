@@ -22,6 +22,8 @@ void DestroyEntry(PictureTexture& e) {
   e.sized.clear();
   for (auto& [key, copy] : e.onBackdrop) SDL_DestroyTexture(copy.texture);
   e.onBackdrop.clear();
+  for (auto& [key, copy] : e.tinted) SDL_DestroyTexture(copy.texture);
+  e.tinted.clear();
   if (e.texture) SDL_DestroyTexture(e.texture);
   if (e.surface) SDL_FreeSurface(e.surface);
   e.texture = nullptr;
@@ -146,7 +148,11 @@ PictureDraw PictureCache::Fit(PictureTexture& pic, const SDL_FRect& dst, long lo
   int x = static_cast<int>(dst.x), y = static_cast<int>(dst.y);
   int w = static_cast<int>(dst.w), h = static_cast<int>(dst.h);
   if (w <= 0 || h <= 0 || w > engine::kMaxPictureSide || h > engine::kMaxPictureSide) return whole();
-  if (w == pic.surface->w && h == pic.surface->h) return whole();  // drawn 1:1 already
+  if (w == pic.surface->w && h == pic.surface->h) {  // drawn 1:1 already
+    PictureDraw same = whole();
+    same.oneToOne = same.texture != nullptr;
+    return same;
+  }
   SDL_FRect at{static_cast<float>(x), static_cast<float>(y), static_cast<float>(w), static_cast<float>(h)};
   auto size = std::make_pair(w, h);
   if (auto it = pic.sized.find(size); it != pic.sized.end()) {
@@ -194,6 +200,36 @@ PictureDraw PictureCache::OnBackdrop(PictureTexture& pic, const PictureDraw& dra
   return {copy.texture, copy.serial, draw.dst, true};
 }
 
+PictureDraw PictureCache::Tinted(PictureTexture& pic, const PictureDraw& draw, std::uint32_t rgb, long long frame) {
+  int w = static_cast<int>(draw.dst.w), h = static_cast<int>(draw.dst.h);
+  auto key = std::make_tuple(w, h, rgb);
+  if (auto it = pic.tinted.find(key); it != pic.tinted.end()) {
+    it->second.lastUsedFrame = frame;
+    return {it->second.texture, it->second.serial, draw.dst, draw.sized, draw.oneToOne};
+  }
+  // The pixels the renderer would tint: the picture itself at 1:1, else the
+  // same stretch as the sized copy. The modulation is copied, alpha and all.
+  bool own = w == pic.surface->w && h == pic.surface->h;
+  SDL_Surface* from = own ? pic.surface : Stretch(pic.surface, w, h);
+  SDL_Surface* out = from ? SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, from->format->format) : nullptr;
+  SDL_Texture* texture = nullptr;
+  if (out && SDL_SetSurfaceColorMod(from, Uint8(rgb >> 16), Uint8(rgb >> 8), Uint8(rgb)) == 0 &&
+      SDL_SetSurfaceBlendMode(from, SDL_BLENDMODE_NONE) == 0 && SDL_BlitSurface(from, nullptr, out, nullptr) == 0) {
+    texture = SDL_CreateTextureFromSurface(renderer, out);
+  }
+  if (own) {
+    SDL_SetSurfaceColorMod(pic.surface, 255, 255, 255);
+  } else if (from) {
+    SDL_FreeSurface(from);
+  }
+  if (out) SDL_FreeSurface(out);
+  if (!texture) return {};
+  EvictOldest(pic.tinted, kMaxSizedCopies);
+  PictureTexture::Sized copy{texture, nextSerial++, frame};
+  pic.tinted.emplace(key, copy);
+  return {copy.texture, copy.serial, draw.dst, draw.sized, draw.oneToOne};
+}
+
 void PictureCache::Sweep(long long frame) {
   for (auto it = entries.begin(); it != entries.end();) {
     PictureTexture& e = it->second;
@@ -204,6 +240,7 @@ void PictureCache::Sweep(long long frame) {
     }
     SweepUnusedTextures(e.sized, frame, kKeepFrames);
     SweepUnusedTextures(e.onBackdrop, frame, kKeepFrames);
+    SweepUnusedTextures(e.tinted, frame, kKeepFrames);
     if (e.texture && frame - e.textureUsedFrame > kKeepWholeFrames) {
       SDL_DestroyTexture(e.texture);
       e.texture = nullptr;
@@ -216,7 +253,7 @@ void PictureCache::Sweep(long long frame) {
 
 size_t PictureCache::SizedCopies() const {
   size_t n = 0;
-  for (auto& [file, e] : entries) n += e.sized.size() + e.onBackdrop.size();
+  for (auto& [file, e] : entries) n += e.sized.size() + e.onBackdrop.size() + e.tinted.size();
   return n;
 }
 

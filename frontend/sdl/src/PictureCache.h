@@ -27,6 +27,7 @@ struct PictureDraw {
   std::uint64_t serial = 0;
   SDL_FRect dst{};
   bool sized = false;  // a copy at the drawn size, `dst` in whole pixels
+  bool oneToOne = false;  // the whole picture, drawn at its own size
 };
 
 struct PictureTexture {
@@ -48,6 +49,8 @@ struct PictureTexture {
   std::map<std::pair<int, int>, Sized> sized;
   // Sized copies already blended over an opaque colour, by size and 0xRRGGBB.
   std::map<std::tuple<int, int, std::uint32_t>, Sized> onBackdrop;
+  // The picture at a drawn size with a tint already applied, by size and 0xRRGGBB.
+  std::map<std::tuple<int, int, std::uint32_t>, Sized> tinted;
   std::map<std::pair<int, int>, long long> asked;  // sizes drawn without a copy, by frame
 };
 
@@ -79,6 +82,10 @@ class PictureCache {
   // (0xRRGGBB) as drawing it over that fill would, so the two draws become one
   // copy without blending. A null texture when it cannot be made.
   PictureDraw OnBackdrop(PictureTexture& pic, const PictureDraw& draw, std::uint32_t rgb, long long frame);
+  // The picture as `draw` places it (a sized copy or 1:1) with the tint `rgb`
+  // (0xRRGGBB) applied by SDL's own colour modulation, so drawing it needs no
+  // tinting: the software renderer tints through a slow blit every frame.
+  PictureDraw Tinted(PictureTexture& pic, const PictureDraw& draw, std::uint32_t rgb, long long frame);
   void Sweep(long long frame);
   void Clear();
   size_t Size() const { return entries.size(); }

@@ -447,6 +447,15 @@ void SdlFrontend::Impl::DrawObject(engine::Object& o) {
             cmd.serial = flat.serial;
             cmd.blend = SDL_BLENDMODE_NONE;
           }
+        } else if ((draw.sized || draw.oneToOne) && cmd.a == 255 && (cmd.r != 255 || cmd.g != 255 || cmd.b != 255)) {
+          // A tinted picture (a panel's shape): tinted once, in a copy.
+          PictureDraw tinted =
+              pictures->Tinted(*pic, draw, std::uint32_t(cmd.r) << 16 | std::uint32_t(cmd.g) << 8 | cmd.b, frame);
+          if (tinted.texture) {
+            cmd.texture = tinted.texture;
+            cmd.serial = tinted.serial;
+            cmd.r = cmd.g = cmd.b = 255;
+          }
         }
         if (cmd.texture) commands.push_back(cmd);  // none when the renderer could not make one
       }
