@@ -56,31 +56,31 @@ constexpr engine::Color kStripText = engine::Color::Bytes(255, 255, 255);
 
 const StorageNotice::Texts StorageNotice::m_storageFull = {
     u"Progress cannot be saved: storage is full",
-    u"Progression non enregistrée : stockage plein",
+    u"Progression non enregistrée\u00A0: stockage plein",
     u"Прогресс не сохраняется: память заполнена",
     u"No se puede guardar el progreso: almacenamiento lleno",
     u"Não é possível salvar o progresso: armazenamento cheio",
-    u"Fortschritt nicht speicherbar: Speicher voll",
+    u"Fortschritt wird nicht gespeichert: Speicher voll",
     u"Impossibile salvare i progressi: memoria piena",
 };
 
 const StorageNotice::Texts StorageNotice::m_storageRefused = {
-    u"Progress cannot be saved: storage refuses writes",
-    u"Progression non enregistrée : écriture refusée",
+    u"Progress cannot be saved: write access denied",
+    u"Progression non enregistrée\u00A0: écriture refusée",
     u"Прогресс не сохраняется: запись запрещена",
     u"No se puede guardar el progreso: escritura denegada",
-    u"Não é possível salvar o progresso: gravação negada",
-    u"Fortschritt nicht speicherbar: Schreiben verweigert",
-    u"Impossibile salvare i progressi: scrittura negata",
+    u"Não é possível salvar o progresso: sem permissão de gravação",
+    u"Fortschritt wird nicht gespeichert: kein Schreibzugriff",
+    u"Impossibile salvare i progressi: scrittura non consentita",
 };
 
 const StorageNotice::Texts StorageNotice::m_saveUnreadable = {
     u"Progress cannot be saved: the save file cannot be read",
-    u"Progression non enregistrée : sauvegarde illisible",
+    u"Progression non enregistrée\u00A0: sauvegarde illisible",
     u"Прогресс не сохраняется: файл сохранения не читается",
     u"No se puede guardar el progreso: archivo de guardado ilegible",
-    u"Não é possível salvar o progresso: arquivo de salvamento ilegível",
-    u"Fortschritt nicht speicherbar: Spielstand unlesbar",
+    u"Não é possível salvar o progresso: jogo salvo ilegível",
+    u"Fortschritt wird nicht gespeichert: Spielstand nicht lesbar",
     u"Impossibile salvare i progressi: salvataggio illeggibile",
 };
 
