@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
 #include <unistd.h>
 
@@ -78,18 +79,24 @@ void WriteFreshSave(engine::Engine& e) {
   record.ValueSave();
 }
 
-void BM_OpenNewLevel(benchmark::State& state) {
-  Bench b;
+// An engine on the bench's level with a fresh save (English, level 0), the play scene not yet opened.
+std::unique_ptr<engine::Engine> FreshEngine(const Bench& b) {
   Translation::languageindex = 0;
   Translation::LevelIndex = 0;
+  fs::remove_all(b.data);
+  auto e = std::make_unique<engine::Engine>(engine::EngineConfig{b.data, b.resources, 1});
+  e->log.SetCapture(true);
+  scenes::RegisterScenes(*e, scenekit::GameAssets{PW_ASSETS_DIR});
+  WriteFreshSave(*e);
+  return e;
+}
+
+void BM_OpenNewLevel(benchmark::State& state) {
+  Bench b;
   long long writes = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    fs::remove_all(b.data);
-    auto e = std::make_unique<engine::Engine>(engine::EngineConfig{b.data, b.resources, 1});
-    e->log.SetCapture(true);
-    scenes::RegisterScenes(*e, scenekit::GameAssets{PW_ASSETS_DIR});
-    WriteFreshSave(*e);
+    auto e = FreshEngine(b);
     state.ResumeTiming();
     const long long before = e->files.DurableWrites();
     OpenPlayScene(*e);
@@ -109,13 +116,8 @@ BENCHMARK(BM_OpenNewLevel)->Unit(benchmark::kMillisecond)->Repetitions(5)->Repor
 
 void BM_OpenLevelInProgress(benchmark::State& state) {
   Bench b;
-  Translation::languageindex = 0;
-  Translation::LevelIndex = 0;
-  fs::remove_all(b.data);
-  engine::Engine e({b.data, b.resources, 1});
-  e.log.SetCapture(true);
-  scenes::RegisterScenes(e, scenekit::GameAssets{PW_ASSETS_DIR});
-  WriteFreshSave(e);
+  auto owned = FreshEngine(b);
+  engine::Engine& e = *owned;
   OpenPlayScene(e);  // creates the entries once
   const long long before = e.files.DurableWrites();
   for (auto _ : state) OpenPlayScene(e);
@@ -130,13 +132,8 @@ BENCHMARK(BM_OpenLevelInProgress)->Unit(benchmark::kMillisecond)->Repetitions(5)
 // front end each time, so nothing is decoded before.
 void BM_OpenLevelAndDrawItsPhotos(benchmark::State& state) {
   Bench b;
-  Translation::languageindex = 0;
-  Translation::LevelIndex = 0;
-  fs::remove_all(b.data);
-  engine::Engine e({b.data, b.resources, 1});
-  e.log.SetCapture(true);
-  scenes::RegisterScenes(e, scenekit::GameAssets{PW_ASSETS_DIR});
-  WriteFreshSave(e);
+  auto owned = FreshEngine(b);
+  engine::Engine& e = *owned;
   OpenPlayScene(e);
   constexpr int kIntroFrames = 96;  // 21 photos, one every 0.07 s
   size_t decoded = 0;

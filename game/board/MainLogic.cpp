@@ -14,6 +14,7 @@
 #include "photos/CreateButtonWithImage.h"
 #include "photos/ImageComponents.h"
 #include "sound/WinSound.h"
+#include "state/SceneIndex.h"
 #include "state/Translation.h"
 
 using engine::Object;
@@ -21,8 +22,6 @@ using engine::Object;
 namespace {
 
 std::u16string Decimal(long long v) { return engine::Utf8ToUtf16(std::to_string(v)); }
-
-constexpr int kLevelSelect = 2;
 
 }  // namespace
 
@@ -96,7 +95,7 @@ void MainLogic::LeaveUnplayableLevel() {
                             " has no open word to show; back to the level select");
     }
   }
-  GetEngine().scenes.LoadScene(kLevelSelect);
+  GetEngine().scenes.LoadScene(sceneindex::kLevelSelect);
 }
 
 void MainLogic::ProgresText() {
@@ -243,7 +242,7 @@ void MainLogic::NextWord() {
     if (solved[k] == -1) open.push_back(static_cast<int>(k));
   }
   if (open.empty()) {
-    GetEngine().scenes.LoadScene(kLevelSelect);
+    GetEngine().scenes.LoadScene(sceneindex::kLevelSelect);
   } else {
     int pick = open[static_cast<size_t>(GetEngine().random.Range(0, static_cast<int>(open.size())))];
     auto cells = PhotoCells();
@@ -255,7 +254,7 @@ void MainLogic::NextWord() {
 void MainLogic::_WordIsFinded() {
   const int L = Translation::languageindex;
   if (countguess >= WordCount()) {
-    GetEngine().scenes.LoadScene(kLevelSelect);
+    GetEngine().scenes.LoadScene(sceneindex::kLevelSelect);
     return;
   }
   buttonEmptyLetters->ClearSlots();

@@ -7,11 +7,11 @@
 
 #include "menus/LevelPrefabComponent.h"
 #include "sound/SoundMain.h"
+#include "state/SceneIndex.h"
 #include "state/Translation.h"
 
 namespace {
 
-constexpr int kPlayScene = 3;
 constexpr float kWordsPerLevel = 20;
 // The 28th level holds fewer words.
 constexpr int32_t kShortLevel = 27;
@@ -92,5 +92,5 @@ void LevelBuild::CreateLevelClone(int32_t ind, const std::u16string& leveltext, 
 void LevelBuild::OpenLevel(int32_t level) {
   SoundMain::ClickSound(GetEngine());
   Translation::LevelIndex = level;
-  GetEngine().scenes.LoadScene(kPlayScene);
+  GetEngine().scenes.LoadScene(sceneindex::kPlay);
 }

@@ -1,6 +1,7 @@
 // The word-solved dialog: a random word of praise and the NEXT button.
 #include "menus/LevelComletedPanelWindow.h"
 
+#include "state/SceneIndex.h"
 #include "state/Translation.h"
 
 #include <engine/Unicode.h>
@@ -33,6 +34,6 @@ void LevelComletedPanelWindow::ShowSolved(const std::u16string& word, int paid) 
 
 void LevelComletedPanelWindow::Close() {
   if (LevelComletedPanel) LevelComletedPanel->SetActive(false);
-  GetEngine().scenes.LoadScene(2);
+  GetEngine().scenes.LoadScene(sceneindex::kLevelSelect);
 }
 

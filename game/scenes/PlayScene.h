@@ -4,10 +4,11 @@
 #include <engine/Engine.h>
 
 #include "scenes/SceneKit.h"
+#include "state/SceneIndex.h"
 
 namespace scenes {
 
-inline constexpr int kPlayScene = 3;
+inline constexpr int kPlayScene = sceneindex::kPlay;
 
 void BuildPlayScene(engine::Object& root, const scenekit::GameAssets& assets);
 
