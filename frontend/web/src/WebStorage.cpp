@@ -1,0 +1,78 @@
+// Hands the engine's durable writes to the page's storage layer and brings its answers back to the frame thread.
+#include "WebStorage.h"
+
+#include <emscripten.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include <engine/Engine.h>
+
+#include "progress/SavesXMLLogic.h"
+
+namespace {
+
+// The page's answers (storage.js: KEPT, FULL, REFUSED).
+constexpr int kKept = 0;
+constexpr int kFull = 1;
+
+// The one storage of the page, for the page's callback.
+web::WebStorage* live = nullptr;
+
+}  // namespace
+
+// clang-format off
+EM_JS(void, pw_storage_persist, (double serial), {
+  Module['photowordsStorage'].persist(serial);
+});
+
+// Why the page could not read the kept files; empty when it could. The caller frees the text.
+EM_JS(char*, pw_storage_problem, (), {
+  var problem = Module['photowordsStorage'] ? Module['photowordsStorage'].problem() : 'the page has no storage layer';
+  var size = lengthBytesUTF8(problem) + 1;
+  var text = _malloc(size);
+  stringToUTF8(problem, text, size);
+  return text;
+});
+// clang-format on
+
+extern "C" EMSCRIPTEN_KEEPALIVE void pw_storage_persisted(double serial, int kind, const char* cause) {
+  if (live) live->Answer(serial, kind, cause);
+}
+
+namespace web {
+
+WebStorage::WebStorage(engine::Engine& e) : engine(e) {
+  live = this;
+  char* text = pw_storage_problem();
+  const std::string problem = text ? text : "";
+  std::free(text);
+  if (!problem.empty()) {
+    const std::string path = SavesXMLLogic::Path(engine.files);
+    engine.log.Error("Save file cannot be read (the browser's storage: " + problem +
+                     "); nothing is written over it; the game goes on, keeping its progress in memory only");
+    engine.files.KeepUnwritten(path, "the browser's storage cannot be read: " + problem);
+    return;
+  }
+  engine.files.SetPersist([](long long serial) { pw_storage_persist(static_cast<double>(serial)); });
+}
+
+WebStorage::~WebStorage() {
+  engine.files.SetPersist(nullptr);
+  live = nullptr;
+}
+
+void WebStorage::Answer(double serial, int kind, const char* cause) {
+  std::optional<engine::StorageFault> failure;
+  if (kind != kKept) {
+    failure = engine::StorageFault{kind == kFull ? engine::StorageFault::Kind::Full : engine::StorageFault::Kind::Refused,
+                                   "", cause ? cause : ""};
+  }
+  // Through the frame thread's queue, which also wakes a page at rest to show the notice.
+  engine.mainThread.Post([serial, failure] {
+    if (live) live->engine.files.Persisted(static_cast<long long>(serial), failure);
+  });
+}
+
+}  // namespace web

@@ -1,0 +1,242 @@
+// The save folder in the browser: the files of the module's data folder kept
+// in IndexedDB, byte for byte the files the desktop game writes.
+//
+// Linked into the module's glue (--pre-js), so it runs before main whatever
+// the page does. Before main it takes the browser's lock on the save (one tab
+// of the game at a time, as the folder lock allows one game per folder on the
+// desktop), reads every kept file into the module's file system, and asks for
+// persistent storage. After each durable write the engine hands over the
+// write's serial (WebStorage.cpp); the folder as it is then is put into
+// IndexedDB in one transaction, and the answer goes back to the engine, which
+// shows the storage notice while a write was not kept. A page being hidden or
+// closed sends whatever is not yet kept.
+(function () {
+  'use strict';
+
+  var DATA_DIR = '/data';
+  var DB_NAME = 'photowords';
+  var DB_VERSION = 1;
+  var STORE = 'files';
+  var LOCK = 'photowords-save';
+  // A store that neither opens nor fails within this long counts as blocked.
+  var OPEN_TIMEOUT_MS = 5000;
+  // What the engine is told (WebStorage.cpp: kKept, kFull, kRefused).
+  var KEPT = 0, FULL = 1, REFUSED = 2;
+
+  var SECOND_TAB = {
+    en: 'Photo Words is already open in another tab. Close that tab to play here.',
+    fr: 'Photo Words est déjà ouvert dans un autre onglet. Fermez cet onglet pour jouer ici.',
+    ru: 'Photo Words уже открыта в другой вкладке. Закройте ту вкладку, чтобы играть здесь.',
+    es: 'Photo Words ya está abierto en otra pestaña. Cierra esa pestaña para jugar aquí.',
+    pt: 'Photo Words já está aberto em outra aba. Feche essa aba para jogar aqui.',
+    de: 'Photo Words ist schon in einem anderen Tab geöffnet. Schließe diesen Tab, um hier zu spielen.',
+    it: "Photo Words è già aperto in un'altra scheda. Chiudi quella scheda per giocare qui.",
+  };
+
+  var db = null;
+  var problem = '';         // why the kept files could not be read: nothing is written over them in this run
+  var kept = new Map();     // name -> bytes, as IndexedDB holds them
+  var wanted = 0;           // the newest serial handed over
+  var settled = 0;          // the newest serial whose answer was sent
+  var keptUpTo = 0;         // the newest serial whose folder IndexedDB holds
+  var busy = false;
+  var refusedNote = null;
+
+  function pickText(table) {
+    var langs = (navigator.languages && navigator.languages.length ? navigator.languages : [navigator.language || 'en']);
+    for (var i = 0; i < langs.length; i++) {
+      var code = String(langs[i]).slice(0, 2).toLowerCase();
+      if (table[code]) return table[code];
+    }
+    return table.en;
+  }
+
+  function showRefused() {
+    var note = document.createElement('div');
+    note.id = 'photowords-second-tab';
+    note.setAttribute('role', 'alert');
+    note.textContent = pickText(SECOND_TAB);
+    note.style.cssText = 'position:fixed;left:0;right:0;top:40%;margin:0 auto;max-width:32em;padding:1.2em;' +
+        'background:#202020;color:#ffffff;font:18px/1.4 sans-serif;text-align:center;border-radius:12px;z-index:10';
+    var put = function () { document.body.appendChild(note); };
+    if (document.body) put(); else document.addEventListener('DOMContentLoaded', put);
+    refusedNote = note;
+    console.info('Storage: another tab holds the save; waiting for it to close');
+  }
+
+  // Resolves once this tab holds the save's lock (at once, or when the tab that holds it closes).
+  function takeLock() {
+    if (!navigator.locks || !navigator.locks.request) return Promise.resolve();
+    return new Promise(function (resolve) {
+      var hold = function () { resolve(); return new Promise(function () {}); };  // held for the page's life
+      navigator.locks.request(LOCK, { ifAvailable: true }, function (lock) {
+        if (lock) return hold();
+        showRefused();
+        navigator.locks.request(LOCK, function () {
+          if (refusedNote) refusedNote.remove();
+          refusedNote = null;
+          return hold();
+        });
+        return null;
+      });
+    });
+  }
+
+  function describe(error) {
+    if (!error) return 'unknown error';
+    return error.name ? error.name + (error.message ? ' (' + error.message + ')' : '') : String(error);
+  }
+
+  function openDb() {
+    return new Promise(function (resolve, reject) {
+      if (typeof indexedDB === 'undefined' || !indexedDB) {
+        reject(new Error('this browser keeps no IndexedDB'));
+        return;
+      }
+      var timer = setTimeout(function () { reject(new Error('IndexedDB did not open')); }, OPEN_TIMEOUT_MS);
+      var request = indexedDB.open(DB_NAME, DB_VERSION);
+      request.onupgradeneeded = function () { request.result.createObjectStore(STORE); };
+      request.onsuccess = function () {
+        clearTimeout(timer);
+        resolve(request.result);
+      };
+      request.onerror = function (event) {
+        clearTimeout(timer);
+        event.preventDefault();
+        reject(request.error);
+      };
+      request.onblocked = function () { console.warn('Storage: IndexedDB waits for another tab to let go'); };
+    });
+  }
+
+  function readAll(database) {
+    return new Promise(function (resolve, reject) {
+      var tx = database.transaction(STORE, 'readonly');
+      var store = tx.objectStore(STORE);
+      var keys = store.getAllKeys();
+      var values = store.getAll();
+      tx.oncomplete = function () {
+        var files = new Map();
+        for (var i = 0; i < keys.result.length; i++) files.set(String(keys.result[i]), new Uint8Array(values.result[i]));
+        resolve(files);
+      };
+      tx.onabort = function () { reject(tx.error); };
+    });
+  }
+
+  // The plain files of the data folder now, by name. Temporaries of a replace never outlive the call that made them.
+  function folderNow() {
+    var files = new Map();
+    FS.readdir(DATA_DIR).forEach(function (name) {
+      if (name === '.' || name === '..') return;
+      var path = DATA_DIR + '/' + name;
+      if (FS.isFile(FS.stat(path).mode)) files.set(name, FS.readFile(path));
+    });
+    return files;
+  }
+
+  function same(a, b) {
+    if (!a || !b || a.length !== b.length) return false;
+    for (var i = 0; i < a.length; i++) if (a[i] !== b[i]) return false;
+    return true;
+  }
+
+  function answer(serial, kind, cause) {
+    var size = lengthBytesUTF8(cause) + 1;
+    var text = _malloc(size);
+    stringToUTF8(cause, text, size);
+    Module['_pw_storage_persisted'](serial, kind, text);
+    _free(text);
+  }
+
+  // Puts the folder as it is now into IndexedDB, one transaction for every
+  // changed and removed file, so a kept copy of a damaged save and the new
+  // save land together or not at all.
+  // `retry` tries again what was answered as not kept; otherwise only new writes are sent.
+  function keepFolder(retry) {
+    if (busy || problem || wanted <= (retry ? keptUpTo : settled)) return;
+    busy = true;
+    var serial = wanted;
+    var now = folderNow();
+    var finish = function (kind, cause) {
+      busy = false;
+      settled = serial;
+      if (kind === KEPT) {
+        kept = now;
+        keptUpTo = serial;
+      } else {
+        console.warn('Storage: the save was not kept: ' + cause);
+      }
+      answer(serial, kind, cause);
+      keepFolder(false);  // writes that landed meanwhile
+    };
+    var tx;
+    try {
+      tx = db.transaction(STORE, 'readwrite', { durability: 'strict' });
+      var store = tx.objectStore(STORE);
+      now.forEach(function (bytes, name) { if (!same(kept.get(name), bytes)) store.put(bytes, name); });
+      kept.forEach(function (bytes, name) { if (!now.has(name)) store.delete(name); });
+    } catch (e) {
+      if (tx) try { tx.abort(); } catch (ignored) { /* already finished */ }
+      finish(e && e.name === 'QuotaExceededError' ? FULL : REFUSED, describe(e));
+      return;
+    }
+    tx.oncomplete = function () { finish(KEPT, ''); };
+    tx.onabort = function () {
+      var error = tx.error;
+      finish(error && error.name === 'QuotaExceededError' ? FULL : REFUSED, describe(error || new Error('the write was abandoned')));
+    };
+    tx.onerror = function (event) { event.preventDefault(); };  // the abort that follows tells it
+  }
+
+  function start() {
+    addRunDependency('photowords-storage');
+    takeLock()
+      .then(openDb)
+      .then(function (database) {
+        db = database;
+        return readAll(database);
+      })
+      .then(function (files) {
+        kept = files;
+        files.forEach(function (bytes, name) { FS.writeFile(DATA_DIR + '/' + name, bytes); });
+      })
+      .catch(function (error) {
+        problem = describe(error);
+        console.warn('Storage: the kept save cannot be read: ' + problem);
+      })
+      .then(function () {
+        if (navigator.storage && navigator.storage.persist) {
+          navigator.storage.persist().then(function (granted) {
+            console.info('Storage: persistent storage ' + (granted ? 'granted' : 'not granted'));
+          }, function () {});
+        }
+        removeRunDependency('photowords-storage');
+      });
+  }
+
+  // Whatever is not kept yet goes now, also a write whose keeping failed.
+  function sendUnkept() {
+    keepFolder(true);
+  }
+  document.addEventListener('visibilitychange', function () {
+    if (document.visibilityState === 'hidden') sendUnkept();
+  });
+  window.addEventListener('pagehide', sendUnkept);
+
+  Module['photowordsStorage'] = {
+    dataDir: DATA_DIR,
+    // A durable write landed in the data folder; keep the folder.
+    persist: function (serial) {
+      wanted = Math.max(wanted, serial);
+      keepFolder(false);
+    },
+    // Why the kept files could not be read, or ''.
+    problem: function () { return problem; },
+  };
+
+  Module['preRun'] = [].concat(Module['preRun'] || [], [function () {
+    FS.mkdirTree(DATA_DIR);
+    start();
+  }]);
+})();
