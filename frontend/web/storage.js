@@ -51,16 +51,13 @@
     return table.en;
   }
 
+  // In the page's message box, where the game would be; it goes once this tab may play.
   function showRefused() {
-    var note = document.createElement('div');
-    note.id = 'photowords-second-tab';
-    note.setAttribute('role', 'alert');
-    note.textContent = pickText(SECOND_TAB);
-    note.style.cssText = 'position:fixed;left:0;right:0;top:40%;margin:0 auto;max-width:32em;padding:1.2em;' +
-        'background:#202020;color:#ffffff;font:18px/1.4 sans-serif;text-align:center;border-radius:12px;z-index:10';
-    var put = function () { document.body.appendChild(note); };
-    if (document.body) put(); else document.addEventListener('DOMContentLoaded', put);
-    refusedNote = note;
+    var box = document.getElementById('message');
+    if (!box) return;
+    box.textContent = pickText(SECOND_TAB);
+    box.hidden = false;
+    refusedNote = box;
     console.info('Storage: another tab holds the save; waiting for it to close');
   }
 
@@ -73,7 +70,7 @@
         if (lock) return hold();
         showRefused();
         navigator.locks.request(LOCK, function () {
-          if (refusedNote) refusedNote.remove();
+          if (refusedNote) refusedNote.hidden = true;
           refusedNote = null;
           return hold();
         });

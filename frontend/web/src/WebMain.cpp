@@ -27,6 +27,7 @@
 #include "GameHooks.h"
 #include "WebDraw.h"
 #include "WebHost.h"
+#include "WebStorage.h"
 
 namespace {
 
@@ -58,6 +59,7 @@ bool IsWebAddress(const std::string& url) {
 
 struct WebGame {
   std::unique_ptr<engine::Engine> engine;
+  std::unique_ptr<web::WebStorage> storage;  // after the engine, so it goes first
   script::DumpRegistry dumpers = script::DumpRegistry::WithEngineWidgets();
   web::WebDraw draw{kSiteRoot};
   double last = -1;           // the page's clock at the last frame, seconds
@@ -197,6 +199,8 @@ int main(int argc, char** argv) {
     web::HostOpenAddress(url);
   };
   e.mainThread.SetWake([] { web::HostWake(); });
+  // Before anything reads the save: the page's answers come through the woken queue.
+  game->storage = std::make_unique<web::WebStorage>(e);
 
   std::string error;
   if (!app::OpenSaveFolder(e, options, error)) {
