@@ -79,7 +79,7 @@ export async function phonePage(browser, problems, { before } = {}) {
   await page.setViewport(PHONE);
   page.on('pageerror', (error) => problems.push(`uncaught: ${error.message}`));
   page.on('console', (message) => {
-    if (message.type() === 'error') problems.push(`console error: ${message.text()}`);
+    if (message.type() === 'error') problems.push(`console error: ${message.text()} ${message.location().url || ''}`.trim());
   });
   if (before) await before(page);
   await page.bringToFront();
@@ -88,6 +88,11 @@ export async function phonePage(browser, problems, { before } = {}) {
 
 export async function openGame(page, url) {
   await page.goto(url, { waitUntil: 'load' });
+  await waitForGame(page);
+}
+
+// Waits for the game's first frame.
+export async function waitForGame(page) {
   await poll(page, () => window.Module && Module.calledRun && window.photowords.dump() !== null, 'the game');
 }
 

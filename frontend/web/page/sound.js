@@ -26,7 +26,11 @@
     if (b) return b;
     b = fetch(url)
       .then((r) => { if (!r.ok) throw new Error('HTTP ' + r.status); return r.arrayBuffer(); })
-      .then((bytes) => new Promise((resolve, reject) => context.decodeAudioData(bytes, resolve, reject)))
+      .then((bytes) => new Promise((resolve, reject) => {
+        // Browsers that return a promise reject it too; the callback already tells the failure.
+        const decoding = context.decodeAudioData(bytes, resolve, reject);
+        if (decoding && decoding.catch) decoding.catch(() => {});
+      }))
       .catch((e) => {
         console.warn("Sound: cannot load '" + url + "': " + (e && e.message ? e.message : e));
         return null;

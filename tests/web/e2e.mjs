@@ -1,0 +1,470 @@
+// End-to-end tests of the browser build in headless Chromium on a phone
+// viewport with touch, each from a fresh profile, on the site served on
+// 127.0.0.1: a first start played through, a reload, the save read back and
+// decoded by the desktop's save tool, an offline start through the service
+// worker, a second tab refused; then bad input (missing and broken pictures,
+// sounds and fonts) and storage that is full or blocked. Any uncaught error or
+// console error fails the run.
+//   node e2e.mjs SITE_DIR SAVE_TOOL OUTPUT_DIR      (PW_UPDATE_GOLDEN=1 rewrites the goldens)
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import * as lib from './lib.mjs';
+
+const HERE = path.dirname(fileURLToPath(import.meta.url));
+const GOLDEN = path.join(HERE, '..', 'fixtures', 'golden', 'web');
+const [siteDir, saveTool, outDir] = process.argv.slice(2).map((p) => p && path.resolve(p));
+if (!siteDir || !saveTool || !outDir) {
+  console.error('usage: node e2e.mjs SITE_DIR SAVE_TOOL OUTPUT_DIR');
+  process.exit(2);
+}
+fs.mkdirSync(outDir, { recursive: true });
+const UPDATE = process.env.PW_UPDATE_GOLDEN === '1';
+// Time the video button waits after its video is ready, the video's length and the advert loads, with a margin.
+const VIDEO_BUTTON_MS = 45000;
+const VIDEO_MS = 12000;
+
+const failures = [];
+
+// --- What a test sees of the game.
+
+const active = (d, p) => lib.objectAt(d, p);
+const textOf = (d, p) => (active(d, p) || {}).text;
+const scene = (d) => d.scene.index;
+function wordState(d) {
+  const board = active(d, 'PlayController').components.CreateButtonWithText;
+  return { word: board.word, index: board.saveInt, words: board.textingame };
+}
+const coins = (d) => Number(textOf(d, 'TopBar/Coins/CoinsText'));
+
+async function tapPath(page, p) {
+  const d = await lib.dump(page);
+  const o = active(d, p);
+  assert.ok(o, `no active object at '${p}' in scene ${d.scene.name}`);
+  await lib.tapObject(page, d, o);
+}
+
+async function tapText(page, text) {
+  const d = await lib.dump(page);
+  const label = d.objects.find((o) => o.text === text);
+  assert.ok(label, `nothing shows '${text}' in scene ${d.scene.name}`);
+  await lib.tapObject(page, d, label);
+}
+
+// Waits until the game rests: two dumps 300 ms apart show the same frame count.
+async function settle(page) {
+  let before = await lib.dump(page);
+  for (let i = 0; i < 100; i++) {
+    await new Promise((resolve) => setTimeout(resolve, 300));
+    const now = await lib.dump(page);
+    if (now.frame === before.frame) return now;
+    before = now;
+  }
+  throw new Error('the game never came to rest');
+}
+
+async function screenshot(page, name, { game = true } = {}) {
+  if (game) await settle(page);
+  // Pictures arrive after their first frame and are drawn when decoded.
+  await page.waitForNetworkIdle({ idleTime: 300, timeout: 15000 });
+  await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+  await new Promise((resolve) => setTimeout(resolve, 200));
+  const shot = await page.screenshot({ type: 'png', captureBeyondViewport: false });
+  const golden = path.join(GOLDEN, `${name}.png`);
+  if (UPDATE || !fs.existsSync(golden)) {
+    fs.mkdirSync(GOLDEN, { recursive: true });
+    fs.writeFileSync(golden, shot);
+    if (!UPDATE) failures.push(`${name}: no golden picture; wrote ${golden} (look at it, then rerun)`);
+    return;
+  }
+  const result = lib.comparePng(shot, fs.readFileSync(golden));
+  if (!result.ok) {
+    fs.writeFileSync(path.join(outDir, `${name}.png`), shot);
+    if (result.diff) fs.writeFileSync(path.join(outDir, `${name}.diff.png`), result.diff);
+    failures.push(`${name}: differs from its golden picture (${result.reason || `${result.differing} pixels, ` +
+      `${(100 * result.share).toFixed(2)} %, over ${lib.CHANNEL_TOLERANCE} on a channel`}); see ${outDir}`);
+  }
+}
+
+// Spells the current word with touch taps on the tiles; returns the word.
+async function solveCurrentWord(page) {
+  const { word } = wordState(await lib.dump(page));
+  for (const letter of word.replace(/ /g, '')) {
+    const d = await lib.dump(page);
+    const tile = d.objects.find((o) => /^TilePool\/Buttontext\[\d+\]$/.test(o.path) && o.components.PrefabComponents &&
+      o.components.PrefabComponents.letter === letter && !o.components.PrefabComponents.click && o.scale[0] > 0);
+    assert.ok(tile, `no free tile '${letter}' for ${word}`);
+    await lib.tapObject(page, d, tile);
+    await lib.until(page, (n) => {
+      const t = n.objects.find((o) => o.path === tile.path);
+      return !t || t.components.PrefabComponents.click;
+    }, `tile ${letter} placed`);
+  }
+  return word;
+}
+
+async function closeWordSolved(page) {
+  await lib.until(page, (d) => active(d, 'LevelComletedPanel/Card/NextButton'), 'the word-solved dialog');
+  await settle(page);
+  await tapPath(page, 'LevelComletedPanel/Card/NextButton');
+  await lib.until(page, (d) => !active(d, 'LevelComletedPanel/Card/NextButton'), 'the dialog closed');
+}
+
+// From the language menu of a first start to the first level, its rules dialog closed.
+async function firstStartToLevel(page, shots) {
+  await lib.until(page, (d) => scene(d) === 0 && textOf(d, 'LanguageList/LanguageButton[0]/Text'), 'the language menu');
+  if (shots) await screenshot(page, 'language-menu');
+  await tapText(page, 'English');
+  await lib.until(page, (d) => scene(d) === 1 && active(d, 'PlayButton'), 'the home screen');
+  if (shots) await screenshot(page, 'home');
+  return toLevel(page, shots);
+}
+
+async function toLevel(page, shots) {
+  await tapPath(page, 'PlayButton');
+  await lib.until(page, (d) => scene(d) === 2 && active(d, 'LevelGrid/LevelCell[0]'), 'the level select');
+  if (shots) await screenshot(page, 'level-select');
+  await tapPath(page, 'LevelGrid/LevelCell[0]');
+  await lib.until(page, (d) => scene(d) === 3, 'the play scene');
+  const d = await settle(page);
+  if (active(d, 'ReglasPanel/Card/OkButton')) {
+    await tapPath(page, 'ReglasPanel/Card/OkButton');
+    await lib.until(page, (n) => !active(n, 'ReglasPanel/Card/OkButton'), 'the rules closed');
+  }
+  return settle(page);
+}
+
+// The files the page keeps in IndexedDB, as base64 by name.
+const keptFiles = (page) => page.evaluate(() => new Promise((resolve, reject) => {
+  const open = indexedDB.open('photowords');
+  open.onerror = () => reject(open.error);
+  open.onsuccess = () => {
+    const db = open.result;
+    if (!db.objectStoreNames.contains('files')) { db.close(); resolve({}); return; }
+    const tx = db.transaction('files', 'readonly');
+    const keys = tx.objectStore('files').getAllKeys();
+    const values = tx.objectStore('files').getAll();
+    tx.oncomplete = () => {
+      const out = {};
+      keys.result.forEach((k, i) => {
+        let s = '';
+        for (const b of new Uint8Array(values.result[i])) s += String.fromCharCode(b);
+        out[k] = btoa(s);
+      });
+      db.close();
+      resolve(out);
+    };
+  };
+}));
+
+function decodeSave(base64, name) {
+  const file = path.join(outDir, name);
+  fs.writeFileSync(file, Buffer.from(base64, 'base64'));
+  return JSON.parse(execFileSync(saveTool, ['show', file], { encoding: 'utf8' }));
+}
+
+async function noticeText(page) {
+  const d = await lib.dump(page);
+  return textOf(d, 'StorageNotice/Strip/Message');
+}
+
+// Problems the page reported, less the failed loads of files a test took away on purpose.
+function check(problems, missing = []) {
+  const left = problems.filter((p) => !(p.startsWith('console error: Failed to load resource') &&
+    missing.some((m) => p.endsWith(' ' + m))));
+  assert.deepEqual(left, [], 'uncaught or console errors');
+}
+
+// Breaks a picture whatever format it is served in (the site may carry a WebP twin).
+function breakPicture(faults, png, how) {
+  faults[png] = how;
+  faults[png.replace(/\.png$/, '.webp')] = how;
+}
+
+const NOTICE_FULL = 'Progress cannot be saved: storage is full';
+const NOTICE_UNREADABLE = 'Progress cannot be saved: the save file cannot be read';
+
+// --- The tests.
+
+async function playedThroughKeptAndOffline() {
+  const site = await lib.serveSite(siteDir);
+  const browser = await lib.launch();
+  const problems = [];
+  try {
+    const page = await lib.phonePage(browser, problems);
+    await lib.openGame(page, site.url + '?seed=1');
+    let d = await firstStartToLevel(page, true);
+    await screenshot(page, 'play');
+    const start = coins(d);
+
+    // The store link opens a tab of its own and leaves the game where it is.
+    // (Checked on the home screen after the reload below.)
+
+    const solved = [];
+    for (let i = 0; i < 2; i++) {
+      solved.push(await solveCurrentWord(page));
+      await closeWordSolved(page);
+    }
+    d = await lib.dump(page);
+    const afterWords = coins(d);
+    assert.ok(afterWords > start, `solving pays coins (${start} -> ${afterWords})`);
+
+    await tapPath(page, 'BottomBar/HintButton');
+    await lib.until(page, (n) => active(n, 'HintPanel/Card/Offer0'), 'the hint dialog');
+    await settle(page);
+    await screenshot(page, 'hint-dialog');
+    await tapPath(page, 'HintPanel/Card/Offer0');
+    d = await lib.until(page, (n) => coins(n) === afterWords - 50 && n, 'a revealed letter paid with 50 coins');
+
+    await lib.until(page, (n) => active(n, 'BottomBar/ADSButton'), 'the video button', VIDEO_BUTTON_MS);
+    await settle(page);
+    await tapPath(page, 'BottomBar/ADSButton');
+    await lib.until(page, (n) => !active(n, 'AdVideo') && coins(n) === afterWords - 50 + 20, 'the video paid 20 coins', VIDEO_MS);
+    const expected = afterWords - 50 + 20;
+    await screenshot(page, 'play-after-video');
+
+    // The reload keeps everything: the stored language goes straight to the home screen.
+    await page.reload({ waitUntil: 'load' });
+    await lib.waitForGame(page);
+    await lib.until(page, (n) => scene(n) === 1 && active(n, 'PlayButton'), 'the home screen after the reload');
+    const pages = browser.pages().then((p) => p.length);
+    const opened = new Promise((resolve) => browser.once('targetcreated', resolve));
+    await tapPath(page, 'OurGamesButton');
+    const target = await Promise.race([opened, new Promise((r) => setTimeout(() => r(null), 5000))]);
+    assert.ok(target, 'the store link opens a new tab');
+    assert.equal((await lib.dump(page)).scene.index, 1, 'the game stays on its home screen');
+    const tab = await target.page().catch(() => null);
+    if (tab) await tab.close();
+    assert.ok(await pages >= 1);
+    d = await toLevel(page, false);
+    assert.equal(coins(d), expected, 'coins kept over the reload');
+    const state = wordState(d);
+    assert.ok(!solved.includes(state.word), 'the level goes on after the solved words');
+
+    // The save, read out of the page and decoded by the desktop's tool.
+    const files = await keptFiles(page);
+    assert.ok(files['save.lexsav'], `the page keeps save.lexsav (it keeps ${Object.keys(files)})`);
+    const record = decodeSave(files['save.lexsav'], 'kept.lexsav');
+    assert.equal(record.coins, expected, 'the kept save holds the coins');
+    assert.equal(record.lanindex, 0);
+    const solvedSaved = solved.map((w) => state.words.indexOf(w));
+    for (const k of solvedSaved) assert.equal(record.saveInt[0][k], 0, `word ${k} solved in the kept save`);
+
+    // Offline: the service worker serves every file once it has kept them.
+    await lib.poll(page, async () => {
+      const reg = await navigator.serviceWorker.getRegistration();
+      return !!(reg && reg.active && reg.active.state === 'activated' && navigator.serviceWorker.controller);
+    }, 'the service worker', 30000);
+    await site.close();
+    await page.reload({ waitUntil: 'load' });
+    await lib.waitForGame(page);
+    d = await lib.until(page, (n) => scene(n) === 1 && active(n, 'PlayButton') && n, 'the home screen offline');
+    await screenshot(page, 'home-offline');
+    d = await toLevel(page, false);
+    assert.equal(coins(d), expected, 'offline, the coins are there');
+
+    // A second tab of the game does not start on the same save, and says why.
+    const second = await lib.phonePage(browser, problems);
+    await second.goto(site.url, { waitUntil: 'load' });
+    const refusal = await lib.poll(second, () => {
+      const box = document.getElementById('message');
+      return box && !box.hidden && box.textContent;
+    }, 'the second tab refused');
+    assert.match(refusal, /already open in another tab/);
+    assert.equal(await second.evaluate(() => !!(window.Module && Module.calledRun)), false, 'the second tab never starts the game');
+    await screenshot(second, 'second-tab', { game: false });
+    const keptBefore = (await keptFiles(second))['save.lexsav'];
+    assert.equal(keptBefore, (await keptFiles(page))['save.lexsav']);
+    // Once the first tab goes, the second one plays.
+    await page.close();
+    await lib.waitForGame(second);
+    await lib.until(second, (n) => scene(n) === 1, 'the second tab playing once the first closed');
+    check(problems);
+  } finally {
+    await browser.close();
+    await site.close().catch(() => {});
+  }
+}
+
+async function badFilesAreLoggedAndDrawnWithout() {
+  const faults = {};
+  breakPicture(faults, 'levels/Level_0/image/1.png', 'missing');
+  breakPicture(faults, 'levels/Level_0/image/2.png', 'broken');
+  breakPicture(faults, 'assets/images/hint.png', 'broken');
+  faults['assets/sounds/click.wav'] = 'missing';
+  faults['assets/sounds/win.wav'] = 'broken';
+  faults['assets/fonts/DejaVuSans-Bold.ttf'] = 'broken';
+  const site = await lib.serveSite(siteDir, { faults });
+  const browser = await lib.launch();
+  const problems = [];
+  const logged = [];
+  try {
+    const page = await lib.phonePage(browser, problems);
+    page.on('console', (m) => logged.push(m.text()));
+    await lib.openGame(page, site.url + '?seed=1');
+    await firstStartToLevel(page, false);
+    await solveCurrentWord(page);  // clicks and the win sound
+    await closeWordSolved(page);
+    await screenshot(page, 'bad-files');
+    const told = (needle) => logged.some((line) => line.includes(needle));
+    for (const [what, needle] of [
+      ['a missing photo', "Pictures: cannot draw 'levels/Level_0/image/1.png': HTTP 404"],
+      ['a broken photo', "Pictures: cannot draw 'levels/Level_0/image/2.png'"],
+      ['a broken icon', "Pictures: cannot draw 'assets/images/hint.png'"],
+      ['a missing sound', "Sound: cannot load 'assets/sounds/click.wav'"],
+      ['a broken sound', "Sound: cannot load 'assets/sounds/win.wav'"],
+      ['a broken font', 'Fonts: cannot load assets/fonts/DejaVuSans-Bold.ttf'],
+    ]) {
+      if (!told(needle)) {
+        failures.push(`bad files: ${what} is not logged (no line with "${needle}"; logged: ${JSON.stringify(logged.filter((l) => /Pictures|Sound|Fonts/.test(l)))})`);
+      }
+    }
+    check(problems, Object.keys(faults).map((f) => site.url + f));
+  } finally {
+    await browser.close();
+    await site.close();
+  }
+}
+
+async function fullOrBlockedStorageShowsTheNoticeAndLosesNothing() {
+  const site = await lib.serveSite(siteDir);
+  const browser = await lib.launch();
+  const problems = [];
+  try {
+    // Chromium applies a quota override only to storage not yet used, so a
+    // full store is made the way browsers report one: each write transaction,
+    // while `full` is set, aborts with a QuotaExceededError.
+    let page = await lib.phonePage(browser, problems, {
+      before: (p) => p.evaluateOnNewDocument(() => {
+        const transaction = IDBDatabase.prototype.transaction;
+        IDBDatabase.prototype.transaction = function (stores, mode, options) {
+          const tx = transaction.call(this, stores, mode, options);
+          if (mode === 'readwrite' && window.full) {
+            Object.defineProperty(tx, 'error', { get: () => new DOMException('the quota is used up', 'QuotaExceededError') });
+            queueMicrotask(() => tx.abort());
+          }
+          return tx;
+        };
+      }),
+    });
+    await lib.openGame(page, site.url + '?seed=1');
+    let d = await firstStartToLevel(page, false);
+    const words = wordState(d).words;
+    const first = await solveCurrentWord(page);
+    await closeWordSolved(page);
+
+    // Full: the write lands in memory only, and the notice says so.
+    await page.evaluate(() => { window.full = true; });
+    const second = await solveCurrentWord(page);
+    await lib.until(page, (n) => textOf(n, 'StorageNotice/Strip/Message') === NOTICE_FULL, 'the storage notice');
+    await closeWordSolved(page);
+    await screenshot(page, 'storage-full');
+    let record = decodeSave((await keptFiles(page))['save.lexsav'], 'full.lexsav');
+    assert.equal(record.saveInt[0][words.indexOf(second)], -1, 'the word solved while full is not kept yet');
+    d = await lib.dump(page);
+    const inMemory = coins(d);
+
+    // Room again: the next write keeps everything held, and the notice goes.
+    await page.evaluate(() => { window.full = false; });
+    const third = await solveCurrentWord(page);
+    await lib.until(page, (n) => !active(n, 'StorageNotice/Strip') && n, 'the notice gone');
+    await closeWordSolved(page);
+    const expected = coins(await lib.dump(page));
+    assert.ok(expected > inMemory);
+    record = decodeSave((await keptFiles(page))['save.lexsav'], 'room.lexsav');
+    for (const w of [first, second, third]) assert.equal(record.saveInt[0][words.indexOf(w)], 0, `${w} kept`);
+    assert.equal(record.coins, expected);
+    const keptBytes = (await keptFiles(page))['save.lexsav'];
+    await page.close();
+
+    // Blocked: the kept save cannot be read, so nothing is written over it.
+    page = await lib.phonePage(browser, problems, {
+      before: (p) => p.evaluateOnNewDocument(() => {
+        IDBFactory.prototype.open = function () { throw new DOMException('storage is blocked', 'SecurityError'); };
+      }),
+    });
+    await lib.openGame(page, site.url + '?seed=1');
+    await lib.until(page, (n) => scene(n) === 0 && textOf(n, 'StorageNotice/Strip/Message') === NOTICE_UNREADABLE,
+      'the notice on a blocked storage');
+    await screenshot(page, 'storage-blocked');
+    await tapText(page, 'English');
+    await lib.until(page, (n) => scene(n) === 1, 'the home screen, playing in memory');
+    await page.close();
+    page = await lib.phonePage(browser, problems);
+    await lib.openGame(page, site.url + '?seed=1');
+    assert.equal((await keptFiles(page))['save.lexsav'], keptBytes, 'the kept save is as it was');
+    d = await lib.until(page, (n) => scene(n) === 1 && n, 'the home screen from the kept save');
+    d = await toLevel(page, false);
+    assert.equal(coins(d), expected, 'nothing lost');
+    check(problems);
+  } finally {
+    await browser.close();
+    await site.close();
+  }
+}
+
+// A new build: its own cache beside the old one, in use once no page of the old build is open, the old cache gone.
+async function aNewBuildReplacesTheOldCache() {
+  const site = await lib.serveSite(siteDir);
+  const browser = await lib.launch();
+  const problems = [];
+  const cachesOf = (page) => page.evaluate(() => caches.keys());
+  const controlled = (page) => lib.poll(page, () => !!navigator.serviceWorker.controller, 'a page the worker serves', 30000);
+  const buildOf = (page) => page.evaluate(() => (document.querySelector('meta[name="build"]') || {}).content || 'first');
+  try {
+    let page = await lib.phonePage(browser, problems);
+    await lib.openGame(page, site.url);
+    await controlled(page);
+    const [first] = await cachesOf(page);
+    assert.match(first, /^photowords-[0-9a-f]{16}$/);
+    await page.close();
+
+    // The next build, as make_offline.py would name it from other contents.
+    const next = first.replace(/^photowords-/, '') + 'next';
+    site.rewrite['sw.js'] = (text) => text.replace(/const VERSION = '[0-9a-f]+'/, `const VERSION = '${next}'`);
+    site.rewrite['index.html'] = (text) => text.replace('<head>', '<head>\n<meta name="build" content="next">');
+    let seen = [];
+    for (let attempt = 0; attempt < 10; attempt++) {
+      page = await lib.phonePage(browser, problems);
+      await page.goto(site.url, { waitUntil: 'load' });
+      await lib.waitForGame(page);
+      seen = [await buildOf(page), ...(await cachesOf(page))];
+      if (seen[0] === 'next' && seen.length === 2) break;
+      await new Promise((resolve) => setTimeout(resolve, 300));
+      await page.close();
+    }
+    assert.deepEqual(seen, ['next', `photowords-${next}`], 'the new build in use, with its cache alone');
+    check(problems);
+  } finally {
+    await browser.close();
+    await site.close();
+  }
+}
+
+const TESTS = [
+  ['a first start played through, kept over a reload, decoded, offline, a second tab refused', playedThroughKeptAndOffline],
+  ['missing and broken pictures, sounds and fonts are logged and drawn without', badFilesAreLoggedAndDrawnWithout],
+  ['a full or blocked storage shows the notice and loses nothing', fullOrBlockedStorageShowsTheNoticeAndLosesNothing],
+  ['a new build replaces the old cache cleanly', aNewBuildReplacesTheOldCache],
+];
+
+// PW_WEB_TESTS=word runs only the tests whose names hold the word.
+const only = process.env.PW_WEB_TESTS;
+for (const [name, run] of TESTS.filter(([n]) => !only || n.includes(only))) {
+  const began = Date.now();
+  const before = failures.length;
+  try {
+    await run();
+    const verdict = failures.length === before ? 'ok  ' : 'FAIL';
+    console.log(`${verdict} ${name} (${((Date.now() - began) / 1000).toFixed(1)} s)`);
+  } catch (error) {
+    failures.push(`${name}: ${error.stack || error}`);
+    console.log(`FAIL ${name}`);
+  }
+}
+if (failures.length) {
+  console.error(failures.join('\n\n'));
+  process.exit(1);
+}
