@@ -21,9 +21,11 @@ const TYPES = {
 
 // Serves `root` on 127.0.0.1 at a free port. `faults` maps a site path to
 // 'missing' (404) or 'broken' (bytes that are no such file); `rewrite` maps a
-// path to a function of its text; every served path is counted in `served`.
+// path to a function of its text; every served path is counted in `served`,
+// and the bytes of every body sent in `bytes`.
 export async function serveSite(root, { faults = {}, rewrite = {}, gzip = false } = {}) {
   const served = new Map();
+  const site = { bytes: 0 };
   const server = http.createServer((req, res) => {
     const url = new URL(req.url, 'http://127.0.0.1');
     let rel = decodeURIComponent(url.pathname).replace(/^\/+/, '');
@@ -39,22 +41,34 @@ export async function serveSite(root, { faults = {}, rewrite = {}, gzip = false 
     if (faults[rel] === 'broken') body = Buffer.from('these bytes are not the file they are named for');
     if (rewrite[rel]) body = Buffer.from(rewrite[rel](body.toString('utf8')));
     const headers = { 'Content-Type': TYPES[path.extname(rel)] || 'application/octet-stream', 'Cache-Control': 'no-cache' };
+    // As a plain host does: the file's time, and "not modified" for a copy as new.
+    const modified = new Date(Math.floor(fs.statSync(file).mtimeMs / 1000) * 1000);
+    if (!faults[rel] && !rewrite[rel]) {
+      headers['Last-Modified'] = modified.toUTCString();
+      const since = Date.parse(req.headers['if-modified-since'] || '');
+      if (since >= modified.getTime()) {
+        res.writeHead(304, headers);
+        res.end();
+        return;
+      }
+    }
     if (gzip && /gzip/.test(req.headers['accept-encoding'] || '') && !/\.(png|webp)$/.test(rel)) {
       body = zlib.gzipSync(body, { level: 9 });
       headers['Content-Encoding'] = 'gzip';
     }
     res.writeHead(200, headers);
+    site.bytes += body.length;
     res.end(body);
   });
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
   const { port } = server.address();
-  return {
+  return Object.assign(site, {
     url: `http://127.0.0.1:${port}/`,
     served,
     faults,
     rewrite,
     close: () => new Promise((resolve) => { server.closeAllConnections(); server.close(resolve); }),
-  };
+  });
 }
 
 // Headless Chromium from a fresh profile; the sandbox is off only for root, where Chromium refuses it.

@@ -17,10 +17,13 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 NAME = "Photo Words"
 THEME = "#182440"  # scenekit::kBackground, the colour of every screen
 # Files of the site the worker does not keep: itself, and what only builds use.
-NOT_KEPT = {"sw.js"}
+NOT_KEPT = {"sw.js", ".webp-options"}
 # Folders whose PNG pictures get a WebP twin.
 PICTURE_FOLDERS = ("levels", "assets/images")
 WEBP_JOBS = 8
+# Lossless, and exact: even the colour under fully transparent pixels is kept,
+# so a twin decodes to the very pixels of its PNG.
+CWEBP = ["cwebp", "-quiet", "-lossless", "-exact", "-z", "6"]
 
 MANIFEST = {
     "name": NAME,
@@ -72,13 +75,13 @@ def site_files(site):
     return names
 
 
-def webp_twin(site, rel):
+def webp_twin(site, rel, fresh):
     """The twin's name when it is smaller than the PNG, else None (and no twin left behind)."""
     png = os.path.join(site, rel)
     twin = png[: -len(".png")] + ".webp"
-    if not (os.path.exists(twin) and os.path.getmtime(twin) >= os.path.getmtime(png)):
+    if fresh or not (os.path.exists(twin) and os.path.getmtime(twin) >= os.path.getmtime(png)):
         tmp = twin + ".tmp"
-        run = subprocess.run(["cwebp", "-quiet", "-lossless", "-z", "6", png, "-o", tmp], capture_output=True, text=True)
+        run = subprocess.run(CWEBP + [png, "-o", tmp], capture_output=True, text=True)
         if run.returncode != 0:
             print(f"make_offline: {rel}: cwebp failed, the PNG is served: {run.stderr.strip()}", file=sys.stderr)
             if os.path.exists(tmp):
@@ -107,16 +110,23 @@ def main():
     pngs = [rel for rel in site_files(site) if rel.endswith(".png") and rel.startswith(PICTURE_FOLDERS)]
     smaller = {}
     if not args.no_webp and shutil.which("cwebp"):
+        # Twins made with other options are made again.
+        stamp = os.path.join(site, ".webp-options")
+        options = " ".join(CWEBP)
+        fresh = not os.path.exists(stamp) or open(stamp, encoding="utf-8").read() != options
         with ThreadPoolExecutor(WEBP_JOBS) as pool:
-            for rel, twin in zip(pngs, pool.map(lambda r: webp_twin(site, r), pngs)):
+            for rel, twin in zip(pngs, pool.map(lambda r: webp_twin(site, r, fresh), pngs)):
                 if twin:
                     smaller[rel] = twin
+        write_if_changed(stamp, options)
     elif not args.no_webp:
         print("make_offline: no cwebp (Debian's webp package); every picture is served as its PNG", file=sys.stderr)
 
     twins = set(smaller.values())
     kept = [rel for rel in site_files(site) if rel not in NOT_KEPT and rel not in twins]
-    digest = hashlib.sha256()
+    with open(os.path.join(HERE, "sw.js"), encoding="utf-8") as f:
+        worker = f.read()
+    digest = hashlib.sha256(worker.encode())  # a new worker is a new build too
     for rel in kept:
         digest.update(rel.encode() + b"\0")
         with open(os.path.join(site, smaller.get(rel, rel)), "rb") as f:
@@ -124,8 +134,6 @@ def main():
     version = digest.hexdigest()[:16]
     files = ["./"] + kept  # the page is asked for as the folder too
 
-    with open(os.path.join(HERE, "sw.js"), encoding="utf-8") as f:
-        worker = f.read()
     worker = (worker.replace("@VERSION@", version)
               .replace("@FILES@", json.dumps(files, separators=(",", ":")))
               .replace("@SMALLER@", json.dumps(smaller, separators=(",", ":"), sort_keys=True)))

@@ -35,8 +35,10 @@ self.addEventListener('activate', (event) => {
 self.addEventListener('fetch', (event) => {
   const request = event.request;
   if (request.method !== 'GET' || new URL(request.url).origin !== self.location.origin) return;
-  // The page's address carries its options in the query; the files do not.
+  // The page's address carries its options in the query; the files do not
+  // (and a match that ignores the query reads the whole cache).
+  const page = request.mode === 'navigate';
   event.respondWith(caches.open(CACHE)
-    .then((cache) => cache.match(request, { ignoreSearch: true }))
+    .then((cache) => cache.match(page ? './' : request))
     .then((hit) => hit || fetch(request)));
 });

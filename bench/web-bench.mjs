@@ -1,0 +1,308 @@
+// The browser build's figures beside their goals, in headless Chromium on
+// 127.0.0.1 (bench/web-bench builds what it needs and runs this):
+//   node bench/web-bench.mjs SITE_DIR NATIVE_ENGINE_BENCH WASM_ENGINE_BENCH
+// - download on a first visit: the wasm and its glue gzipped, everything the
+//   first visit fetches (the service worker keeping the whole game), pictures
+//   as PNG against their WebP twins, and whether the twins draw the same pixels;
+// - navigation to the first drawn frame, cold (fresh profile) and warm (from the
+//   service worker's cache);
+// - frame time at 1080 x 1920 while the photo intro animates and with the hint
+//   dialog open, the canvas's raster included; frames drawn in 10 s at rest;
+// - the engine benchmark's frame in WebAssembly against native, in this run.
+import { execFileSync, spawnSync } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import zlib from 'node:zlib';
+import * as lib from '../tests/web/lib.mjs';
+
+const [siteDir, nativeBench, wasmBench] = process.argv.slice(2).map((p) => p && path.resolve(p));
+if (!siteDir || !nativeBench || !wasmBench) {
+  console.error('usage: node bench/web-bench.mjs SITE_DIR NATIVE_ENGINE_BENCH WASM_ENGINE_BENCH');
+  process.exit(2);
+}
+const COLD_RUNS = 3;
+const WARM_RUNS = 5;
+const REST_SECONDS = 10;
+const DIALOG_FRAMES = 120;
+const CANVAS = { width: 1080, height: 1920, deviceScaleFactor: 1, isMobile: true, hasTouch: true };
+
+const rows = [];
+function row(figure, value, goal, pass) {
+  rows.push([figure, value, goal, pass === undefined ? '' : pass ? 'met' : 'NOT MET']);
+}
+const kb = (bytes) => `${(bytes / 1024).toFixed(0)} KB`;
+const mb = (bytes) => `${(bytes / 1048576).toFixed(2)} MB`;
+const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+const p95 = (xs) => [...xs].sort((a, b) => a - b)[Math.min(xs.length - 1, Math.floor(xs.length * 0.95))];
+const gz = (file) => zlib.gzipSync(fs.readFileSync(file), { level: 9 }).length;
+const COMPRESSIBLE = /\.(html|js|css|json|wasm|ttf|txt|wav|webmanifest)$/;
+
+// --- Download.
+function workerLists() {
+  const text = fs.readFileSync(path.join(siteDir, 'sw.js'), 'utf8');
+  const files = JSON.parse(text.match(/const FILES = (\[.*?\]);/s)[1]);
+  const smaller = JSON.parse(text.match(/const SMALLER = (\{.*?\});/s)[1]);
+  return { files, smaller };
+}
+
+function downloadFigures() {
+  const glue = gz(path.join(siteDir, 'photowords.js'));
+  const wasm = gz(path.join(siteDir, 'photowords.wasm'));
+  row('wasm + glue, gzipped', `${kb(wasm + glue)} (wasm ${kb(wasm)}, glue ${kb(glue)})`, '<= 450 KB', wasm + glue <= 450 * 1024);
+  const { files, smaller } = workerLists();
+  let kept = 0;
+  for (const name of [...files, 'sw.js']) {
+    const served = path.join(siteDir, smaller[name] || (name === './' ? 'index.html' : name));
+    kept += COMPRESSIBLE.test(served) ? Math.min(gz(served), fs.statSync(served).size) : fs.statSync(served).size;
+  }
+  row('everything the worker keeps (served form, text gzipped)', mb(kept), '<= 6 MB', kept <= 6 * 1048576);
+  let png = 0, webp = 0, chosen = 0;
+  for (const name of files.filter((f) => f.endsWith('.png'))) {
+    const size = fs.statSync(path.join(siteDir, name)).size;
+    png += size;
+    if (smaller[name]) {
+      const w = fs.statSync(path.join(siteDir, smaller[name])).size;
+      webp += w;
+      chosen += w;
+    } else chosen += size;
+  }
+  row('pictures as PNG', mb(png), '');
+  row('pictures, the smaller of PNG and lossless WebP', `${mb(chosen)} (${Object.keys(smaller).length} as WebP, ` +
+    `${(100 * (1 - chosen / png)).toFixed(0)} % less)`, '');
+  return { smaller };
+}
+
+// Every twin decoded by libwebp (dwebp) and compared with its PNG by ImageMagick: pixels that differ.
+function exactTwins(smaller) {
+  const tmp = fs.mkdtempSync(path.join(os.tmpdir(), 'photowords-twins-'));
+  let same = 0;
+  try {
+    for (const [png, webp] of Object.entries(smaller)) {
+      const decoded = path.join(tmp, 'twin.png');
+      execFileSync('dwebp', ['-quiet', path.join(siteDir, webp), '-o', decoded]);
+      const run = spawnSync('compare', ['-metric', 'AE', path.join(siteDir, png), decoded, 'null:'], { encoding: 'utf8' });
+      if (run.stderr.trim() === '0') same++;
+    }
+  } finally {
+    fs.rmSync(tmp, { recursive: true, force: true });
+  }
+  return same;
+}
+
+// Every picture and its twin as the browser draws them over the photo cells' colour: the largest channel difference.
+async function drawnAlike(page, smaller) {
+  return page.evaluate(async (pairs) => {
+    const drawn = async (url) => {
+      const bitmap = await createImageBitmap(await (await fetch(url)).blob());
+      const c = new OffscreenCanvas(bitmap.width, bitmap.height);
+      const ctx = c.getContext('2d');
+      ctx.fillStyle = '#ECF0FA';  // scenekit::kSlot, under every photo
+      ctx.fillRect(0, 0, bitmap.width, bitmap.height);
+      ctx.drawImage(bitmap, 0, 0);
+      return ctx.getImageData(0, 0, bitmap.width, bitmap.height).data;
+    };
+    let worst = 0;
+    for (const [png, webp] of pairs) {
+      const a = await drawn(png), b = await drawn(webp);
+      if (a.length !== b.length) return 255;
+      for (let i = 0; i < a.length; i++) worst = Math.max(worst, Math.abs(a[i] - b[i]));
+    }
+    return worst;
+  }, Object.entries(smaller));
+}
+
+// --- Navigation to the first drawn frame: the first frame the game hands to the page to draw.
+const FIRST_DRAW = () => {
+  let host;
+  Object.defineProperty(window, 'photowordsHost', {
+    configurable: true,
+    get: () => host,
+    set: (value) => {
+      host = value;
+      let draw;
+      Object.defineProperty(host, 'draw', {
+        configurable: true,
+        get: () => (records) => {
+          const result = draw(records);
+          if (window.firstDraw === undefined) window.firstDraw = performance.now();
+          return result;
+        },
+        set: (fn) => { draw = fn; },
+      });
+    },
+  });
+};
+
+async function firstDraw(page, url) {
+  await page.goto(url, { waitUntil: 'load' });
+  return lib.poll(page, () => window.firstDraw, 'the first drawn frame');
+}
+
+async function navigationFigures(site) {
+  const cold = [];
+  for (let i = 0; i < COLD_RUNS; i++) {
+    const browser = await lib.launch();
+    try {
+      const page = await lib.phonePage(browser, [], { before: (p) => p.evaluateOnNewDocument(FIRST_DRAW) });
+      cold.push(await firstDraw(page, site.url));
+    } finally {
+      await browser.close();
+    }
+  }
+  row('navigation to first drawn frame, cold (median of 3)', `${median(cold).toFixed(0)} ms`, '<= 2000 ms', median(cold) <= 2000);
+  const browser = await lib.launch();
+  const warm = [];
+  let worker = false;
+  try {
+    const page = await lib.phonePage(browser, [], { before: (p) => p.evaluateOnNewDocument(FIRST_DRAW) });
+    await firstDraw(page, site.url);
+    worker = await lib.poll(page, () => !!navigator.serviceWorker.controller, 'the service worker', 30000).catch(() => false);
+    for (let i = 0; i < WARM_RUNS; i++) warm.push(await firstDraw(page, site.url));
+  } finally {
+    await browser.close();
+  }
+  row(`navigation to first drawn frame, warm${worker ? ', from the worker\'s cache' : ''} (median of ${WARM_RUNS})`,
+    `${median(warm).toFixed(0)} ms`, '<= 1000 ms', median(warm) <= 1000);
+}
+
+// --- Frames at 1080 x 1920.
+const TIMING = () => {
+  window.pwFrames = { calls: 0, draws: 0, times: [], issued: [] };
+  const flush = () => document.getElementById('game').getContext('2d').getImageData(0, 0, 1, 1);
+  window.timeFrames = () => {
+    let frame = Module._pw_frame;
+    const timed = (now) => {
+      const t0 = performance.now();
+      const next = frame(now);
+      const t1 = performance.now();
+      flush();  // the canvas's raster is part of the frame
+      window.pwFrames.times.push(performance.now() - t0);
+      window.pwFrames.issued.push(t1 - t0);
+      window.pwFrames.calls++;
+      // The glue's first call puts the module's own export in its place.
+      if (Module._pw_frame !== timed) {
+        frame = Module._pw_frame;
+        Module._pw_frame = timed;
+      }
+      return next;
+    };
+    Module._pw_frame = timed;
+    const draw = window.photowordsHost.draw;
+    window.photowordsHost.draw = (records) => {
+      window.pwFrames.draws++;
+      return draw(records);
+    };
+  };
+};
+
+async function frameFigures(site, smaller) {
+  const browser = await lib.launch();
+  try {
+    const page = await browser.newPage();
+    await page.setViewport(CANVAS);
+    await page.evaluateOnNewDocument(TIMING);
+    await page.bringToFront();
+    await lib.openGame(page, site.url + '?scene=3&language=0&level=1&seed=1');
+    const total = Object.keys(smaller).length;
+    const exact = exactTwins(smaller);
+    row('WebP twins decoding to the very pixels of their PNG (dwebp, compare)', `${exact} of ${total}`, 'all', exact === total);
+    const worst = await drawnAlike(page, smaller);
+    row('  drawn by the browser over the cell colour: largest channel difference', `${worst} of 255`, '<= 1 (rounding)', worst <= 1);
+
+    // The photo intro: every frame of it.
+    await page.goto(site.url + '?scene=3&language=0&level=1&seed=1', { waitUntil: 'load' });
+    await lib.poll(page, () => window.Module && typeof Module._pw_frame === 'function', 'the module');
+    await page.evaluate(() => window.timeFrames());
+    await new Promise((resolve) => setTimeout(resolve, 2500));
+    const intro = await page.evaluate(() => ({ total: window.pwFrames.times.slice(1), issued: window.pwFrames.issued.slice(1) }));
+    const mean = (xs) => xs.reduce((a, b) => a + b, 0) / xs.length;
+    row(`frame while the photo intro animates, canvas raster included (${intro.total.length} frames; mean, p95)`,
+      `${mean(intro.total).toFixed(2)} ms, ${p95(intro.total).toFixed(2)} ms`, '<= 4 ms', mean(intro.total) <= 4);
+    row('  of which the engine frame and the draw calls (mean, p95)',
+      `${mean(intro.issued).toFixed(2)} ms, ${p95(intro.issued).toFixed(2)} ms`, '');
+
+    // At rest: nothing drawn for 10 s.
+    await new Promise((resolve) => setTimeout(resolve, 2000));
+    const before = await page.evaluate(() => ({ ...window.pwFrames, times: null }));
+    await new Promise((resolve) => setTimeout(resolve, REST_SECONDS * 1000));
+    const after = await page.evaluate(() => ({ ...window.pwFrames, times: null }));
+    row(`frames drawn in ${REST_SECONDS} s at rest, play scene`, `${after.draws - before.draws} (engine frames run: ${after.calls - before.calls})`,
+      '0', after.draws - before.draws === 0);
+
+    // The hint dialog open: a frame and a full draw each time, as a frame that changes something would.
+    const d = await lib.dump(page);
+    const rules = lib.objectAt(d, 'ReglasPanel/Card/OkButton');
+    if (rules) {
+      await lib.tapObject(page, d, rules);
+      await new Promise((resolve) => setTimeout(resolve, 1500));
+    }
+    const d2 = await lib.dump(page);
+    await lib.tapObject(page, d2, lib.objectAt(d2, 'BottomBar/HintButton'));
+    await lib.until(page, (n) => lib.objectAt(n, 'HintPanel/Card/Offer0'), 'the hint dialog');
+    await new Promise((resolve) => setTimeout(resolve, 1500));
+    const dialog = await page.evaluate((count) => {
+      const flush = () => document.getElementById('game').getContext('2d').getImageData(0, 0, 1, 1);
+      const total = [], issued = [];
+      let now = performance.now() / 1000;
+      for (let i = 0; i < count; i++) {
+        now += 1 / 60;
+        const t0 = performance.now();
+        Module._pw_frame(now);
+        Module._pw_redraw(0);
+        const t1 = performance.now();
+        flush();
+        total.push(performance.now() - t0);
+        issued.push(t1 - t0);
+      }
+      return { total, issued };
+    }, DIALOG_FRAMES);
+    row(`frame with the hint dialog open, each drawn, canvas raster included (${DIALOG_FRAMES} frames; mean, p95)`,
+      `${mean(dialog.total).toFixed(2)} ms, ${p95(dialog.total).toFixed(2)} ms`, '<= 3 ms', mean(dialog.total) <= 3);
+    row('  of which the engine frame and the draw calls (mean, p95)',
+      `${mean(dialog.issued).toFixed(2)} ms, ${p95(dialog.issued).toFixed(2)} ms`, '');
+  } finally {
+    await browser.close();
+  }
+}
+
+// --- First visit as the network sees it: everything served until the worker has kept the game.
+async function firstVisitBytes(site) {
+  const browser = await lib.launch();
+  try {
+    const page = await lib.phonePage(browser, []);
+    site.bytes = 0;
+    await lib.openGame(page, site.url);
+    await lib.poll(page, async () => {
+      const reg = await navigator.serviceWorker.getRegistration();
+      return !!(reg && reg.active && reg.active.state === 'activated');
+    }, 'the service worker', 60000);
+    row('first visit as served (gzip where it helps, until the worker has kept everything)', mb(site.bytes), '<= 6 MB',
+      site.bytes <= 6 * 1048576);
+  } finally {
+    await browser.close();
+  }
+}
+
+function engineRatio() {
+  const figure = (out) => Number(out.match(/engine frame: ([\d.]+) us/)[1]);
+  const native = figure(execFileSync(nativeBench, { encoding: 'utf8' }));
+  const wasm = figure(execFileSync(process.execPath, ['--no-experimental-fetch', wasmBench], { encoding: 'utf8' }));
+  row('engine frame, 1,000 objects (native / wasm under V8)', `${native.toFixed(1)} us / ${wasm.toFixed(1)} us: ` +
+    `wasm ${(wasm / native).toFixed(1)}x native`, '');
+}
+
+const site = await lib.serveSite(siteDir, { gzip: true });
+try {
+  const { smaller } = downloadFigures();
+  await firstVisitBytes(site);
+  await navigationFigures(site);
+  await frameFigures(site, smaller);
+  engineRatio();
+} finally {
+  await site.close();
+}
+const widths = [0, 1, 2, 3].map((c) => Math.max(...rows.map((r) => String(r[c]).length), 6));
+for (const r of [['figure', 'value', 'goal', ''], ...rows]) {
+  console.log(r.map((cell, c) => String(cell).padEnd(widths[c])).join('  ').trimEnd());
+}
