@@ -11,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "engine/Log.h"
@@ -166,8 +167,20 @@ Files::StoreResult Files::Store(const std::string& path, std::string_view bytes)
     std::string cause;
     if (ReplaceAtomic(path, bytes, &cause)) {
       ++durableWrites;
-      standing.erase(path);
       result.written = true;
+      if (!persist) {
+        standing.erase(path);
+        return result;
+      }
+      const long long serial = ++storeSerial;
+      unkept[path] = Landed{serial, std::string(bytes)};
+      // A fault stands until the platform has kept this copy; reads meanwhile see the newest bytes.
+      if (s.fault) {
+        s.held = std::string(bytes);
+      } else {
+        standing.erase(path);
+      }
+      persist(serial);
       return result;
     }
     fault.kind = KindOf(errno);
@@ -179,6 +192,35 @@ Files::StoreResult Files::Store(const std::string& path, std::string_view bytes)
   s.fault = std::move(fault);
   s.faultOrder = ++faultCounter;
   return result;
+}
+
+void Files::SetPersist(Persist p) { persist = std::move(p); }
+
+void Files::Persisted(long long serial, std::optional<StorageFault> failure) {
+  for (auto it = unkept.begin(); it != unkept.end();) {
+    const std::string& path = it->first;
+    if (it->second.serial > serial) {
+      ++it;  // landed after the copy that was kept or lost; its own answer comes later
+      continue;
+    }
+    Standing& s = standing[path];
+    if (!failure) {
+      // A file marked never to be written since keeps its held bytes and its fault.
+      if (!s.keptUnwritten) standing.erase(path);
+      it = unkept.erase(it);
+      continue;
+    }
+    if (!s.keptUnwritten) {
+      StorageFault fault = *failure;
+      fault.path = path;
+      const bool isNew = !s.fault || s.fault->kind != fault.kind || s.fault->cause != fault.cause;
+      if (isNew) log.Error("Files: the storage did not keep '" + path + "': " + fault.cause);
+      s.held = it->second.bytes;
+      s.fault = std::move(fault);
+      s.faultOrder = ++faultCounter;
+    }
+    ++it;  // still not kept: a later kept copy of the folder settles it
+  }
 }
 
 const std::string* Files::Held(const std::string& path) const {

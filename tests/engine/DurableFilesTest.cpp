@@ -111,6 +111,76 @@ TEST_F(DurableFilesTest, AFileKeptUnwrittenIsNeverTouched) {
   EXPECT_EQ(files.DurableWrites(), 0);
 }
 
+// A platform that keeps the folder elsewhere (the browser's IndexedDB) and answers each Store later.
+class PersistedFilesTest : public DurableFilesTest {
+ protected:
+  PersistedFilesTest() {
+    files.SetPersist([this](long long serial) { asked.push_back(serial); });
+  }
+  std::vector<long long> asked;
+  const StorageFault full{StorageFault::Kind::Full, "", "QuotaExceededError"};
+};
+
+TEST_F(PersistedFilesTest, AStoreNotKeptIsHeldAndToldOnceUntilALaterOneIsKept) {
+  const std::string save = PathOf("save.lexsav");
+  ASSERT_TRUE(files.Store(save, "first").written);
+  EXPECT_EQ(asked, (std::vector<long long>{1}));
+  EXPECT_EQ(files.Unkept(), 1u);
+  files.Persisted(1, std::nullopt);
+  EXPECT_EQ(files.Unkept(), 0u);
+  EXPECT_FALSE(files.Fault());
+
+  ASSERT_TRUE(files.Store(save, "second").written);
+  files.Persisted(2, full);
+  ASSERT_TRUE(files.Fault());
+  EXPECT_EQ(files.Fault()->kind, StorageFault::Kind::Full);
+  EXPECT_EQ(files.Fault()->path, save);
+  ASSERT_NE(files.Held(save), nullptr);
+  EXPECT_EQ(*files.Held(save), "second");
+
+  // Landing in memory is not being kept: the fault stands, reads see the newest bytes.
+  ASSERT_TRUE(files.Store(save, "third").written);
+  ASSERT_TRUE(files.Fault());
+  EXPECT_EQ(*files.Held(save), "third");
+  files.Persisted(3, full);
+  EXPECT_EQ(log.Count("Files: the storage did not keep '" + save + "': QuotaExceededError"), 1) << "told once";
+
+  ASSERT_TRUE(files.Store(save, "fourth").written);
+  files.Persisted(4, std::nullopt);
+  EXPECT_FALSE(files.Fault());
+  EXPECT_EQ(files.Held(save), nullptr);
+  EXPECT_EQ(files.ReadAll(save), "fourth");
+  EXPECT_EQ(files.Unkept(), 0u);
+}
+
+TEST_F(PersistedFilesTest, AnAnswerSettlesOnlyTheStoresBeforeIt) {
+  const std::string save = PathOf("save.lexsav");
+  const std::string copy = PathOf("save.lexsav.unreadable-20261224T000000Z-001");
+  ASSERT_TRUE(files.Store(copy, "kept aside").written);
+  ASSERT_TRUE(files.Store(save, "new record").written);
+  EXPECT_EQ(asked, (std::vector<long long>{1, 2}));
+  // The copy of the folder taken before the second Store was lost.
+  files.Persisted(1, full);
+  ASSERT_TRUE(files.Fault());
+  EXPECT_EQ(files.Fault()->path, copy);
+  EXPECT_EQ(files.Held(save), nullptr) << "the save's own answer is still to come";
+  files.Persisted(2, std::nullopt);
+  EXPECT_FALSE(files.Fault()) << "the later copy held both files";
+  EXPECT_EQ(files.Unkept(), 0u);
+}
+
+TEST_F(PersistedFilesTest, AFileMarkedNeverToBeWrittenKeepsItsFault) {
+  const std::string save = PathOf("save.lexsav");
+  ASSERT_TRUE(files.Store(save, "landed").written);
+  files.KeepUnwritten(save, "the browser's storage could not be opened");
+  EXPECT_FALSE(files.Store(save, "held only").written);
+  EXPECT_EQ(asked.size(), 1u) << "nothing more to keep";
+  files.Persisted(1, std::nullopt);
+  ASSERT_TRUE(files.Fault());
+  EXPECT_EQ(files.Fault()->kind, StorageFault::Kind::Unreadable);
+  EXPECT_EQ(*files.Held(save), "held only");
+}
+
 TEST_F(DurableFilesTest, PresentSeesWhatExistsDoesNot) {
   fs::create_directory(PathOf("folder"));
   fs::create_symlink(PathOf("nowhere"), PathOf("dangling"));

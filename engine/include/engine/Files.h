@@ -2,6 +2,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -77,6 +78,21 @@ class Files {
   // Durable writes that reached the disk, for benchmarks and tests.
   long long DurableWrites() const { return durableWrites; }
 
+  // Where the file system is only a copy in memory (the browser, which keeps
+  // the data folder in IndexedDB), the platform makes each Store that landed
+  // durable itself: `persist` gets the Store's serial right after the
+  // replace, and the platform answers with Persisted, in serial order, once
+  // its copy of the folder as it was then is kept, or could not be. Until a
+  // Store is kept, a fault that stands stays standing.
+  using Persist = std::function<void(long long serial)>;
+  void SetPersist(Persist persist);
+  // Every Store up to `serial` was kept (no failure), or not: then each such
+  // file stands on the failure, its bytes held as when a disk refuses, until
+  // a later Store of it is kept. A new fault is logged once.
+  void Persisted(long long serial, std::optional<StorageFault> failure);
+  // Stores that landed but are not yet known to be kept.
+  size_t Unkept() const { return unkept.size(); }
+
   // An advisory lock on the data folder, held until the Files is destroyed.
   // False when another process holds it, or it cannot be taken, with the reason.
   bool LockDataDir(std::string& error);
@@ -93,9 +109,17 @@ class Files {
     long long faultOrder = 0;
   };
 
+  struct Landed {
+    long long serial = 0;
+    std::string bytes;
+  };
+
   std::filesystem::path dataDir;
   Log& log;
   std::map<std::string, Standing> standing;
+  Persist persist;
+  long long storeSerial = 0;
+  std::map<std::string, Landed> unkept;
   long long faultCounter = 0;
   long long durableWrites = 0;
   int lockFd = -1;
