@@ -18,6 +18,7 @@
 #include "menus/ReglasPanelWindow.h"
 #include "photos/CreateButtonWithImage.h"
 #include "photos/ImageComponents.h"
+#include "scenes/DialogKit.h"
 #include "sound/SoundMain.h"
 #include "sound/WinSound.h"
 #include "state/Translation.h"
@@ -46,79 +47,9 @@ RectTransform Inset(float by) {
   return r;
 }
 
-// A dialog root: a dimmed full-screen blocker holding a card, inactive, with
-// its "_start" clip (the card pops in) and, when `onClosed` is given, its
-// "_close" clip (the card shrinks away) whose end calls `onClosed`.
-Object* DialogRoot(Object* root, const std::string& name, float cardHeight, Object** card,
-                   std::function<void(Object&)> onClosed = {}, std::function<void(Object&)> onOpened = {}) {
-  Object* dialog = Panel(root, name, RectTransform::Fill(), colors::kDim, true);
-  dialog->SetActive(false);
-  *card = Panel(dialog, "Card", RectTransform::At({0.5f, 0.5f}, {0, 0}, {900, cardHeight}), colors::kDialog, true);
-  auto* anim = dialog->AddComponent<engine::Animation>();
-  const std::initializer_list<TrackSpec> opening = {{"Card", TrackProperty::Scale, {{0, 0.6f}, {0.12f, 1.05f}, {0.2f, 1}}},
-                                                    {"", TrackProperty::Alpha, {{0, 0}, {0.15f, 0.8f}}}};
-  // The dialog's own sound comes with its opening.
-  anim->AddClip(onOpened ? ClipWithEvent(name + "_start", opening, 0, "SoundPlay", std::move(onOpened))
-                         : Clip(name + "_start", opening));
-  if (onClosed) {
-    anim->AddClip(ClipWithEvent(name + "_close",
-                                {{"Card", TrackProperty::Scale, {{0, 1}, {0.15f, 0.5f}}},
-                                 {"", TrackProperty::Alpha, {{0, 0.8f}, {0.15f, 0}}}},
-                                0.15f, "Close", std::move(onClosed)));
-  }
-  return dialog;
-}
-
-// The end of a dialog's "_close" clip: its window component hides it.
-template <class Window>
-std::function<void(Object&)> ClosedBy() {
-  return [](Object& self) {
-    if (auto* w = self.GetComponent<Window>()) w->Close();
-  };
-}
-
-// The opening of a dialog: its window plays the dialog's own sound.
-template <class Window>
-std::function<void(Object&)> SoundOf() {
-  return [](Object& self) {
-    if (auto* w = self.GetComponent<Window>()) w->SoundPlay();
-  };
-}
-
 // The photo cell's white frame, and how far the current cell's ring reaches past it.
 constexpr float kFrame = 8;
 constexpr float kCurrentRing = 6;
-
-// The rewarded-video offer in the bottom bar: a coin, "+20" and a play mark.
-// Hidden until the ad manager has a video ready; it pops in with "ADSButton_start".
-Object* VideoButton(Object* bar, const GameAssets& assets, AdMAnager* ads) {
-  // A light face, so that the golden coin stands out.
-  engine::Button* button = TextButton(bar, "ADSButton", RectTransform::At({0.5f, 0.5f}, {0, 0}, {320, 140}), u"",
-                                      colors::kSlot, colors::kSlotText, 56, {});
-  Object* o = button->GameObject();
-  o->FindPath("Text")->SetActive(false);
-  Object* coin = o->AddChild("CoinIcon", RectTransform::At({0, 0.5f}, {64, 0}, {96, 96}));
-  auto* coinImage = coin->AddComponent<engine::Image>();
-  coinImage->picture = assets.Picture("coin");
-  coinImage->raycastTarget = false;
-  coinImage->preserveAspect = true;
-  Label(o, "Amount", RectTransform::At({0, 0.5f}, {180, 0}, {130, 110}),
-        u"+" + engine::Utf8ToUtf16(std::to_string(AdMAnager::kVideoReward)), 56, colors::kSlotText,
-        engine::TextAnchor::MiddleCenter, true);
-  Label(o, "Play", RectTransform::At({1, 0.5f}, {-42, 0}, {60, 110}), u"▶", 44, colors::kSlotText,
-        engine::TextAnchor::MiddleCenter, true);
-  auto* anim = o->AddComponent<engine::Animation>();
-  anim->AddClip(Clip("ADSButton_start", {{"", TrackProperty::Scale, {{0, 0}, {0.15f, 1.12f}, {0.25f, 1}}}}));
-  engine::Ref<AdMAnager> manager(ads);
-  button->AddListener([manager] {
-    if (AdMAnager* m = manager.Get()) {
-      SoundMain::ClickSound(m->GetEngine());
-      m->ShowVideoAD();
-    }
-  });
-  o->SetActive(false);
-  return Round(o, assets);
-}
 
 }  // namespace
 
@@ -207,6 +138,8 @@ engine::Template PhotoCellTemplate(const GameAssets& assets) {
 
 namespace {
 
+// ---- layout ----
+
 // The screen from top to bottom: the centre line and height of each band.
 // Everything stays above the advert banner's strip.
 struct Band {
@@ -224,72 +157,131 @@ static_assert(kBottomBar.centre + kBottomBar.height / 2 <= kCanvasHeight - kBann
 
 RectTransform InBand(Band b, float width) { return TopCentre(b.centre, width, b.height); }
 
+// The boards inside their bands.
+constexpr float kPhotoBoardWidth = 1040;
+constexpr engine::Vec2 kPhotoCell{180, 180};
+constexpr engine::Vec2 kPhotoSpacing{12, 12};
+constexpr int kPhotoColumns = 5;
+constexpr float kPoolWidth = 1064;
+constexpr int kAnswerColumns = 28;  // more than the longest word has letters
+
+// The top bar: the level on the left, the coins on the right.
+constexpr RectTransform kLevelLabel = RectTransform::At({0, 0.5f}, {230, 0}, {380, 100});
+constexpr RectTransform kCoinBox = RectTransform::At({1, 0.5f}, {-170, 0}, {280, 100});
+constexpr float kProgressWidth = 1000;
+
 // Bottom-bar buttons: an icon on a rounded-looking face, wide enough for a thumb.
 constexpr engine::Vec2 kBarButton{260, 140};
 constexpr float kBarIcon = 104;
+constexpr RectTransform kHintButton = RectTransform::At({0, 0.5f}, {170, 0}, kBarButton);
+constexpr RectTransform kSkipButton = RectTransform::At({1, 0.5f}, {-170, 0}, kBarButton);
+constexpr RectTransform kVideoButton = RectTransform::At({0.5f, 0.5f}, {0, 0}, {320, 140});
 
-Object* IconButton(Object* parent, const std::string& name, RectTransform rect, const engine::PictureRef& picture,
-                   std::function<void()> onTap, const GameAssets& assets) {
-  Object* o = Panel(parent, name, rect, colors::kButton, true);
-  auto* b = o->AddComponent<engine::Button>();
-  if (onTap) b->AddListener(std::move(onTap));
-  Icon(o, "Icon", RectTransform::At({0.5f, 0.5f}, {0, 0}, {kBarIcon, kBarIcon}), picture);
-  return Round(o, assets);
+// The zoomed photo and the answer under it, around the screen's centre.
+constexpr RectTransform kZoomRest = RectTransform::At({0.5f, 0.5f}, {0, -120}, {8, 8});
+constexpr RectTransform kZoomPhoto = RectTransform::At({0.5f, 0.5f}, {0, -120}, {900, 900});
+constexpr RectTransform kZoomAnswer = RectTransform::At({0.5f, 0.5f}, {0, 430}, {960, 150});
+
+// The level's dialogs: cards of the common width, lines from the card's top,
+// buttons along its bottom edge.
+const DialogLayout kSolvedDialog{
+    "LevelComletedPanel", 720,
+    {"Praise", 110, {820, 120}, 72, engine::TextAnchor::MiddleCenter, true, true},
+    {"Word", 250, {840, 120}, 80, engine::TextAnchor::MiddleCenter, true, false},
+    {{"NextButton", 0, {420, 140}, colors::kAccent, 56}},
+    DialogSound::None};
+constexpr RectTransform kSolvedPaid = RectTransform::At({0.5f, 0}, {0, 390}, {300, 110});
+const DialogLayout kRulesDialog{
+    "ReglasPanel", 900,
+    {"Title", 100, {820, 100}, 64, engine::TextAnchor::MiddleCenter, true, true},
+    {"Body", 420, {800, 480}, 48, engine::TextAnchor::UpperCenter, false, true},
+    {{"OkButton", 0, {360, 140}, colors::kAccent, 56}},
+    DialogSound::Own};
+const DialogLayout kRateDialog{
+    "RatePanel", 760,
+    {"Title", 100, {820, 100}, 64, engine::TextAnchor::MiddleCenter, true, true},
+    {"Body", 290, {800, 240}, 48, engine::TextAnchor::MiddleCenter, false, true},
+    {{"RateButton", -210, {380, 140}, colors::kAccent, 48}, {"CloseButton", 210, {380, 140}, colors::kButton, 48}},
+    DialogSound::Own};
+
+// The hint dialog: a title, the close cross, and a row per hint.
+constexpr float kHintCardHeight = 800;
+constexpr RectTransform kHintTitle = RectTransform::At({0.5f, 0}, {-40, 100}, {640, 110});
+constexpr RectTransform kHintClose = RectTransform::At({1, 0}, {-90, 90}, {140, 140});
+constexpr float kOfferTop = 270;
+constexpr float kOfferPitch = 190;
+constexpr engine::Vec2 kOfferSize{820, 170};
+
+// ---- region builders ----
+
+// The play controller and its components. They start in the order they are
+// added, which is the order the scene opens in: word controller, tile pool
+// and photo board, answer row.
+struct Controller {
+  Object* object;
+  MainLogic* mainLogic;
+  CreateButtonWithText* tiles;
+  CreateButtonWithImage* photos;
+  CreateButtonEmptyLetters* row;
+  SkipWord* skip;
+  HintLogic* hints;
+  KeyboardTyping* keyboard;
+  AdMAnager* ads;
+};
+
+Controller BuildController(Object& root, const GameAssets& assets) {
+  Controller c{};
+  c.object = root.AddChild("PlayController");
+  c.mainLogic = c.object->AddComponent<MainLogic>();
+  c.tiles = c.object->AddComponent<CreateButtonWithText>();
+  c.photos = c.object->AddComponent<CreateButtonWithImage>();
+  c.row = c.object->AddComponent<CreateButtonEmptyLetters>();
+  c.skip = c.object->AddComponent<SkipWord>();
+  c.hints = c.object->AddComponent<HintLogic>();
+  auto* win = c.object->AddComponent<WinSound>();
+  c.keyboard = c.object->AddComponent<KeyboardTyping>();
+  auto* winSource = c.object->AddComponent<engine::AudioSource>();
+  winSource->clip = assets.Sound("win");
+  win->sou.AddListener([winRef = engine::Ref<engine::AudioSource>(winSource)] {
+    if (auto* s = winRef.Get()) s->Play();
+  });
+  // Last: the first manager of a scene is the one that serves it.
+  c.ads = c.object->AddComponent<AdMAnager>();
+  return c;
 }
 
-void BuildTopBar(Object* root, const GameAssets& assets, MainLogic* mainLogic) {
-  Object* bar = Panel(root, "TopBar", InBand(kTopBar, kCanvasWidth), colors::kBar);
-  mainLogic->levelindexText = Label(bar, "LevelText", RectTransform::At({0, 0.5f}, {230, 0}, {380, 100}), u"", 52,
-                                    colors::kText, engine::TextAnchor::MiddleLeft, true);
-  Object* coinBox = Round(Panel(bar, "Coins", RectTransform::At({1, 0.5f}, {-170, 0}, {280, 100}), colors::kBackground), assets);
+void BuildTopBar(Object& root, const GameAssets& assets, MainLogic* mainLogic) {
+  Object* bar = Panel(&root, "TopBar", InBand(kTopBar, kCanvasWidth), colors::kBar);
+  mainLogic->levelindexText =
+      Label(bar, "LevelText", kLevelLabel, u"", 52, colors::kText, engine::TextAnchor::MiddleLeft, true);
+  Object* coinBox = Round(Panel(bar, "Coins", kCoinBox, colors::kBackground), assets);
   Icon(coinBox, "CoinIcon", RectTransform::At({0, 0.5f}, {50, 0}, {72, 72}), assets.Picture("coin"));
   mainLogic->coinsText = Label(coinBox, "CoinsText", RectTransform::At({0, 0.5f}, {180, 0}, {170, 90}), u"", 52,
                                colors::kCoin, engine::TextAnchor::MiddleLeft, true);
-  mainLogic->progresText = Label(root, "ProgressText", InBand(kProgress, 1000), u"", 40, colors::kMuted,
+  mainLogic->progresText = Label(&root, "ProgressText", InBand(kProgress, kProgressWidth), u"", 40, colors::kMuted,
                                  engine::TextAnchor::MiddleCenter);
 }
 
-}  // namespace
+void BuildPhotoBoard(Object& root, const GameAssets& assets, CreateButtonWithImage* photos) {
+  Object* grid = root.AddChild("PhotoGrid", InBand(kPhotos, kPhotoBoardWidth));
+  auto* layout = grid->AddComponent<engine::GridLayout>();
+  layout->cellSize = kPhotoCell;
+  layout->spacing = kPhotoSpacing;
+  layout->constraintCount = kPhotoColumns;
+  layout->centerVertically = true;
+  photos->trInst = grid;
+  photos->gmImst = PhotoCellTemplate(assets);
+}
 
-void BuildPlayScene(Object& root, const GameAssets& assets) {
-  Panel(&root, "Background", RectTransform::Fill(), colors::kBackground);
-
-  // The play controller. Its components start in this order, which is the
-  // order the scene opens in: word controller, tile pool and photo board, answer row.
-  Object* ctrl = root.AddChild("PlayController");
-  auto* mainLogic = ctrl->AddComponent<MainLogic>();
-  auto* tiles = ctrl->AddComponent<CreateButtonWithText>();
-  auto* photos = ctrl->AddComponent<CreateButtonWithImage>();
-  auto* row = ctrl->AddComponent<CreateButtonEmptyLetters>();
-  auto* skip = ctrl->AddComponent<SkipWord>();
-  auto* hints = ctrl->AddComponent<HintLogic>();
-  auto* win = ctrl->AddComponent<WinSound>();
-  auto* keyboard = ctrl->AddComponent<KeyboardTyping>();
-  auto* winSource = ctrl->AddComponent<engine::AudioSource>();
-  winSource->clip = assets.Sound("win");
-  engine::Ref<engine::AudioSource> winRef(winSource);
-  win->sou.AddListener([winRef] {
-    if (auto* s = winRef.Get()) s->Play();
-  });
-
-  BuildTopBar(&root, assets, mainLogic);
-
-  // Photo board.
-  Object* photoGrid = root.AddChild("PhotoGrid", InBand(kPhotos, 1040));
-  auto* photoLayout = photoGrid->AddComponent<engine::GridLayout>();
-  photoLayout->cellSize = {180, 180};
-  photoLayout->spacing = {12, 12};
-  photoLayout->constraintCount = 5;
-  photoLayout->centerVertically = true;
-
-  // The answer row sits on its feedback band, which shakes it and stays red
-  // after a wrong row until a letter changes.
+// The answer row sits on its feedback band, which shakes it and stays red
+// after a wrong row until a letter changes.
+void BuildAnswerRow(Object& root, const GameAssets& assets, const Controller& c) {
   Object* accept = Panel(&root, "AcceptAnswer", InBand(kAnswer, kCanvasWidth), Color::Clear());
   accept->AddComponent<engine::AudioSource>()->clip = assets.Sound("wrong");
   Object* answerRow = accept->AddChild("AnswerRow", Inset(8));
   auto* rowLayout = answerRow->AddComponent<engine::GridLayout>();
   rowLayout->spacing = {4, 0};
-  rowLayout->constraintCount = 28;
+  rowLayout->constraintCount = kAnswerColumns;
   rowLayout->centerVertically = true;
   const float wrongR = colors::kWrong.r, wrongG = colors::kWrong.g, wrongB = colors::kWrong.b;
   auto* acceptAnim = accept->AddComponent<engine::Animation>();
@@ -305,63 +297,105 @@ void BuildPlayScene(Object& root, const GameAssets& assets) {
                                                  {{0, 0}, {0.06f, -18}, {0.14f, 18}, {0.22f, -12}, {0.3f, 8}, {0.36f, 0}}}}));
   acceptAnim->AddClip(Clip("AcceptAnswer_clear", {{"", TrackProperty::Alpha, {{0, 1}, {0.15f, 0}}},
                                                   {"", TrackProperty::OffsetX, {{0, 0}}}}));
+  c.row->trEmpty = answerRow;
+  c.row->prEmpty = SlotTemplate(assets);
+  c.mainLogic->AcceptAnswer = accept;
+}
 
-  Object* pool = root.AddChild("TilePool", InBand(kPool, 1064));
-  auto* poolLayout = pool->AddComponent<engine::GridLayout>();
-  poolLayout->spacing = {8, 12};
-  poolLayout->centerVertically = true;
+void BuildTilePool(Object& root, const Controller& c) {
+  Object* pool = root.AddChild("TilePool", InBand(kPool, kPoolWidth));
+  auto* layout = pool->AddComponent<engine::GridLayout>();
+  layout->spacing = {8, 12};
+  layout->centerVertically = true;
+  c.tiles->trText = pool;
+  c.tiles->prText = TileTemplate();
+  c.hints->tile = pool;
+  c.mainLogic->panelfortiles = pool;
+}
 
-  // Bottom bar: hints and skip, above the banner's strip.
-  Object* bottom = Panel(&root, "BottomBar", InBand(kBottomBar, kCanvasWidth), colors::kBar);
+Object* IconButton(Object* parent, const std::string& name, RectTransform rect, const engine::PictureRef& picture,
+                   std::function<void()> onTap, const GameAssets& assets) {
+  Object* o = Panel(parent, name, rect, colors::kButton, true);
+  auto* b = o->AddComponent<engine::Button>();
+  if (onTap) b->AddListener(std::move(onTap));
+  Icon(o, "Icon", RectTransform::At({0.5f, 0.5f}, {0, 0}, {kBarIcon, kBarIcon}), picture);
+  return Round(o, assets);
+}
 
-  // The shared click sound; SoundMain refreshes the sound switch as the scene opens.
-  Object* soundObj = root.AddChild("soundgameobj");
-  soundObj->AddComponent<engine::AudioSource>()->clip = assets.Sound("click");
-  soundObj->AddComponent<SoundMain>();
+// The rewarded-video offer in the bottom bar: a coin, "+20" and a play mark.
+// Hidden until the ad manager has a video ready; it pops in with "ADSButton_start".
+Object* VideoButton(Object* bar, const GameAssets& assets, AdMAnager* ads) {
+  // A light face, so that the golden coin stands out.
+  engine::Button* button = TextButton(bar, "ADSButton", kVideoButton, u"", colors::kSlot, colors::kSlotText, 56, {});
+  Object* o = button->GameObject();
+  o->FindPath("Text")->SetActive(false);
+  Object* coin = o->AddChild("CoinIcon", RectTransform::At({0, 0.5f}, {64, 0}, {96, 96}));
+  auto* coinImage = coin->AddComponent<engine::Image>();
+  coinImage->picture = assets.Picture("coin");
+  coinImage->raycastTarget = false;
+  coinImage->preserveAspect = true;
+  Label(o, "Amount", RectTransform::At({0, 0.5f}, {180, 0}, {130, 110}),
+        u"+" + engine::Utf8ToUtf16(std::to_string(AdMAnager::kVideoReward)), 56, colors::kSlotText,
+        engine::TextAnchor::MiddleCenter, true);
+  Label(o, "Play", RectTransform::At({1, 0.5f}, {-42, 0}, {60, 110}), u"▶", 44, colors::kSlotText,
+        engine::TextAnchor::MiddleCenter, true);
+  auto* anim = o->AddComponent<engine::Animation>();
+  anim->AddClip(Clip("ADSButton_start", {{"", TrackProperty::Scale, {{0, 0}, {0.15f, 1.12f}, {0.25f, 1}}}}));
+  button->AddListener([manager = engine::Ref<AdMAnager>(ads)] {
+    if (AdMAnager* m = manager.Get()) {
+      SoundMain::ClickSound(m->GetEngine());
+      m->ShowVideoAD();
+    }
+  });
+  o->SetActive(false);
+  return Round(o, assets);
+}
 
-  root.AddChild("BackKey")->AddComponent<ApplicationExitAndroid>();
-  auto* ads = ctrl->AddComponent<AdMAnager>();
-
-  tiles->trText = pool;
-  hints->tile = pool;
-  tiles->prText = TileTemplate();
-  row->trEmpty = answerRow;
-  row->prEmpty = SlotTemplate(assets);
-  photos->trInst = photoGrid;
-  photos->gmImst = PhotoCellTemplate(assets);
-  mainLogic->panelfortiles = pool;
-  mainLogic->AcceptAnswer = accept;
-
-  Object* hintButton = IconButton(bottom, "HintButton", RectTransform::At({0, 0.5f}, {170, 0}, kBarButton),
-                                  assets.Picture("hint"), {}, assets);
-  engine::Ref<SkipWord> skipRef(skip);
-  IconButton(bottom, "SkipButton", RectTransform::At({1, 0.5f}, {-170, 0}, kBarButton), assets.Picture("skip"),
-             [skipRef] {
+// Bottom bar: hints, the video offer and skip, above the banner's strip.
+// Returns the hint button, which the hint dialog's opener joins.
+Object* BuildBottomBar(Object& root, const GameAssets& assets, const Controller& c) {
+  Object* bar = Panel(&root, "BottomBar", InBand(kBottomBar, kCanvasWidth), colors::kBar);
+  Object* hintButton = IconButton(bar, "HintButton", kHintButton, assets.Picture("hint"), {}, assets);
+  IconButton(bar, "SkipButton", kSkipButton, assets.Picture("skip"),
+             [skipRef = engine::Ref<SkipWord>(c.skip)] {
                if (auto* s = skipRef.Get()) s->Skip();
              },
              assets);
-  ads->VIDEOButtons = {VideoButton(bottom, assets, ads)};
+  c.ads->VIDEOButtons = {VideoButton(bar, assets, c.ads)};
+  return hintButton;
+}
 
-  // Touch blocker for the photo intro; above the board, below the zoom and the dialogs.
+// The shared click sound (SoundMain refreshes the sound switch as the scene
+// opens) and the back key.
+void BuildSceneServices(Object& root, const GameAssets& assets) {
+  Object* soundObj = root.AddChild("soundgameobj");
+  soundObj->AddComponent<engine::AudioSource>()->clip = assets.Sound("click");
+  soundObj->AddComponent<SoundMain>();
+  root.AddChild("BackKey")->AddComponent<ApplicationExitAndroid>();
+}
+
+// Touch blocker for the photo intro; above the board, below the zoom and the dialogs.
+Object* BuildTouchBlocker(Object& root, CreateButtonWithImage* photos) {
   Object* blocker = Panel(&root, "TouchBlocker", RectTransform::Fill(), Color::Clear(), true);
   photos->doNotPanel = blocker;
+  return blocker;
+}
 
-  // Zoomed photo. A tap anywhere on the panel closes it, as a tap on the photo does.
+// Zoomed photo. A tap anywhere on the panel closes it, as a tap on the photo does.
+Object* BuildZoom(Object& root, CreateButtonWithImage* photos) {
   Object* zoom = Panel(&root, "BigImagePanel", RectTransform::Fill(), colors::kDim, true);
-  engine::Ref<CreateButtonWithImage> photosRef(photos);
-  zoom->AddComponent<engine::Button>()->AddListener([photosRef] {
+  zoom->AddComponent<engine::Button>()->AddListener([photosRef = engine::Ref<CreateButtonWithImage>(photos)] {
     if (auto* p = photosRef.Get()) p->CloseZoom();
   });
-  Object* rest = Panel(zoom, "BigImagePosition", RectTransform::At({0.5f, 0.5f}, {0, -120}, {8, 8}), Color::Clear());
-  Object* big = Panel(zoom, "BigImage", RectTransform::At({0.5f, 0.5f}, {0, -120}, {900, 900}), Color::White(), true);
+  Object* rest = Panel(zoom, "BigImagePosition", kZoomRest, Color::Clear());
+  Object* big = Panel(zoom, "BigImage", kZoomPhoto, Color::White(), true);
   big->AddComponent<engine::Button>();
-  engine::Text* answer = Label(zoom, "Answer", RectTransform::At({0.5f, 0.5f}, {0, 430}, {960, 150}), u"", 96,
-                               colors::kText, engine::TextAnchor::MiddleCenter, true);
+  engine::Text* answer = Label(zoom, "Answer", kZoomAnswer, u"", 96, colors::kText, engine::TextAnchor::MiddleCenter, true);
   answer->wrap = false;
-  answer->GameObject()->AddComponent<engine::Image>()->color = colors::kBar;
-  answer->GameObject()->GetComponent<engine::Image>()->raycastTarget = false;
+  auto* plate = answer->GameObject()->AddComponent<engine::Image>();
+  plate->color = colors::kBar;
+  plate->raycastTarget = false;
   answer->GameObject()->SetActive(false);
-  photos->bigAnswer = answer;
   auto* zoomAnim = zoom->AddComponent<engine::Animation>();
   zoomAnim->AddClip(Clip("BigImagePanel_start", {{"BigImage", TrackProperty::Scale, {{0, 0}, {0.25f, 1}}},
                                                  {"", TrackProperty::Alpha, {{0, 0}, {0.25f, 0.8f}}}}));
@@ -369,95 +403,113 @@ void BuildPlayScene(Object& root, const GameAssets& assets) {
                                                {"", TrackProperty::Alpha, {{0, 0.8f}, {0.2f, 0}}},
                                                {"", TrackProperty::Active, {{0, 1}, {0.2f, 0}}}}));
   zoom->SetActive(false);
+  photos->bigAnswer = answer;
   photos->bigimage = big->GetComponent<engine::Image>();
   photos->bigImageposition = rest->GetComponent<engine::Image>();
   photos->BigImagePanel = zoom;
+  return zoom;
+}
 
-  // The level's dialogs. Each fills its labels when it is first shown.
-  Object* card = nullptr;
-  Object* solvedPanel = DialogRoot(&root, "LevelComletedPanel", 720, &card);
-  Round(card, assets);
-  auto* solved = solvedPanel->AddComponent<LevelComletedPanelWindow>();
-  solved->LevelComletedPanel = solvedPanel;
-  solved->bravoText = Label(card, "Praise", RectTransform::At({0.5f, 0}, {0, 110}, {820, 120}), u"", 72,
-                            colors::kDialogText, engine::TextAnchor::MiddleCenter, true);
-  solved->wordText = Label(card, "Word", RectTransform::At({0.5f, 0}, {0, 250}, {840, 120}), u"", 80,
-                           colors::kDialogText, engine::TextAnchor::MiddleCenter, true);
-  solved->wordText->wrap = false;
-  Object* paid = Round(Panel(card, "Paid", RectTransform::At({0.5f, 0}, {0, 390}, {300, 110}), colors::kBar), assets);
-  Icon(paid, "CoinIcon", RectTransform::At({0, 0.5f}, {60, 0}, {72, 72}), assets.Picture("coin"));
-  solved->paidText = Label(paid, "PaidText", RectTransform::At({0, 0.5f}, {190, 0}, {180, 100}), u"", 64, colors::kCoin,
-                           engine::TextAnchor::MiddleCenter, true);
-  engine::Button* next = TextButton(card, "NextButton", RectTransform::At({0.5f, 1}, {0, -110}, {420, 140}), u"",
-                                    colors::kAccent, colors::kText, 56, {});
-  Round(next->GameObject(), assets);
-  solved->nextText = next->GameObject()->FindPath("Text")->GetComponent<engine::Text>();
-  engine::Ref<LevelComletedPanelWindow> solvedRef(solved);
-  engine::Ref<MainLogic> logicRef(mainLogic);
-  next->AddListener([solvedRef, logicRef] {
+// The word-solved dialog: praise, the word, the coins it paid, NEXT.
+Dialog<LevelComletedPanelWindow> BuildSolvedDialog(Object& root, const GameAssets& assets, MainLogic* mainLogic) {
+  auto d = BuildDialog<LevelComletedPanelWindow>(root, assets, kSolvedDialog, [&](Object* card) {
+    Object* paid = Round(Panel(card, "Paid", kSolvedPaid, colors::kBar), assets);
+    Icon(paid, "CoinIcon", RectTransform::At({0, 0.5f}, {60, 0}, {72, 72}), assets.Picture("coin"));
+    return Label(paid, "PaidText", RectTransform::At({0, 0.5f}, {190, 0}, {180, 100}), u"", 64, colors::kCoin,
+                 engine::TextAnchor::MiddleCenter, true);
+  });
+  d.window->LevelComletedPanel = d.root;
+  d.window->bravoText = d.title;
+  d.window->wordText = d.body;
+  d.window->paidText = d.extra;
+  d.window->nextText = d.captions[0];
+  d.buttons[0]->AddListener([solvedRef = engine::Ref(d.window), logicRef = engine::Ref(mainLogic)] {
     if (auto* s = solvedRef.Get()) s->CloseWithAnim();
     if (auto* m = logicRef.Get()) m->NextWord();
   });
-  mainLogic->LevelComletedPanel = solvedPanel;
+  mainLogic->LevelComletedPanel = d.root;
+  return d;
+}
 
-  Object* rulesPanel = DialogRoot(&root, "ReglasPanel", 900, &card, ClosedBy<ReglasPanelWindow>(),
-                                  SoundOf<ReglasPanelWindow>());
-  Round(card, assets);
-  auto* rules = rulesPanel->AddComponent<ReglasPanelWindow>();
-  rulesPanel->AddComponent<engine::AudioSource>()->clip = assets.Sound("panel");
-  rules->ReglasPanel = rulesPanel;
-  rules->PanelText = Label(card, "Title", RectTransform::At({0.5f, 0}, {0, 100}, {820, 100}), u"", 64,
-                           colors::kDialogText, engine::TextAnchor::MiddleCenter, true);
-  rules->ReglationText = Label(card, "Body", RectTransform::At({0.5f, 0}, {0, 420}, {800, 480}), u"", 48,
-                               colors::kDialogText, engine::TextAnchor::UpperCenter);
-  engine::Button* ok = TextButton(card, "OkButton", RectTransform::At({0.5f, 1}, {0, -110}, {360, 140}), u"",
-                                  colors::kAccent, colors::kText, 56, {});
-  Round(ok->GameObject(), assets);
-  rules->okTet = ok->GameObject()->FindPath("Text")->GetComponent<engine::Text>();
-  engine::Ref<ReglasPanelWindow> rulesRef(rules);
-  ok->AddListener([rulesRef] {
+// The rules dialog of the first level: a title, the rules, OK.
+Dialog<ReglasPanelWindow> BuildRulesDialog(Object& root, const GameAssets& assets, MainLogic* mainLogic) {
+  auto d = BuildDialog<ReglasPanelWindow>(root, assets, kRulesDialog);
+  d.window->ReglasPanel = d.root;
+  d.window->PanelText = d.title;
+  d.window->ReglationText = d.body;
+  d.window->okTet = d.captions[0];
+  d.buttons[0]->AddListener([rulesRef = engine::Ref(d.window)] {
     if (auto* r = rulesRef.Get()) {
       r->SoundPlay();
       r->CloseWithAnim();
     }
   });
-  mainLogic->ReglasPanel = rulesPanel;
+  mainLogic->ReglasPanel = d.root;
+  return d;
+}
 
-  Object* ratePanel = DialogRoot(&root, "RatePanel", 760, &card, ClosedBy<RatePanelWindow>(), SoundOf<RatePanelWindow>());
-  Round(card, assets);
-  auto* rate = ratePanel->AddComponent<RatePanelWindow>();
-  ratePanel->AddComponent<engine::AudioSource>()->clip = assets.Sound("panel");
-  rate->RatePanel = ratePanel;
-  rate->gpURL = settings::kStoreId;
-  rate->panelText = Label(card, "Title", RectTransform::At({0.5f, 0}, {0, 100}, {820, 100}), u"", 64,
-                          colors::kDialogText, engine::TextAnchor::MiddleCenter, true);
-  rate->fullText = Label(card, "Body", RectTransform::At({0.5f, 0}, {0, 290}, {800, 240}), u"", 48, colors::kDialogText);
-  engine::Button* rateButton = TextButton(card, "RateButton", RectTransform::At({0.5f, 1}, {-210, -110}, {380, 140}),
-                                          u"", colors::kAccent, colors::kText, 48, {});
-  Round(rateButton->GameObject(), assets);
-  rate->rateText = rateButton->GameObject()->FindPath("Text")->GetComponent<engine::Text>();
-  engine::Ref<RatePanelWindow> rateRef(rate);
-  rateButton->AddListener([rateRef] {
+// The rate dialog: RATE opens the store page, LATER closes it.
+Dialog<RatePanelWindow> BuildRateDialog(Object& root, const GameAssets& assets, MainLogic* mainLogic) {
+  auto d = BuildDialog<RatePanelWindow>(root, assets, kRateDialog);
+  d.window->RatePanel = d.root;
+  d.window->gpURL = settings::kStoreId;
+  d.window->panelText = d.title;
+  d.window->fullText = d.body;
+  d.window->rateText = d.captions[0];
+  d.window->laterText = d.captions[1];
+  engine::Ref<RatePanelWindow> rateRef(d.window);
+  d.buttons[0]->AddListener([rateRef] {
     if (auto* r = rateRef.Get()) {
       r->SoundPlay();
       r->OpenUrl();
       r->CloseWithAnim();
     }
   });
-  engine::Button* later = TextButton(card, "CloseButton", RectTransform::At({0.5f, 1}, {210, -110}, {380, 140}), u"",
-                                     colors::kButton, colors::kText, 48, {});
-  Round(later->GameObject(), assets);
-  rate->laterText = later->GameObject()->FindPath("Text")->GetComponent<engine::Text>();
-  later->AddListener([rateRef] {
+  d.buttons[1]->AddListener([rateRef] {
     if (auto* r = rateRef.Get()) {
       r->SoundPlay();
       r->CloseWithAnim();
     }
   });
-  mainLogic->RatePanel = ratePanel;
+  mainLogic->RatePanel = d.root;
+  return d;
+}
 
-  // The hint offers: a row per hint, each taken at once and the panel closed.
-  Object* hintPanel = DialogRoot(&root, "HintPanel", 800, &card, ClosedBy<HintPanelWindow>(), SoundOf<HintPanelWindow>());
+// One hint offer: what it does, what it costs, and the "_short" cue for a price the player cannot pay.
+void BuildHintOffer(Object* card, const GameAssets& assets, HintPanelWindow* offers, size_t i) {
+  Object* offer = Panel(card, "Offer" + std::to_string(i),
+                        RectTransform::At({0.5f, 0}, {0, kOfferTop + kOfferPitch * static_cast<float>(i)}, kOfferSize),
+                        colors::kSlot, true);
+  Round(offer, assets);
+  offers->Offer[i] = offer;
+  offer->AddComponent<engine::AudioSource>()->clip = assets.Sound("wrong");
+  offer->AddComponent<engine::Animation>()->AddClip(
+      Clip(offer->Name() + "_short", {{"", TrackProperty::OffsetX, {{0, 0}, {0.05f, -16}, {0.15f, 16}, {0.22f, -8}, {0.28f, 0}}},
+                                      {"Price/CoinsText", TrackProperty::Scale, {{0, 1}, {0.1f, 1.3f}, {0.28f, 1}}}}));
+  offer->AddComponent<engine::Button>();
+  offers->BigText[i] = Label(offer, "Verb", RectTransform::At({0, 0}, {300, 60}, {560, 80}), u"", 54, colors::kDialogText,
+                             engine::TextAnchor::MiddleLeft, true);
+  offers->BigText[i]->wrap = false;
+  offers->SmallText[i] = Label(offer, "Object", RectTransform::At({0, 0}, {300, 125}, {560, 60}), u"", 40,
+                               colors::kSlotText, engine::TextAnchor::MiddleLeft);
+  offers->SmallText[i]->wrap = false;
+  Object* price = Round(Panel(offer, "Price", RectTransform::At({1, 0.5f}, {-130, 0}, {220, 110}), colors::kBar), assets);
+  if (i < 2) {
+    offers->CoinMark[i] = Icon(price, "CoinIcon", RectTransform::At({0, 0.5f}, {42, 0}, {60, 60}), assets.Picture("coin"));
+    offers->ShortMark[i] = Icon(price, "LockIcon", RectTransform::At({0, 0.5f}, {42, 0}, {60, 60}), assets.Picture("lock"));
+  }
+  offers->CoinsText[i] =
+      Label(price, "CoinsText", RectTransform::At({0, 0.5f}, {i < 2 ? 140.0f : 110.0f, 0}, {i < 2 ? 150.0f : 210.0f, 90}),
+            u"", i < 2 ? 48 : 36, colors::kCoin, engine::TextAnchor::MiddleCenter, true);
+  offers->CoinsText[i]->wrap = false;
+}
+
+// The hint offers: a row per hint, each taken at once and the panel closed.
+// The bottom bar's hint button opens it.
+Object* BuildHintDialog(Object& root, const GameAssets& assets, HintLogic* hints, Object* hintButton) {
+  Object* card = nullptr;
+  Object* hintPanel = DialogRoot(&root, "HintPanel", kHintCardHeight, &card, ClosedBy<HintPanelWindow>(),
+                                 SoundOf<HintPanelWindow>());
   Round(card, assets);
   hintPanel->AddComponent<engine::AudioSource>()->clip = assets.Sound("panel");
   auto* offers = hintPanel->AddComponent<HintPanelWindow>();
@@ -466,11 +518,9 @@ void BuildPlayScene(Object& root, const GameAssets& assets) {
   offers->offerOffColor = colors::kOfferOff;
   offers->priceColor = colors::kCoin;
   offers->shortPriceColor = colors::kShortPrice;
-  offers->PanelText = Label(card, "Title", RectTransform::At({0.5f, 0}, {-40, 100}, {640, 110}), u"", 64,
-                            colors::kDialogText, engine::TextAnchor::MiddleCenter, true);
+  offers->PanelText = Label(card, "Title", kHintTitle, u"", 64, colors::kDialogText, engine::TextAnchor::MiddleCenter, true);
   engine::Ref<HintPanelWindow> offersRef(offers);
-  Round(TextButton(card, "CloseButton", RectTransform::At({1, 0}, {-90, 90}, {140, 140}), u"✕", colors::kButton,
-                   colors::kText, 64,
+  Round(TextButton(card, "CloseButton", kHintClose, u"✕", colors::kButton, colors::kText, 64,
                    [offersRef] {
                      if (auto* o = offersRef.Get()) {
                        o->SoundPlay();
@@ -484,16 +534,8 @@ void BuildPlayScene(Object& root, const GameAssets& assets) {
                                                                         [](HintLogic& h) { h.BgHint(); },
                                                                         [](HintLogic& h) { h.Shuffle(); }};
   for (size_t i = 0; i < HintPanelWindow::kRows; ++i) {
-    Object* offer = Panel(card, "Offer" + std::to_string(i),
-                          RectTransform::At({0.5f, 0}, {0, 270 + 190.0f * static_cast<float>(i)}, {820, 170}),
-                          colors::kSlot, true);
-    Round(offer, assets);
-    offers->Offer[i] = offer;
-    offer->AddComponent<engine::AudioSource>()->clip = assets.Sound("wrong");
-    offer->AddComponent<engine::Animation>()->AddClip(
-        Clip(offer->Name() + "_short", {{"", TrackProperty::OffsetX, {{0, 0}, {0.05f, -16}, {0.15f, 16}, {0.22f, -8}, {0.28f, 0}}},
-                                        {"Price/CoinsText", TrackProperty::Scale, {{0, 1}, {0.1f, 1.3f}, {0.28f, 1}}}}));
-    offer->AddComponent<engine::Button>()->AddListener([offersRef, hintsRef, i, action = take[i]] {
+    BuildHintOffer(card, assets, offers, i);
+    offers->Offer[i]->GetComponent<engine::Button>()->AddListener([offersRef, hintsRef, i, action = take[i]] {
       auto* o = offersRef.Get();
       auto* h = hintsRef.Get();
       if (!o || !h) return;
@@ -507,35 +549,42 @@ void BuildPlayScene(Object& root, const GameAssets& assets) {
       action(*h);
       o->CloseWithAnim();
     });
-    offers->BigText[i] = Label(offer, "Verb", RectTransform::At({0, 0}, {300, 60}, {560, 80}), u"", 54,
-                               colors::kDialogText, engine::TextAnchor::MiddleLeft, true);
-    offers->BigText[i]->wrap = false;
-    offers->SmallText[i] = Label(offer, "Object", RectTransform::At({0, 0}, {300, 125}, {560, 60}), u"", 40,
-                                 colors::kSlotText, engine::TextAnchor::MiddleLeft);
-    offers->SmallText[i]->wrap = false;
-    Object* price = Round(Panel(offer, "Price", RectTransform::At({1, 0.5f}, {-130, 0}, {220, 110}), colors::kBar), assets);
-    if (i < 2) {
-      offers->CoinMark[i] = Icon(price, "CoinIcon", RectTransform::At({0, 0.5f}, {42, 0}, {60, 60}), assets.Picture("coin"));
-      offers->ShortMark[i] = Icon(price, "LockIcon", RectTransform::At({0, 0.5f}, {42, 0}, {60, 60}), assets.Picture("lock"));
-    }
-    offers->CoinsText[i] =
-        Label(price, "CoinsText", RectTransform::At({0, 0.5f}, {i < 2 ? 140.0f : 110.0f, 0}, {i < 2 ? 150.0f : 210.0f, 90}),
-              u"", i < 2 ? 48 : 36, colors::kCoin, engine::TextAnchor::MiddleCenter, true);
-    offers->CoinsText[i]->wrap = false;
   }
   auto* opener = hintButton->AddComponent<TrueGameObject>();
   opener->game = hintPanel;
-  engine::Ref<TrueGameObject> openerRef(opener);
-  hintButton->GetComponent<engine::Button>()->AddListener([openerRef] {
+  hintButton->GetComponent<engine::Button>()->AddListener([openerRef = engine::Ref<TrueGameObject>(opener)] {
     if (auto* o = openerRef.Get()) {
       SoundMain::ClickSound(o->GetEngine());
       o->SetActiveObject(true);
     }
   });
+  return hintPanel;
+}
+
+}  // namespace
+
+// The screen, back to front: the boards and bars, then what covers them
+// (the intro's touch blocker, the zoom, the dialogs).
+void BuildPlayScene(Object& root, const GameAssets& assets) {
+  Panel(&root, "Background", RectTransform::Fill(), colors::kBackground);
+  const Controller c = BuildController(root, assets);
+  BuildTopBar(root, assets, c.mainLogic);
+  BuildPhotoBoard(root, assets, c.photos);
+  BuildAnswerRow(root, assets, c);
+  BuildTilePool(root, c);
+  Object* hintButton = BuildBottomBar(root, assets, c);
+  BuildSceneServices(root, assets);
+
+  Object* blocker = BuildTouchBlocker(root, c.photos);
+  Object* zoom = BuildZoom(root, c.photos);
+  const auto solved = BuildSolvedDialog(root, assets, c.mainLogic);
+  const auto rules = BuildRulesDialog(root, assets, c.mainLogic);
+  const auto rate = BuildRateDialog(root, assets, c.mainLogic);
+  Object* hintPanel = BuildHintDialog(root, assets, c.hints, hintButton);
 
   // Keys: letters and Backspace play the board; Enter presses a dialog's main button.
-  keyboard->defaults = {{solvedPanel, next}, {rulesPanel, ok}, {ratePanel, rateButton}};
-  for (Object* o : {blocker, zoom, solvedPanel, rulesPanel, ratePanel, hintPanel}) keyboard->blockers.emplace_back(o);
+  c.keyboard->defaults = {{solved.root, solved.buttons[0]}, {rules.root, rules.buttons[0]}, {rate.root, rate.buttons[0]}};
+  for (Object* o : {blocker, zoom, solved.root, rules.root, rate.root, hintPanel}) c.keyboard->blockers.emplace_back(o);
 }
 
 }  // namespace scenes

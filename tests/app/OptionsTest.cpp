@@ -89,7 +89,12 @@ INSTANTIATE_TEST_SUITE_P(
                       Bad{{"--script", "no/such/script.txt"}, "no/such/script.txt"},
                       Bad{{"--resources", "no/such/folder"}, "no/such/folder"},
                       Bad{{"--data-dir", "FILE"}, "is not a folder"}, Bad{{"--scene"}, "--scene"},
-                      Bad{{"--ads", "real"}, "--ads"}, Bad{{"--ads"}, "--ads"}));
+                      Bad{{"--ads", "real"}, "--ads"}, Bad{{"--ads"}, "--ads"},
+                      // One rule for every whole number: decimal digits and nothing else.
+                      Bad{{"--scene", "0x1"}, "not a whole number"}, Bad{{"--scene", " 1"}, "not a whole number"},
+                      Bad{{"--scene", "+1"}, "not a whole number"}, Bad{{"--scene", "1 "}, "not a whole number"},
+                      Bad{{"--language", "0x1"}, "not a whole number"}, Bad{{"--level", " 1"}, "not a whole number"},
+                      Bad{{"--seed", "0x1"}, "not a whole number"}, Bad{{"--seed", " 1"}, "not a whole number"}));
 
 TEST_F(OptionsTest, MissingDefaultContentIsAnErrorThatNamesTheOption) {
   auto p = app::ParseOptions({}, scratch.Path() / "gone");

@@ -270,6 +270,48 @@ TEST_F(DurableSaveTest, OnAFullDiskTheGameTellsThePlayerAndPlaysOnWithoutLosingP
   EXPECT_EQ(E().log.Count(std::string(SavesXMLLogic::kNotFound) + ": No space left on device"), 1) << "told once";
 }
 
+// The browser's case: every write lands in memory and is then kept, or not, by IndexedDB, answering later.
+TEST_F(DurableSaveTest, WhenTheBrowsersStorageDoesNotKeepAWriteTheNoticeStandsAndNothingIsLost) {
+  auto keeps = std::make_shared<bool>(true);
+  E().files.SetPersist([this, keeps](long long serial) {
+    const bool kept = *keeps;
+    E().mainThread.Post([this, serial, kept] {
+      E().files.Persisted(serial, kept ? std::nullopt
+                                       : std::optional(engine::StorageFault{engine::StorageFault::Kind::Full, "",
+                                                                            "QuotaExceededError"}));
+    });
+  });
+  StorageNotice* notice = StorageNotice::Create(E());
+  Open(1);
+  RunFrames(2);
+  EXPECT_FALSE(notice->strip->ActiveSelf());
+
+  *keeps = false;
+  const int first = Current();
+  SolveCurrent();
+  RunFrames(2);
+  EXPECT_TRUE(notice->strip->ActiveSelf());
+  EXPECT_EQ(notice->message->text, StorageNotice::m_storageFull[0]);
+  EXPECT_EQ(Saved().saveInt[0][first], 0) << "the solved word waits in memory";
+  EXPECT_EQ(Coins(), 104);
+
+  *keeps = true;
+  ASSERT_TRUE(TapPath("LevelComletedPanel/Card/NextButton"));
+  RunFrames(1);
+  const int second = Current();
+  ASSERT_NE(second, first);
+  SolveCurrent();
+  RunFrames(2);
+  EXPECT_FALSE(notice->strip->ActiveSelf()) << "gone once a write is kept";
+  EXPECT_EQ(E().files.Unkept(), 0u);
+  const auto kept = SaveDecoder::Decode(FileBytes());
+  ASSERT_EQ(kept.outcome, SaveDecoder::Outcome::Record);
+  EXPECT_EQ(kept.data.saveInt[0][first], 0);
+  EXPECT_EQ(kept.data.saveInt[0][second], 0);
+  EXPECT_EQ(kept.data.coins, 108);
+  EXPECT_EQ(E().log.Count("Files: the storage did not keep '" + SavesXMLLogic::Path(E().files) + "': QuotaExceededError"), 1);
+}
+
 struct NoticeText {
   engine::StorageFault::Kind kind;
   const StorageNotice::Texts* texts;

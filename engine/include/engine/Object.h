@@ -29,7 +29,7 @@ struct RectTransform {
   Vec3 localScale{1, 1, 1};
 
   // Stretch over the whole parent.
-  static RectTransform Fill() {
+  static constexpr RectTransform Fill() {
     RectTransform r;
     r.anchorMin = {0, 0};
     r.anchorMax = {1, 1};
@@ -37,7 +37,7 @@ struct RectTransform {
     return r;
   }
   // A fixed size at a point of the parent given by `anchor` (0..1), offset by `pos`.
-  static RectTransform At(Vec2 anchor, Vec2 pos, Vec2 size) {
+  static constexpr RectTransform At(Vec2 anchor, Vec2 pos, Vec2 size) {
     RectTransform r;
     r.anchorMin = anchor;
     r.anchorMax = anchor;
