@@ -3,6 +3,7 @@
 #include <engine/Files.h>
 #include <engine/Log.h>
 
+#include <csignal>
 #include <filesystem>
 #include <iostream>
 #include <optional>
@@ -120,6 +121,8 @@ int Write(const std::string& jsonPath, const std::string& outPath) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Past a file-size limit a write fails (EFBIG) and is reported, rather than ending the tool.
+  std::signal(SIGXFSZ, SIG_IGN);
   CLI::App app{"Shows, writes and checks Photo Words save files (save.lexsav)."};
   app.require_subcommand(1);
   std::string file;
