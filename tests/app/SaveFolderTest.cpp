@@ -5,8 +5,10 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include <engine/Unicode.h>
 
@@ -174,6 +176,35 @@ TEST_F(SaveFolderTest, UnderAFileSizeLimitTheNoticeShowsAndTheGamePlaysOn) {
   EXPECT_EQ(o.exitCode, 0) << o.output;
   EXPECT_NE(o.output.find(std::string(SavesXMLLogic::kNotFound) + ": File too large"), std::string::npos) << o.output;
   EXPECT_FALSE(fs::exists(Save(data.Path())));
+}
+
+TEST_F(SaveFolderTest, HeadlessFoldersThatKilledRunsLeftAreRemoved) {
+  // Headless runs without --data-dir play in a folder of their own under TMPDIR.
+  const fs::path temp = work.Path() / "tmp";
+  fs::create_directory(temp);
+  auto folder = [&](const std::string& name, bool old) {
+    fs::create_directory(temp / name);
+    std::ofstream(temp / name / "save.lexsav") << "a save";
+    if (old) fs::last_write_time(temp / name, fs::file_time_type::clock::now() - std::chrono::hours(2));
+    return temp / name;
+  };
+  folder("photowords-headless-1", true);               // a killed run's
+  const fs::path live = folder("photowords-headless-2", true);  // a run that still plays
+  folder("photowords-headless-3", false);              // a run that has not locked it yet
+  folder("photowords-other-4", true);                  // not a headless run's
+  const int fd = ::open(live.c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+  std::ofstream(work.Path() / "run.txt") << "wait 0.1\n";
+  const auto o = RunCommand("cd " + ShellQuote(work.Path().string()) + " && TMPDIR=" + ShellQuote(temp.string()) + " " +
+                            ShellQuote(PW_PHOTOWORDS) + " --headless --resources " +
+                            ShellQuote((testing_support::FixturesDir() / "resources").string()) + " --script run.txt");
+  ::close(fd);
+  EXPECT_EQ(o.exitCode, 0) << o.output;
+  std::set<std::string> left;
+  for (const auto& e : fs::directory_iterator(temp)) left.insert(e.path().filename().string());
+  EXPECT_EQ(left, (std::set<std::string>{"photowords-headless-2", "photowords-headless-3", "photowords-other-4"}))
+      << "the run's own folder goes at its end";
 }
 
 // --level on the player's own folder: only the level in progress.
