@@ -69,11 +69,17 @@ TEST_F(SaveFolderTest, ASecondGameOnTheSameFolderIsRefused) {
 
 TEST_F(SaveFolderTest, WhatAKilledWriteLeftIsRemovedAtStart) {
   ASSERT_EQ(Play(data.Path(), "wait 0.1\n").exitCode, 0);
-  const fs::path leftover = data.Path() / ".save.lexsav.tmp.k1ll3d";
-  std::ofstream(leftover) << "half a save";
+  // A replace of the save and one of a copy kept aside, by this version and by older ones.
+  const std::vector<fs::path> leftovers{
+      data.Path() / ".save.lexsav.photowords-tmp.k1ll3d",
+      data.Path() / ".save.lexsav.tmp.k1ll3d",
+      data.Path() / ".save.lexsav.unreadable-20261224T101500Z-001.photowords-tmp.k1ll3d",
+      data.Path() / ".save.lexsav.unreadable-20261224T101500Z-001.tmp.k1ll3d",
+  };
+  for (const auto& leftover : leftovers) std::ofstream(leftover) << "half a save";
   const auto o = Play(data.Path(), "wait 0.1\n");
   EXPECT_EQ(o.exitCode, 0) << o.output;
-  EXPECT_FALSE(fs::exists(leftover));
+  for (const auto& leftover : leftovers) EXPECT_FALSE(fs::exists(leftover)) << leftover;
   EXPECT_TRUE(fs::exists(Save(data.Path())));
 }
 
@@ -155,6 +161,19 @@ TEST_F(SaveFolderTest, OnAFullDiskTheNoticeShowsInThePlayersLanguageAndTheFileSt
   EXPECT_EQ(Bytes(Save(tiny.Path())), before) << "the last whole save stays";
   EXPECT_NE(o.output.find(std::string(SavesXMLLogic::kNotFound) + ": No space left on device"), std::string::npos)
       << o.output;
+}
+
+TEST_F(SaveFolderTest, UnderAFileSizeLimitTheNoticeShowsAndTheGamePlaysOn) {
+  // No file of the game may grow at all: the first save is refused (EFBIG),
+  // where the signal the system sends for it would end the game.
+  const auto o = Play(data.Path(),
+                      "wait 1\n"
+                      "expect StorageNotice/Strip/Message " +
+                          engine::Utf16ToUtf8(StorageNotice::m_storageRefused[0]) + "\n",
+                      {"--language", "0"}, "ulimit -f 0 && ");
+  EXPECT_EQ(o.exitCode, 0) << o.output;
+  EXPECT_NE(o.output.find(std::string(SavesXMLLogic::kNotFound) + ": File too large"), std::string::npos) << o.output;
+  EXPECT_FALSE(fs::exists(Save(data.Path())));
 }
 
 // --level on the player's own folder: only the level in progress.
