@@ -1,7 +1,8 @@
 // The ad manager of the play scene: banner, interstitial and the rewarded video that pays 20 coins.
 #include "ads/AdMAnager.h"
 
-#include <charconv>
+#include <cstdio>
+#include <cstdlib>
 
 #include <settings/BuildSettings.h>
 
@@ -14,11 +15,18 @@ using engine::RewardBasedVideoAd;
 
 namespace {
 
-// A double as the shortest decimal that reads back to it ("20", "2.5").
+// A double as the shortest decimal that reads back to it ("20", "2.5"),
+// found digit by digit rather than with std::to_chars, which not every
+// standard library has for floating point. What no fixed notation holds (a
+// tiny or huge amount) is written with an exponent.
 std::string Decimal(double v) {
-  char buf[64];
-  auto res = std::to_chars(buf, buf + sizeof buf, v);
-  return std::string(buf, res.ptr);
+  char buf[512];
+  for (int decimals = 0; decimals <= 17; ++decimals) {
+    std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
+    if (std::strtod(buf, nullptr) == v) return buf;
+  }
+  std::snprintf(buf, sizeof buf, "%.17g", v);
+  return buf;
 }
 
 }  // namespace
