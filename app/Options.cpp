@@ -33,13 +33,32 @@ bool ParseSafeArea(const std::string& text, std::array<float, 4>& insets) {
     if ((comma == std::string_view::npos) != (k + 1 == out.size())) return false;
     int v = 0;
     auto res = std::from_chars(part.data(), part.data() + part.size(), v);
-    if (part.empty() || res.ec != std::errc() || res.ptr != part.data() + part.size() || v < 0 || v > 1000) return false;
+    if (part.empty() || part.find_first_not_of("0123456789") != std::string_view::npos || res.ec != std::errc() || res.ptr != part.data() + part.size() || v < 0 || v > 1000) return false;
     out[k] = static_cast<float>(v);
     if (comma != std::string_view::npos) rest.remove_prefix(comma + 1);
   }
   insets = out;
   return true;
 }
+
+namespace {
+
+// The one rule for whole numbers on the command line: decimal digits only (no
+// sign, no blanks, no base prefix), within [lo, hi].
+CLI::Validator WholeNumber(uint64_t lo, uint64_t hi) {
+  return CLI::Validator(
+      [lo, hi](std::string& value) {
+        uint64_t v = 0;
+        auto res = std::from_chars(value.data(), value.data() + value.size(), v);
+        const bool whole = !value.empty() && value.find_first_not_of("0123456789") == std::string::npos &&
+                           res.ec == std::errc() && res.ptr == value.data() + value.size() && v >= lo && v <= hi;
+        return whole ? std::string()
+                     : "'" + value + "' is not a whole number from " + std::to_string(lo) + " to " + std::to_string(hi);
+      },
+      "NUMBER");
+}
+
+}  // namespace
 
 ParsedOptions ParseOptions(const std::vector<std::string>& args, const std::filesystem::path& defaultResources) {
   ParsedOptions parsed;
@@ -49,23 +68,16 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args, const std::file
   CLI::App cli{"Photo Words: a word puzzle of photos and letter tiles.", "photowords"};
   std::string dataDir, resources, script, window, safeArea;
   std::string seedText;
-  cli.add_option("--scene", o.scene, "Build index of the scene to open first")->check(CLI::Range(0, 99));
+  cli.add_option("--scene", o.scene, "Build index of the scene to open first")->check(WholeNumber(0, 99));
   cli.add_option("--language", o.language, "Interface language: 0 English, 1 Français, 2 Русский, 3 Español, "
                                            "4 Português, 5 Deutsch, 6 Italiano")
-      ->check(CLI::Range(0, 6));
-  cli.add_option("--level", o.level, "Level to open in the play scene (from 0)")->check(CLI::Range(0, 9999));
+      ->check(WholeNumber(0, 6));
+  cli.add_option("--level", o.level, "Level to open in the play scene (from 0)")->check(WholeNumber(0, 9999));
   cli.add_option("--data-dir", dataDir, "Folder of the save file (made when missing)");
   cli.add_option("--resources", resources, "Content root (default: the content shipped with the game)")
       ->check(CLI::ExistingDirectory);
   cli.add_option("--seed", seedText, "Seed of the random source (a whole number from 0)")
-                      ->check(CLI::Validator(
-                          [](std::string& value) {
-                            uint64_t v = 0;
-                            auto res = std::from_chars(value.data(), value.data() + value.size(), v);
-                            bool whole = !value.empty() && res.ec == std::errc() && res.ptr == value.data() + value.size();
-                            return whole ? std::string() : "'" + value + "' is not a whole number from 0 to 2^64-1";
-                          },
-                          "NUMBER"));
+      ->check(WholeNumber(0, UINT64_MAX));
   cli.add_option("--ads", o.ads,
                  "Adverts: local (the game's own stand-in screens), none (no adverts), no-fill (every load fails)")
       ->check(CLI::IsMember({"local", "none", "no-fill"}));

@@ -6,10 +6,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -36,6 +36,49 @@ bool WriteAll(int fd, std::string_view bytes) {
     done += static_cast<size_t>(n);
   }
   return true;
+}
+
+// Temporaries of a replace: "." + the file's name + this + six characters of mkstemp.
+constexpr std::string_view kTemporaryInfix = ".photowords-tmp.";
+constexpr size_t kTemporarySuffix = 6;
+// What older versions named their temporaries; only ever removed in the data folder.
+constexpr std::string_view kOldTemporaryInfix = ".tmp.";
+
+bool IsTemporaryOf(const std::string& name, const std::string& file) {
+  const std::string prefix = "." + file + std::string(kTemporaryInfix);
+  if (name.size() != prefix.size() + kTemporarySuffix || name.compare(0, prefix.size(), prefix) != 0) return false;
+  return std::all_of(name.begin() + static_cast<long>(prefix.size()), name.end(),
+                     [](unsigned char c) { return std::isalnum(c) != 0; });
+}
+
+// A temporary of `file` or of any file named after it ("save.lexsav.unreadable-…").
+bool IsTemporaryOfFamily(const std::string& name, const std::string& file) {
+  const std::string dotted = "." + file;
+  if (name.compare(0, dotted.size(), dotted) != 0 || name.size() == dotted.size() || name[dotted.size()] != '.') {
+    return false;
+  }
+  const size_t infix = name.rfind(kTemporaryInfix);
+  if (infix != std::string::npos && infix >= dotted.size() &&
+      IsTemporaryOf(name, name.substr(1, infix - 1))) {
+    return true;
+  }
+  return name.find(kOldTemporaryInfix, dotted.size()) != std::string::npos;
+}
+
+// `p` with its folder part resolved as the system resolves it: links and ".."
+// in the order they come. The last part stays as it is, since it may be a
+// link itself or not exist yet.
+fs::path ResolvedFolder(const fs::path& p) {
+  std::error_code ec;
+  const fs::path name = p.filename();
+  if (name.empty() || name == "." || name == "..") {
+    fs::path whole = fs::canonical(p, ec);
+    return ec ? p : whole;
+  }
+  fs::path folder = p.parent_path();
+  if (folder.empty()) folder = ".";
+  fs::path real = fs::canonical(folder, ec);
+  return ec ? p : real / name;
 }
 
 StorageFault::Kind KindOf(int err) {
@@ -79,7 +122,7 @@ bool Files::DirectoryExists(const std::string& path) const {
   return fs::is_directory(path, ec);
 }
 
-std::optional<std::string> Files::ReadAll(const std::string& path, std::string* cause) const {
+std::optional<std::string> Files::ReadAll(const std::string& path, std::string* cause, size_t maxBytes) const {
   std::error_code ec;
   if (!fs::exists(path, ec)) return std::nullopt;
   auto failed = [&](std::string why) -> std::optional<std::string> {
@@ -91,12 +134,39 @@ std::optional<std::string> Files::ReadAll(const std::string& path, std::string* 
     return std::nullopt;
   };
   if (fs::is_directory(path, ec)) return failed("it is a folder");
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return failed(std::strerror(errno));
-  std::ostringstream buf;
-  buf << in.rdbuf();
-  if (in.bad()) return failed("read error");
-  return std::move(buf).str();
+  // Non-blocking, so that opening a fifo cannot wait for a writer that never comes.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return failed(std::strerror(errno));
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return failed(std::strerror(errno));
+  if (!S_ISREG(st.st_mode)) return failed("it is not a plain file");
+  const std::string tooLarge = "it is larger than " + std::to_string(maxBytes) + " bytes";
+  if (static_cast<unsigned long long>(st.st_size) > maxBytes) return failed(tooLarge);
+  std::string bytes;
+  bytes.resize(std::min(static_cast<size_t>(st.st_size), maxBytes) + 1);
+  size_t got = 0;
+  for (;;) {
+    // One byte of room past the bound tells a file that grew beyond it.
+    if (got == bytes.size()) {
+      if (bytes.size() > maxBytes) return failed(tooLarge);
+      bytes.resize(std::min(bytes.size() * 2, maxBytes + 1));
+    }
+    const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return failed(std::strerror(errno));
+    }
+    if (n == 0) break;
+    got += static_cast<size_t>(n);
+  }
+  if (got > maxBytes) return failed(tooLarge);
+  if (got < static_cast<size_t>(st.st_size)) return failed("it was read only in part (it shrank while it was read)");
+  bytes.resize(got);
+  return bytes;
 }
 
 std::string Files::WriteTarget(const std::string& path) const {
@@ -105,9 +175,9 @@ std::string Files::WriteTarget(const std::string& path) const {
   for (int hop = 0; hop < kMaxLinkHops && fs::is_symlink(p, ec); ++hop) {
     fs::path next = fs::read_symlink(p, ec);
     if (ec) break;
-    p = next.is_absolute() ? next : p.parent_path() / next;
+    p = ResolvedFolder(next.is_absolute() ? next : p.parent_path() / next);
   }
-  return p.lexically_normal().string();
+  return p.string();
 }
 
 bool Files::ReplaceAtomic(const std::string& path, std::string_view bytes, std::string* cause) const {
@@ -124,7 +194,14 @@ bool Files::ReplaceAtomic(const std::string& path, std::string_view bytes, std::
     errno = err;  // the caller may tell a full disk from a refusal
     return false;
   };
-  std::string tmpl = (folder / ("." + target.filename().string() + ".tmp.XXXXXX")).string();
+  // The new file keeps the permissions of the one it replaces (a player's
+  // private file stays private); a new file is readable by all, as usual.
+  mode_t mode = 0644;
+  struct stat old {};
+  if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) mode = old.st_mode & 0777;
+  std::string tmpl =
+      (folder / ("." + target.filename().string() + std::string(kTemporaryInfix) + std::string(kTemporarySuffix, 'X')))
+          .string();
   int fd = ::mkstemp(tmpl.data());
   if (fd < 0) return failed("cannot create a temporary file beside", errno);
   auto fail = [&](const char* what) {
@@ -133,7 +210,7 @@ bool Files::ReplaceAtomic(const std::string& path, std::string_view bytes, std::
     ::unlink(tmpl.c_str());
     return failed(what, err);
   };
-  if (::fchmod(fd, 0644) != 0) return fail("cannot set mode of the temporary file for");
+  if (::fchmod(fd, mode) != 0) return fail("cannot set mode of the temporary file for");
   if (!WriteAll(fd, bytes)) return fail("cannot write");
   if (::fsync(fd) != 0) return fail("cannot fsync");
   if (::close(fd) != 0) {
@@ -279,22 +356,27 @@ bool Files::LockDataDir(std::string& error) {
 
 int Files::RemoveStaleTemporaries(const std::string& path) const {
   int removed = 0;
-  std::vector<fs::path> targets{fs::path(path)};
-  const fs::path through(WriteTarget(path));
-  if (through != targets.front()) targets.push_back(through);
-  for (const fs::path& target : targets) {
-    const std::string prefix = "." + target.filename().string() + ".tmp.";
-    fs::path folder = target.parent_path();
-    if (folder.empty()) folder = ".";
+  auto sweep = [&](const fs::path& folder, const auto& isTemporary) {
     std::error_code ec;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    for (fs::directory_iterator it(folder.empty() ? fs::path(".") : folder, ec), end; !ec && it != end;
+         it.increment(ec)) {
       const std::string name = it->path().filename().string();
-      if (name.rfind(prefix, 0) != 0 || !it->is_regular_file(ec)) continue;
-      if (fs::remove(it->path(), ec)) {
+      std::error_code kind;
+      if (!isTemporary(name) || !it->is_regular_file(kind) || it->is_symlink(kind)) continue;
+      std::error_code gone;
+      if (fs::remove(it->path(), gone)) {
         ++removed;
         log.Info("Files: removed '" + it->path().string() + "', left by a write that never finished");
       }
     }
+  };
+  const fs::path own(path);
+  const std::string ownName = own.filename().string();
+  sweep(own.parent_path(), [&](const std::string& name) { return IsTemporaryOfFamily(name, ownName); });
+  const fs::path through(WriteTarget(path));
+  if (through != own) {
+    const std::string targetName = through.filename().string();
+    sweep(through.parent_path(), [&](const std::string& name) { return IsTemporaryOf(name, targetName); });
   }
   return removed;
 }

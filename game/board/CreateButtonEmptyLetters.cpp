@@ -84,11 +84,11 @@ void CreateButtonEmptyLetters::LoadHintBH(int index) {
   const int L = Translation::languageindex;
   saves->LoadSave();
   const auto& big = saves->bighint[L].Items();
-  if (index < 0 || static_cast<size_t>(index) >= big.size() || big[static_cast<size_t>(index)] != 0) return;
+  if (index < 0 || static_cast<size_t>(index) >= big.size() || big[static_cast<size_t>(index)] != SaveValue::kExtrasRemoved) return;
   buttonWithText->ReturnPlacedLetters();
   for (Object* tile : buttonWithText->Tiles()) {
     PrefabComponents* pc = TileOf(tile);
-    if (!pc || pc->index != 2020) continue;
+    if (!pc || pc->index != PrefabComponents::kExtraLetter) continue;
     if (auto* anim = tile->GetComponent<engine::Animation>()) anim->Stop("Buttontext_start");
     tile->SetLocalScale({0, 0, 0});
   }
@@ -100,7 +100,7 @@ void CreateButtonEmptyLetters::LoadHintSH(int index) {
   const auto& hints = saves->randomhint[L].Items();
   if (index < 0 || static_cast<size_t>(index) >= hints.size()) return;
   if (static_cast<size_t>(index) >= buttonWithText->textingame.size()) return;
-  // Every letter was revealed before the row was judged ("2020"), or some:
+  // Every letter was revealed before the row was judged (kAllRevealed), or some:
   // put them back, locked; positions that do not fit the word are ignored.
   const std::vector<int32_t> positions =
       SaveValue::RevealedLetters(hints[static_cast<size_t>(index)], buttonWithText->textingame[static_cast<size_t>(index)]);

@@ -112,8 +112,8 @@ std::vector<std::u16string> CreateButtonWithText::Extra() {
     }
     extra.Add(drawn);
     saves->randomhint[L].Add(u"");
-    saves->saveInt[L].Add(-1);
-    saves->bighint[L].Add(-1);
+    saves->saveInt[L].Add(SaveValue::kWordOpen);
+    saves->bighint[L].Add(SaveValue::kExtrasInPlay);
   }
   if (dealt) saves->ValueSave();
   return extra.Items();
@@ -132,7 +132,7 @@ bool CreateButtonWithText::CreatorText(int sInt) {
     std::vector<int> open;
     const auto& solved = saves->saveInt[L].Items();
     for (size_t i = 0; i < solved.size() && i < textingame.size(); ++i) {
-      if (solved[i] == -1) open.push_back(static_cast<int>(i));
+      if (solved[i] == SaveValue::kWordOpen) open.push_back(static_cast<int>(i));
     }
     if (open.empty()) return false;
     sInt = open[static_cast<size_t>(GetEngine().random.Range(0, static_cast<int>(open.size())))];
@@ -163,7 +163,8 @@ bool CreateButtonWithText::CreatorText(int sInt) {
     const std::u16string& letters = extra[static_cast<size_t>(sInt)];
     const int room = std::max(0, Translation::ExtraLetter(static_cast<int>(word.size())) - NonSpaceCount(word));
     const size_t used = std::min(letters.size(), static_cast<size_t>(room));
-    for (size_t k = 0; k < used; ++k) CreatButtonWithText(std::u16string(1, letters[k]), 2020, 2020, textsize);
+    for (size_t k = 0; k < used; ++k) CreatButtonWithText(std::u16string(1, letters[k]), PrefabComponents::kExtraLetter,
+                                                    PrefabComponents::kExtraLetter, textsize);
   }
   return true;
 }

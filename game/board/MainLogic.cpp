@@ -67,7 +67,7 @@ void MainLogic::Start() {
   }
   // Entries past the level's words (a level that once had more) are not its words.
   const auto& solved = saves->saveInt[L].Items();
-  for (size_t k = 0; k < solved.size() && static_cast<int>(k) < WordCount(); ++k) countguess += solved[k] != -1;
+  for (size_t k = 0; k < solved.size() && static_cast<int>(k) < WordCount(); ++k) countguess += solved[k] != SaveValue::kWordOpen;
   ProgresText();
   SuffleTransform();
   if (AdMAnager* ads = AdMAnager::instance.Get()) {
@@ -86,7 +86,7 @@ void MainLogic::LeaveUnplayableLevel() {
     saves->LoadSave();
     const auto& solved = saves->saveInt[L].Items();
     bool allSolved = static_cast<int>(solved.size()) >= words &&
-                     std::none_of(solved.begin(), solved.begin() + words, [](int v) { return v == -1; });
+                     std::none_of(solved.begin(), solved.begin() + words, [](int v) { return v == SaveValue::kWordOpen; });
     if (allSolved) {
       // The last word was saved as solved but the level's completion was not: record it now.
       saves->DeleteProgress();
@@ -162,7 +162,7 @@ void MainLogic::Update() {
   if (joined == engine::ToUpper(w)) {
     saves->LoadSave();
     const auto& state = saves->saveInt[L];
-    if (i >= 0 && i < state.Count() && state[i] == 0) {
+    if (i >= 0 && i < state.Count() && state[i] == SaveValue::kWordSolved) {
       // A solved photo was tapped and its word spelt again: it was paid for
       // once, so only the look of a right answer comes back.
       buttonWithText->ClearTiles();
@@ -177,7 +177,7 @@ void MainLogic::Update() {
     // The solved mark, its coins and, after the last word, the level's
     // completion go to disk in one write: a stop in between can never keep a
     // word solved but unpaid, or paid but open.
-    if (i >= 0 && i < saves->saveInt[L].Count()) saves->saveInt[L].Set(i, 0);
+    if (i >= 0 && i < saves->saveInt[L].Count()) saves->saveInt[L].Set(i, SaveValue::kWordSolved);
     const auto& points = Translation::m_points;
     int p = points[static_cast<size_t>(std::min<int>(Translation::LevelIndex, static_cast<int>(points.size()) - 1))];
     const int before = saves->coins;
@@ -239,7 +239,7 @@ void MainLogic::NextWord() {
   std::vector<int> open;
   const auto& solved = saves->saveInt[L].Items();
   for (size_t k = 0; k < solved.size() && static_cast<int>(k) < WordCount(); ++k) {
-    if (solved[k] == -1) open.push_back(static_cast<int>(k));
+    if (solved[k] == SaveValue::kWordOpen) open.push_back(static_cast<int>(k));
   }
   if (open.empty()) {
     GetEngine().scenes.LoadScene(sceneindex::kLevelSelect);
@@ -262,8 +262,9 @@ void MainLogic::_WordIsFinded() {
   saves->LoadSave();
   int b = 0;
   const auto& solved = saves->saveInt[L].Items();
-  for (size_t k = 0; k < solved.size(); ++k) {
-    if (solved[k] == -1) b = static_cast<int>(k);
+  // Entries past the level's words are not its words.
+  for (size_t k = 0; k < solved.size() && static_cast<int>(k) < WordCount(); ++k) {
+    if (solved[k] == SaveValue::kWordOpen) b = static_cast<int>(k);
   }
   bool created = false;
   if (skipWord) {

@@ -9,7 +9,9 @@
 class PrefabComponents : public engine::Component {
  public:
   engine::Object* tileBut = nullptr;
-  // Position of the letter in the word (spaces counted), or 2020 for an extra letter.
+  // The `index` (and `hintindex`) of an extra letter, which has no position in the word.
+  static constexpr int kExtraLetter = 2020;
+  // Position of the letter in the word (spaces counted), or kExtraLetter.
   int index = -1;
   int hintindex = -1;
   // Slot of the answer row holding this tile's letter, while `click` is set.

@@ -18,9 +18,8 @@ using engine::Object;
 
 namespace {
 
-// The marker of a word whose every letter was revealed.
-constexpr std::u16string_view kAllRevealed = u"2020";
-constexpr int kExtraLetter = 2020;
+constexpr std::u16string_view kAllRevealed = SaveValue::kAllRevealed;
+constexpr int kExtraLetter = PrefabComponents::kExtraLetter;
 
 }  // namespace
 
@@ -114,7 +113,7 @@ void HintLogic::BgHint() {
   const std::optional<size_t> i = CurrentEntry();
   if (!i) return;
   const auto lang = static_cast<size_t>(Translation::languageindex);
-  if (saves->bighint[lang][static_cast<int32_t>(*i)] == 0) {
+  if (saves->bighint[lang][static_cast<int32_t>(*i)] == SaveValue::kExtrasRemoved) {
     GetEngine().log.Info("нечего отгадывать");
     return;
   }
@@ -127,7 +126,7 @@ void HintLogic::BgHint() {
     if (auto* anim = child->GetComponentInChildren<engine::Animation>()) anim->Stop("Buttontext_start");
     child->SetLocalScale({0, 0, 0});
   }
-  saves->bighint[lang].Set(static_cast<int32_t>(*i), 0);
+  saves->bighint[lang].Set(static_cast<int32_t>(*i), SaveValue::kExtrasRemoved);
   Charge(price);
 }
 

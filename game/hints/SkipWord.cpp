@@ -22,10 +22,13 @@ void SkipWord::Skip() {
   doInt = skipInt;
   clickYes = true;
   saves->LoadSave();
-  const std::vector<int> L = saves->saveInt[Translation::languageindex].Items();
+  std::vector<int> L = saves->saveInt[Translation::languageindex].Items();
+  // Entries past the level's words (lists written for a longer level) are not
+  // words of this level: a skip must never land on one.
+  if (L.size() > buttonWithText->textingame.size()) L.resize(buttonWithText->textingame.size());
   const int len = static_cast<int>(L.size());
   int solved = 0;
-  for (int v : L) solved += v != -1;
+  for (int v : L) solved += v != SaveValue::kWordOpen;
   if (solved >= len) return;
 
   int a = skipInt;
@@ -34,7 +37,7 @@ void SkipWord::Skip() {
   if (a < 0 || a >= len) a = 0;
   int r = skipInt;
   for (int j = a; j < len; ++j) {
-    if (L[static_cast<size_t>(j)] == -1 && j != c) {
+    if (L[static_cast<size_t>(j)] == SaveValue::kWordOpen && j != c) {
       skipInt = r = j;
       break;
     }
@@ -43,13 +46,13 @@ void SkipWord::Skip() {
     skipInt = 0;
     r = 0;
     for (int j = 0; j < len; ++j) {
-      if (L[static_cast<size_t>(j)] == -1 && j != c) {
+      if (L[static_cast<size_t>(j)] == SaveValue::kWordOpen && j != c) {
         skipInt = r = j;
         break;
       }
     }
   }
-  if (r == 0 && L[0] != -1) {
+  if (r == 0 && L[0] != SaveValue::kWordOpen) {
     GetEngine().log.Info("last word in level");
     return;
   }

@@ -5,6 +5,7 @@
 
 #include <engine/Unicode.h>
 
+#include "content/LevelContent.h"
 #include "menus/LevelPrefabComponent.h"
 #include "sound/SoundMain.h"
 #include "state/SceneIndex.h"
@@ -12,10 +13,14 @@
 
 namespace {
 
-constexpr float kWordsPerLevel = 20;
-// The 28th level holds fewer words.
-constexpr int32_t kShortLevel = 27;
-constexpr float kShortLevelWords = 15;
+// The number of words of a level in the current language.
+int32_t WordsOf(const engine::Resources& resources, int32_t level) {
+  const int32_t L = Translation::languageindex;
+  if (L < 0 || L >= Translation::kLanguageCount) return 0;
+  LevelContent content(resources, level);
+  content.LoadTextFromREesources(Translation::langKey[static_cast<size_t>(L)]);
+  return static_cast<int32_t>(content.textingame.size());
+}
 
 }  // namespace
 
@@ -49,7 +54,9 @@ void LevelBuild::CreateLevelClone(int32_t ind, const std::u16string& leveltext, 
     background->color = Translation::levelCol[static_cast<size_t>(colIndex) % Translation::levelCol.size()];
   }
   engine::Slider* slider = parts->slider;
-  if (slider) slider->maxValue = ind == kShortLevel ? kShortLevelWords : kWordsPerLevel;
+  const int32_t words = WordsOf(GetEngine().resources, ind);
+  // A slider needs a range; a level without words shows its bar empty or full.
+  if (slider) slider->maxValue = static_cast<float>(std::max(words, 1));
 
   saves->LoadSave();
   const int L = Translation::languageindex;
@@ -59,8 +66,11 @@ void LevelBuild::CreateLevelClone(int32_t ind, const std::u16string& leveltext, 
   if (ind == reached) {
     if (button) button->interactable = true;
     if (slider && known) {
+      // Entries past the level's words are not its words.
       const auto& solved = saves->saveInt[static_cast<size_t>(L)].Items();
-      slider->value = static_cast<float>(std::count_if(solved.begin(), solved.end(), [](int32_t v) { return v != -1; }));
+      const auto end = solved.begin() + std::min<std::ptrdiff_t>(std::ssize(solved), words);
+      slider->value =
+          static_cast<float>(std::count_if(solved.begin(), end, [](int32_t v) { return v != SaveValue::kWordOpen; }));
     }
   } else {
     if (button) button->interactable = false;
@@ -70,12 +80,14 @@ void LevelBuild::CreateLevelClone(int32_t ind, const std::u16string& leveltext, 
     if (locked) {
       if (parts->sliderFill) parts->sliderFill->color = engine::Color{0, 0, 0, 0};
     } else if (slider) {
-      // A full bar; the short level's slider holds it at its own maximum.
-      slider->value = std::min(kWordsPerLevel, slider->maxValue);
+      slider->value = slider->maxValue;  // a full bar
     }
   }
   if (button) {
-    button->AddListener([this, ind] { OpenLevel(ind); });
+    engine::Ref<LevelBuild> self(this);
+    button->AddListener([self, ind] {
+      if (LevelBuild* build = self.Get()) build->OpenLevel(ind);
+    });
   }
   if (parts->nudge) {
     parts->nudge->GameObject()->SetActive(ind != reached);

@@ -1,6 +1,8 @@
 // The home screen: captions, the progress line, the developer-page link and the reset offer.
 #include "menus/PlaySceneSettings.h"
 
+#include <algorithm>
+
 #include <engine/Unicode.h>
 #include <settings/BuildSettings.h>
 
@@ -33,7 +35,9 @@ void PlaySceneSettings::Start() {
   if (engine::Text* t = resetText.Get()) t->text = std::u16string(Translation::ForLanguage(Translation::m_reset));
   if (engine::Text* t = ourGameText.Get()) t->text = std::u16string(Translation::ForLanguage(Translation::ourgame));
   saves->LoadSave();
-  const int32_t completed = saves->progress_ended_levels[LanguageSlot()];
+  // A count at or past the last level (a save from a game with more levels)
+  // means every level here is done, and shows as such.
+  const int32_t completed = std::clamp(saves->progress_ended_levels[LanguageSlot()], 0, std::max(indexLevel, 0));
   if (engine::Text* t = progressText.Get()) t->text = ProgressLine(completed, indexLevel);
   if (completed == indexLevel) {
     if (engine::Object* button = ResetButton.Get()) button->SetActive(true);

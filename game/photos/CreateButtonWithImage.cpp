@@ -161,14 +161,14 @@ void CreateButtonWithImage::FrameCurrent() {
 bool CreateButtonWithImage::IsSolved(int word) {
   saves->LoadSave();
   const auto& state = saves->saveInt[Translation::languageindex];
-  return word >= 0 && word < state.Count() && state[word] == 0;
+  return word >= 0 && word < state.Count() && state[word] == SaveValue::kWordSolved;
 }
 
 engine::Routine CreateButtonWithImage::ImageIsSolved() {
   saves->LoadSave();
   const auto solved = saves->saveInt[Translation::languageindex].Items();
   for (size_t x = 0; x < solved.size(); ++x) {
-    if (solved[x] != 0) continue;
+    if (solved[x] != SaveValue::kWordSolved) continue;
     for (size_t y = 0; y < imageObj.size(); ++y) {
       Object* cell = imageObj[y].Get();
       auto* ic = cell ? cell->GetComponent<ImageComponents>() : nullptr;

@@ -46,7 +46,8 @@ bool SaveValue::CompleteLevel() {
     return false;
   }
   const auto l = static_cast<size_t>(language);
-  progress_ended_levels[l] += 1;
+  // Checked before adding: a count already at the top of its range stays there.
+  if (progress_ended_levels[l] < INT32_MAX) progress_ended_levels[l] += 1;
   extraLetter[l].Clear();
   randomhint[l].Clear();
   saveInt[l].Clear();
@@ -60,10 +61,16 @@ std::u16string SaveValue::ShowCoins() {
   return std::u16string(digits.begin(), digits.end());
 }
 
-void SaveValue::AddCoins(int32_t coi) {
-  // Wraps like the platform's unchecked integer arithmetic instead of overflowing.
-  coins = static_cast<int32_t>(static_cast<uint32_t>(coins) + static_cast<uint32_t>(coi));
+namespace {
+
+// a + b held within the 32-bit range: a balance at an end stays there.
+int32_t SaturatingAdd(int64_t a, int64_t b) {
+  return static_cast<int32_t>(std::clamp<int64_t>(a + b, INT32_MIN, INT32_MAX));
 }
+
+}  // namespace
+
+void SaveValue::AddCoins(int32_t coi) { coins = SaturatingAdd(coins, coi); }
 
 void SaveValue::PlusCoins(int32_t coi) {
   LoadSave();
@@ -73,7 +80,7 @@ void SaveValue::PlusCoins(int32_t coi) {
 
 void SaveValue::MinusCoins(int32_t coi) {
   LoadSave();
-  AddCoins(static_cast<int32_t>(0u - static_cast<uint32_t>(coi)));
+  coins = SaturatingAdd(coins, -static_cast<int64_t>(coi));
   ValueSave();
 }
 
@@ -85,7 +92,7 @@ std::vector<int32_t> SaveValue::RevealedPositions(std::u16string_view randomhint
     if (comma == std::u16string_view::npos) comma = randomhint.size();
     const std::u16string_view item = randomhint.substr(start, comma - start);
     start = comma + 1;
-    if (item.empty() || item.size() > 9 || item == u"2020") continue;
+    if (item.empty() || item.size() > 9 || item == kAllRevealed) continue;
     std::string ascii;
     bool digits = true;
     for (char16_t c : item) {
@@ -103,7 +110,7 @@ std::vector<int32_t> SaveValue::RevealedPositions(std::u16string_view randomhint
 std::vector<int32_t> SaveValue::RevealedLetters(std::u16string_view randomhint, std::u16string_view word) {
   std::vector<int32_t> letters;
   auto isLetter = [&](int32_t p) { return p >= 0 && static_cast<size_t>(p) < word.size() && word[static_cast<size_t>(p)] != u' '; };
-  if (randomhint == u"2020") {
+  if (randomhint == kAllRevealed) {
     for (int32_t p = 0; static_cast<size_t>(p) < word.size(); ++p) {
       if (isLetter(p)) letters.push_back(p);
     }

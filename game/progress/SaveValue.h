@@ -25,6 +25,14 @@ class SaveValue {
   static constexpr int kLanguages = 7;
   // `lanindex` before the player chose a language.
   static constexpr int32_t kNoLanguage = -1;
+  // A `saveInt` entry: the word is still to be found, or it was found.
+  static constexpr int32_t kWordOpen = -1;
+  static constexpr int32_t kWordSolved = 0;
+  // A `bighint` entry: the word's extra letters are in play, or the removal hint took them.
+  static constexpr int32_t kExtrasInPlay = -1;
+  static constexpr int32_t kExtrasRemoved = 0;
+  // A `randomhint` entry that stands for every letter of the word revealed.
+  static constexpr std::u16string_view kAllRevealed = u"2020";
 
   // A fresh record; touches no file.
   explicit SaveValue(engine::Engine& engine);
@@ -54,8 +62,8 @@ class SaveValue {
 
   // The in-memory steps of the operations above, for an action that makes
   // several changes and then writes them with one ValueSave, so that no
-  // state between them ever reaches the disk. Coins wrap like the platform's
-  // unchecked arithmetic.
+  // state between them ever reaches the disk. Coins saturate at the ends of
+  // their range instead of wrapping.
   void AddCoins(int32_t coi);
   // Whether the four per-word lists of a language have one length, as every
   // game writes them. Where they do not, the language has no level in
@@ -71,11 +79,11 @@ class SaveValue {
   SaveFields Fields();
 
   // The revealed positions of a randomhint entry ("3,0," gives 3 then 0):
-  // empty items, "2020" (the whole word revealed) and anything that is not a
+  // empty items, kAllRevealed (the whole word revealed) and anything that is not a
   // decimal position are skipped.
   static std::vector<int32_t> RevealedPositions(std::u16string_view randomhint);
   // The letters of `word` that a randomhint entry reveals, in reveal order:
-  // "2020" reveals every letter; a position outside the word or on a space
+  // kAllRevealed reveals every letter; a position outside the word or on a space
   // is ignored, and a repeated one counts once.
   static std::vector<int32_t> RevealedLetters(std::u16string_view randomhint, std::u16string_view word);
 

@@ -32,10 +32,14 @@ void SaveFields::Normalise() const {
   for (int32_t& count : progress_ended_levels) count = count < 0 ? 0 : count;
   for (size_t l = 0; l < static_cast<size_t>(SavesValuesData::kLanguages); ++l) {
     for (int32_t i = 0; i < saveInt[l].Count(); ++i) {
-      if (saveInt[l][i] != -1 && saveInt[l][i] != 0) saveInt[l].Set(i, 0);
+      if (saveInt[l][i] != SaveValue::kWordOpen && saveInt[l][i] != SaveValue::kWordSolved) {
+        saveInt[l].Set(i, SaveValue::kWordSolved);
+      }
     }
     for (int32_t i = 0; i < bighint[l].Count(); ++i) {
-      if (bighint[l][i] != 0 && bighint[l][i] != -1) bighint[l].Set(i, -1);
+      if (bighint[l][i] != SaveValue::kExtrasRemoved && bighint[l][i] != SaveValue::kExtrasInPlay) {
+        bighint[l].Set(i, SaveValue::kExtrasInPlay);
+      }
     }
   }
 }

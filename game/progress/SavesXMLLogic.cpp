@@ -161,7 +161,10 @@ SavesXMLLogic::ReadResult SavesXMLLogic::LoadSave(engine::Engine& engine, const 
   if (!ec && size > kMaxFileSize) {
     // Far beyond any save file: moved aside unread rather than loaded into memory.
     result.reason = "the file is " + std::to_string(size) + " bytes, more than a save file can be";
-    const std::string aside = NewCopyPath(engine.files.WriteTarget(path));
+    // Into the data folder, where copies are kept and pruned, even when the
+    // save is a link to a file elsewhere; the link then leads to where the
+    // next write puts a new save.
+    const std::string aside = NewCopyPath(path);
     if (!aside.empty()) fs::rename(engine.files.WriteTarget(path), aside, ec);
     if (aside.empty() || ec) {
       return LeaveAlone(engine, path, result.reason + "; moving it aside failed: " + (ec ? ec.message() : "no free name"),
@@ -169,12 +172,14 @@ SavesXMLLogic::ReadResult SavesXMLLogic::LoadSave(engine::Engine& engine, const 
     }
     PruneCopies(engine, path, aside);
     engine.log.Error("Save file cannot be decoded (" + result.reason + "); it was moved to " + aside + std::string(kGoesOn));
+    // A link now leads nowhere until then; it is not to be taken for a save that cannot be read.
+    if (engine.files.Present(path)) engine.files.SetReadNote(path, result.reason + "; it was moved to " + aside);
     result.outcome = Outcome::Undecodable;
     return result;
   }
 
   std::string cause;
-  const std::optional<std::string> bytes = engine.files.ReadAll(path, &cause);
+  const std::optional<std::string> bytes = engine.files.ReadAll(path, &cause, kMaxFileSize);
   if (!bytes) return LeaveAlone(engine, path, cause, "Save file cannot be read");
 
   SaveDecoder::Status decoded = SaveDecoder::DecodeInto(*bytes, into);
@@ -190,7 +195,15 @@ SavesXMLLogic::ReadResult SavesXMLLogic::LoadSave(engine::Engine& engine, const 
   result.reason = std::move(decoded.reason);
   std::string copy;
   for (const std::string& kept : KeptCopies(path)) {
-    if (engine.files.ReadAll(kept, &cause) == bytes) copy = kept;
+    // Only a plain file of the same size can hold the same bytes; nothing
+    // else is read (a copy far larger, a fifo, a folder).
+    const fs::file_status kind = fs::symlink_status(kept, ec);
+    if (ec || kind.type() != fs::file_type::regular || fs::file_size(kept, ec) != bytes->size() || ec) continue;
+    std::string ignored;
+    if (engine.files.ReadAll(kept, &ignored, kMaxFileSize) == bytes) {
+      copy = kept;
+      break;
+    }
   }
   if (copy.empty()) {
     copy = NewCopyPath(path);

@@ -96,7 +96,13 @@ INSTANTIATE_TEST_SUITE_P(
                       Bad{{"--safe-area", "96,-1,60,0"}, "TOP,RIGHT,BOTTOM,LEFT"},
                       Bad{{"--safe-area", "96,,60,0"}, "TOP,RIGHT,BOTTOM,LEFT"},
                       Bad{{"--safe-area", "0x10,0,0,0"}, "TOP,RIGHT,BOTTOM,LEFT"},
-                      Bad{{"--safe-area", "1001,0,0,0"}, "TOP,RIGHT,BOTTOM,LEFT"}));
+                      Bad{{"--safe-area", "1001,0,0,0"}, "TOP,RIGHT,BOTTOM,LEFT"},
+                      Bad{{"--safe-area", "+1,0,0,0"}, "TOP,RIGHT,BOTTOM,LEFT"},
+                      // One rule for every whole number: decimal digits and nothing else.
+                      Bad{{"--scene", "0x1"}, "not a whole number"}, Bad{{"--scene", " 1"}, "not a whole number"},
+                      Bad{{"--scene", "+1"}, "not a whole number"}, Bad{{"--scene", "1 "}, "not a whole number"},
+                      Bad{{"--language", "0x1"}, "not a whole number"}, Bad{{"--level", " 1"}, "not a whole number"},
+                      Bad{{"--seed", "0x1"}, "not a whole number"}, Bad{{"--seed", " 1"}, "not a whole number"}));
 
 TEST_F(OptionsTest, MissingDefaultContentIsAnErrorThatNamesTheOption) {
   auto p = app::ParseOptions({}, scratch.Path() / "gone");

@@ -69,11 +69,17 @@ TEST_F(SaveFolderTest, ASecondGameOnTheSameFolderIsRefused) {
 
 TEST_F(SaveFolderTest, WhatAKilledWriteLeftIsRemovedAtStart) {
   ASSERT_EQ(Play(data.Path(), "wait 0.1\n").exitCode, 0);
-  const fs::path leftover = data.Path() / ".save.lexsav.tmp.k1ll3d";
-  std::ofstream(leftover) << "half a save";
+  // A replace of the save and one of a copy kept aside, by this version and by older ones.
+  const std::vector<fs::path> leftovers{
+      data.Path() / ".save.lexsav.photowords-tmp.k1ll3d",
+      data.Path() / ".save.lexsav.tmp.k1ll3d",
+      data.Path() / ".save.lexsav.unreadable-20261224T101500Z-001.photowords-tmp.k1ll3d",
+      data.Path() / ".save.lexsav.unreadable-20261224T101500Z-001.tmp.k1ll3d",
+  };
+  for (const auto& leftover : leftovers) std::ofstream(leftover) << "half a save";
   const auto o = Play(data.Path(), "wait 0.1\n");
   EXPECT_EQ(o.exitCode, 0) << o.output;
-  EXPECT_FALSE(fs::exists(leftover));
+  for (const auto& leftover : leftovers) EXPECT_FALSE(fs::exists(leftover)) << leftover;
   EXPECT_TRUE(fs::exists(Save(data.Path())));
 }
 

@@ -177,7 +177,7 @@ TEST_F(StartOperationTest, FileErrorEndsTheRunAndKeepsWhatWasDone) {
   // 0.txt and its temporary file still fit the system's path limit but the
   // temporary file of 10.txt does not.
   if (PATH_MAX != 4096) GTEST_SKIP() << "needs a 4096-byte path limit";
-  const size_t folderLength = PATH_MAX - 1 - std::string("/.0.txt.tmp.XXXXXX").size();
+  const size_t folderLength = PATH_MAX - 1 - std::string("/.0.txt.photowords-tmp.XXXXXX").size();
   fs::path data = project.Path();
   const size_t suffix = std::string("/Resources/Level_0/text").size();
   while (data.string().size() + suffix < folderLength) {

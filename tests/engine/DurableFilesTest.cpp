@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -222,16 +223,107 @@ TEST_F(DurableFilesTest, TheLockIsReleasedWithItsHolder) {
   EXPECT_TRUE(next.LockDataDir(error)) << error;
 }
 
-TEST_F(DurableFilesTest, StaleTemporariesOfTheFileGoAndNothingElse) {
-  for (const char* name : {".save.lexsav.tmp.abc123", ".save.lexsav.tmp.Zz9", "save.lexsav", ".other.tmp.abc",
-                           "save.lexsav.unreadable-20261224T000000Z-001"}) {
-    std::ofstream(PathOf(name)) << "x";
+TEST_F(DurableFilesTest, ALinkWithDotDotAfterALinkedFolderIsWrittenWhereItIsRead) {
+  // The system resolves "sub" first and ".." from where it leads; by text,
+  // "sub/.." would vanish and the writes would land in the data folder.
+  TempDir elsewhere;
+  fs::create_directory(elsewhere.Path() / "deep");
+  std::ofstream(elsewhere.Path() / "real.lexsav") << "old";
+  fs::create_directory_symlink(elsewhere.Path() / "deep", PathOf("sub"));
+  fs::create_symlink("sub/../real.lexsav", PathOf("save.lexsav"));
+  ASSERT_EQ(files.ReadAll(PathOf("save.lexsav")), "old");
+  EXPECT_EQ(fs::path(files.WriteTarget(PathOf("save.lexsav"))), fs::canonical(elsewhere.Path() / "real.lexsav"));
+  ASSERT_TRUE(files.ReplaceAtomic(PathOf("save.lexsav"), "new"));
+  EXPECT_EQ(files.ReadAll(PathOf("save.lexsav")), "new");
+  EXPECT_EQ(Bytes(elsewhere.Path() / "real.lexsav"), "new");
+  EXPECT_TRUE(fs::is_symlink(PathOf("save.lexsav")));
+  EXPECT_FALSE(fs::exists(PathOf("real.lexsav")));
+}
+
+TEST_F(DurableFilesTest, AReplaceKeepsThePermissionBitsOfTheFileItReplaces) {
+  TempDir elsewhere;
+  struct Case {
+    const char* name;
+    fs::path file;       // replaced through `path`
+    std::string path;
+    mode_t mode;         // 0: no file there before
+    mode_t expected;
+  };
+  const fs::path linked = elsewhere.Path() / "synced.lexsav";
+  fs::create_symlink(linked, PathOf("linked.lexsav"));
+  const std::vector<Case> cases{
+      {"PrivateFile", PathOf("private"), PathOf("private"), 0600, 0600},
+      {"GroupReadable", PathOf("group"), PathOf("group"), 0640, 0640},
+      {"LinkedPrivateFile", linked, PathOf("linked.lexsav"), 0600, 0600},
+      {"NewFile", PathOf("new"), PathOf("new"), 0, 0644},
+  };
+  for (const Case& c : cases) {
+    if (c.mode != 0) {
+      std::ofstream(c.file) << "old";
+      ASSERT_EQ(::chmod(c.file.c_str(), c.mode), 0);
+    }
+    ASSERT_TRUE(files.ReplaceAtomic(c.path, "new")) << c.name;
+    struct stat st {};
+    ASSERT_EQ(::stat(c.file.c_str(), &st), 0) << c.name;
+    EXPECT_EQ(st.st_mode & 07777, c.expected) << c.name;
+    EXPECT_EQ(Bytes(c.file), "new") << c.name;
   }
-  EXPECT_EQ(files.RemoveStaleTemporaries(PathOf("save.lexsav")), 2);
-  std::vector<std::string> left;
-  for (const auto& e : fs::directory_iterator(dir.Path())) left.push_back(e.path().filename().string());
-  std::sort(left.begin(), left.end());
-  EXPECT_EQ(left, (std::vector<std::string>{".other.tmp.abc", "save.lexsav", "save.lexsav.unreadable-20261224T000000Z-001"}));
+}
+
+TEST_F(DurableFilesTest, OnlyTheGamesOwnTemporariesGo) {
+  // The save is a link into a folder that other programs write too (a synced
+  // folder): there only names the game's replaces make are removed. The data
+  // folder is the game's own, so there the names of older versions go as well.
+  TempDir elsewhere;
+  std::ofstream(elsewhere.Path() / "kept.lexsav") << "save";
+  fs::create_symlink(elsewhere.Path() / "kept.lexsav", PathOf("save.lexsav"));
+  struct Entry {
+    fs::path path;
+    bool removed;
+  };
+  const fs::path data = dir.Path();
+  const fs::path other = elsewhere.Path();
+  const std::vector<Entry> entries{
+      {data / ".save.lexsav.photowords-tmp.Ab12Cd", true},
+      {data / ".save.lexsav.unreadable-20261224T101500Z-001.photowords-tmp.xY9zQ1", true},
+      {data / ".save.lexsav.tmp.abc123", true},
+      {data / ".save.lexsav.tmp.Zz9", true},
+      {data / ".save.lexsav.unreadable-20261224T101500Z-001.tmp.k1ll3d", true},
+      {data / ".other.tmp.abc", false},
+      {data / "save.lexsav.unreadable-20261224T000000Z-001", false},
+      {other / ".kept.lexsav.photowords-tmp.Qw3rty", true},
+      {other / ".kept.lexsav.tmp.abc123", false},
+      {other / ".kept.lexsav.photowords-tmp.Qw3rty7", false},
+      {other / ".kept.lexsav.photowords-tmp.Qw3", false},
+      {other / ".notes.photowords-tmp.Qw3rty", false},
+  };
+  for (const Entry& e : entries) std::ofstream(e.path) << "x";
+  fs::create_directory(data / ".save.lexsav.photowords-tmp.Folder");
+  int removed = 0;
+  for (const Entry& e : entries) removed += e.removed;
+  EXPECT_EQ(files.RemoveStaleTemporaries(PathOf("save.lexsav")), removed);
+  for (const Entry& e : entries) EXPECT_EQ(fs::exists(e.path), !e.removed) << e.path;
+  EXPECT_TRUE(fs::is_directory(data / ".save.lexsav.photowords-tmp.Folder"));
+  EXPECT_EQ(Bytes(elsewhere.Path() / "kept.lexsav"), "save");
+}
+
+TEST_F(DurableFilesTest, AReadIsBoundedAndTakesOnlyPlainFiles) {
+  std::ofstream(PathOf("sixteen")) << "0123456789abcdef";
+  std::string cause;
+  EXPECT_EQ(files.ReadAll(PathOf("sixteen"), &cause, 16), "0123456789abcdef");
+  EXPECT_EQ(files.ReadAll(PathOf("sixteen"), &cause, 15), std::nullopt);
+  EXPECT_EQ(cause, "it is larger than 15 bytes");
+  {
+    testing_support::FifoGuard fifo(PathOf("fifo"));
+    EXPECT_EQ(files.ReadAll(PathOf("fifo"), &cause), std::nullopt);
+    EXPECT_FALSE(fifo.Stalled()) << "a read waited on a fifo";
+    EXPECT_EQ(cause, "it is not a plain file");
+  }
+  fs::create_directory(PathOf("folder"));
+  EXPECT_EQ(files.ReadAll(PathOf("folder"), &cause), std::nullopt);
+  EXPECT_EQ(cause, "it is a folder");
+  EXPECT_EQ(files.ReadAll(PathOf("missing"), &cause), std::nullopt);
+  EXPECT_TRUE(log.Lines().empty());
 }
 
 }  // namespace

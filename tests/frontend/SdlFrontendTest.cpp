@@ -586,7 +586,17 @@ void WritePngHeaderOnly(const std::filesystem::path& file, uint32_t w, uint32_t 
   std::ofstream(file, std::ios::binary) << png;
 }
 
-TEST(PictureHeader, GivesTheSizeWithoutDecodingOrAClearReason) {
+// A 35-byte GIF whose screen header says 16 x 16 and whose one frame says
+// 65535 x 65535: a GIF decoder allocates for the frame.
+void WriteGifWithHugeFrame(const std::filesystem::path& file) {
+  const unsigned char gif[] = {'G', 'I', 'F', '8', '9', 'a', 16, 0, 16, 0, 0x80, 0, 0,  // screen 16 x 16, 2 colours
+                               0, 0, 0, 255, 255, 255,                                    // the colours
+                               0x2C, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0,               // a 65535 x 65535 frame
+                               2, 2, 0x4C, 0x01, 0, 0x3B};
+  std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(gif), sizeof gif);
+}
+
+TEST(PictureHeader, GivesTheTypeFromTheContentsAndTheSizeWithoutDecodingOrAClearReason) {
   TempDir dir;
   WriteTestPicture(dir.Path() / "good.png", 48, 36);
   WritePngHeaderOnly(dir.Path() / "huge.png", 20000, 20000);
@@ -594,27 +604,39 @@ TEST(PictureHeader, GivesTheSizeWithoutDecodingOrAClearReason) {
     SDL_Surface* bmp = SDL_CreateRGBSurfaceWithFormat(0, 33, 17, 32, SDL_PIXELFORMAT_ARGB8888);
     ASSERT_NE(bmp, nullptr);
     ASSERT_EQ(SDL_SaveBMP(bmp, (dir.Path() / "good.bmp").string().c_str()), 0);
+    ASSERT_EQ(IMG_SaveJPG(bmp, (dir.Path() / "jpeg.png").string().c_str(), 90), 0);
     SDL_FreeSurface(bmp);
   }
+  WriteGifWithHugeFrame(dir.Path() / "0.png");
   std::ofstream(dir.Path() / "garbage.png") << "not a picture at all, just words";
   std::ofstream(dir.Path() / "cut.png", std::ios::binary) << std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
   std::ofstream(dir.Path() / "empty.png");
   WritePngHeaderOnly(dir.Path() / "zero.png", 0, 10);
+  using frontend::PictureType;
   struct Case {
     const char* file;
     bool ok;
+    PictureType type;
     int w, h;
   };
   const Case cases[] = {
-      {"good.png", true, 48, 36},     {"good.bmp", true, 33, 17},      {"huge.png", true, 20000, 20000},
-      {"garbage.png", false, 0, 0},   {"cut.png", false, 0, 0},        {"empty.png", false, 0, 0},
-      {"zero.png", false, 0, 0},      {"missing.png", false, 0, 0},
+      {"good.png", true, PictureType::Png, 48, 36},
+      {"good.bmp", true, PictureType::Bmp, 33, 17},
+      {"jpeg.png", true, PictureType::Jpeg, 33, 17},
+      {"huge.png", true, PictureType::Png, 20000, 20000},
+      {"0.png", false, {}, 0, 0},  // a GIF: its header's size is not what its decoder allocates for
+      {"garbage.png", false, {}, 0, 0},
+      {"cut.png", false, {}, 0, 0},
+      {"empty.png", false, {}, 0, 0},
+      {"zero.png", false, {}, 0, 0},
+      {"missing.png", false, {}, 0, 0},
   };
   for (const Case& c : cases) {
     frontend::PictureHeader header;
     std::string error;
     EXPECT_EQ(frontend::ReadPictureHeader(dir.Path() / c.file, header, error), c.ok) << c.file << ": " << error;
     if (c.ok) {
+      EXPECT_EQ(header.type, c.type) << c.file;
       EXPECT_EQ(header.width, c.w) << c.file;
       EXPECT_EQ(header.height, c.h) << c.file;
     } else {
@@ -627,6 +649,7 @@ TEST_F(SdlFrontendTest, PicturesOverTheBoundAreRefusedFromTheirHeaderAndLargeOne
   TempDir dir;
   WritePngHeaderOnly(dir.Path() / "huge.png", 20000, 20000);
   WritePngHeaderOnly(dir.Path() / "wide.png", engine::kMaxPictureSide + 1, 16);
+  WriteGifWithHugeFrame(dir.Path() / "0.png");
   WriteTestPicture(dir.Path() / "big.png", 2400, 1200);
   auto picture = [&](const char* name) {
     return std::make_shared<Picture>(Picture{name, dir.Path() / name});
@@ -634,21 +657,24 @@ TEST_F(SdlFrontendTest, PicturesOverTheBoundAreRefusedFromTheirHeaderAndLargeOne
   OpenScene(0, [&](Object& root) {
     Panel(root, "Huge", {0, 0, 500, 500}, Color::Bytes(10, 200, 30))->GetComponent<Image>()->picture = picture("huge.png");
     Panel(root, "Wide", {500, 0, 500, 500}, Color::Bytes(200, 10, 30))->GetComponent<Image>()->picture = picture("wide.png");
+    Panel(root, "Gif", {0, 1300, 500, 500}, Color::Bytes(30, 10, 200))->GetComponent<Image>()->picture = picture("0.png");
     Panel(root, "Big", {0, 600, 1080, 540}, Color::White())->GetComponent<Image>()->picture = picture("big.png");
   });
   for (int i = 0; i < 3; ++i) Frame();
   auto image = Capture();
   EXPECT_EQ(Pixel(image, 250, 250), (Rgb{10, 200, 30})) << "a refused picture shows as its tint";
   EXPECT_EQ(Pixel(image, 750, 250), (Rgb{200, 10, 30}));
+  EXPECT_EQ(Pixel(image, 250, 1550), (Rgb{30, 10, 200}));
   std::vector<std::string> refusals;
   for (auto& line : E().log.Texts(LogLevel::Error)) {
     if (line.find("Pictures: cannot draw") != std::string::npos) refusals.push_back(line);
   }
-  ASSERT_EQ(refusals.size(), 2u);
+  ASSERT_EQ(refusals.size(), 3u);
   EXPECT_NE(refusals[0].find("huge.png"), std::string::npos) << refusals[0];
   EXPECT_NE(refusals[0].find("20000 x 20000 pixels"), std::string::npos) << refusals[0];
   EXPECT_NE(refusals[0].find("at most 4096 on a side"), std::string::npos) << refusals[0];
   EXPECT_NE(refusals[1].find("4097 x 16"), std::string::npos) << refusals[1];
+  EXPECT_NE(refusals[2].find("not a PNG, JPEG or BMP"), std::string::npos) << refusals[2];
 
   // The 2400 x 1200 picture is kept at most as large as the canvas shows it.
   auto stats = front.Stats();
@@ -941,7 +967,7 @@ TEST(PngImage, ComparisonFindsEveryDifferingPixelAndWritesAReadableDiff) {
   // A header that claims more than any screenshot is refused before decoding.
   WritePngHeaderOnly(dir.Path() / "huge.png", 100000, 100000);
   EXPECT_FALSE(frontend::ReadPng(dir.Path() / "huge.png", back, error));
-  EXPECT_NE(error.find("too large"), std::string::npos) << error;
+  EXPECT_NE(error.find("100000 x 100000 pixels; the game takes at most 16384"), std::string::npos) << error;
 }
 
 

@@ -68,3 +68,35 @@ TEST_F(SkipWordTest, WithOnlyWordZeroOpenASkipRebuildsIt) {
   EXPECT_EQ(Translation::lettersinWord, 0) << "placed letters went back";
   EXPECT_FALSE(E().log.Contains("last word in level"));
 }
+
+// A save whose lists run past the level's words (written for a longer level)
+// holds entries for words the level does not have: a skip never lands there.
+TEST_F(SkipWordTest, EntriesPastTheLevelsWordsAreNeverSkippedTo) {
+  constexpr int kEntries = 8;  // the level has five words
+  auto longLists = [](SaveValue& s) {
+    for (int k = 0; k < kEntries; ++k) {
+      s.extraLetter[0].Add(u"");
+      s.randomhint[0].Add(u"");
+      s.saveInt[0].Add(SaveValue::kWordOpen);
+      s.bighint[0].Add(SaveValue::kExtrasInPlay);
+    }
+  };
+  Open(1, 0, longLists);
+  const int words = static_cast<int>(Pool()->textingame.size());
+  ASSERT_EQ(words, 5);
+  for (int i = 0; i < 2 * kEntries; ++i) {
+    ASSERT_TRUE(TapPath("BottomBar/SkipButton"));
+    EXPECT_LT(Current(), words) << "skip " << i;
+    EXPECT_EQ(Row()->ListEmpty.size(), Word().size()) << "skip " << i;
+    EXPECT_FALSE(Pool()->Tiles().empty()) << "skip " << i;
+  }
+
+  // Only the current real word open: the entries past the level do not count as open words.
+  ReopenWithSolved({0, 1, 2, 4});
+  ASSERT_EQ(Current(), 3);
+  const auto tiles = Pool()->Tiles();
+  ASSERT_TRUE(TapPath("BottomBar/SkipButton"));
+  EXPECT_EQ(Current(), 3);
+  EXPECT_EQ(Pool()->Tiles(), tiles) << "the board is left as it is";
+  EXPECT_TRUE(E().log.Contains("last word in level"));
+}

@@ -66,7 +66,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(LineCase{"englishThreeDone", 0, 3, "LEVEL 3 of 4", false, "PLAY"},
                       LineCase{"russianAllDone", 2, kFixtureLevels, "УРОВЕНЬ 4 из 4", true, "ИГРАТЬ"},
                       LineCase{"germanNoneDone", 5, 0, "EBENE 0 von 4", false, "SPIEL"},
-                      LineCase{"portugueseAllDone", 4, kFixtureLevels, "NÍVEL 4 de 4", true, "JOGAR"}),
+                      LineCase{"portugueseAllDone", 4, kFixtureLevels, "NÍVEL 4 de 4", true, "JOGAR"},
+                      // Counts past the last level are every level done, shown as the level count.
+                      LineCase{"englishPastTheLast", 0, 30, "LEVEL 4 of 4", true, "PLAY"},
+                      LineCase{"englishTopOfTheRange", 0, INT32_MAX, "LEVEL 4 of 4", true, "PLAY"}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(HomeSceneTest, ResettingALanguageZeroesItAloneAndTheDialogCloses) {

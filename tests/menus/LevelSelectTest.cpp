@@ -16,6 +16,9 @@ using engine::Object;
 
 namespace {
 
+// The fixtures' word counts of Level_0 to Level_3 (in every language).
+constexpr int kFixtureWords[] = {4, 5, 12, 5};
+
 struct Cell {
   bool opens;
   bool check;
@@ -98,29 +101,33 @@ TEST_F(LevelSelectTest, FreshProgressOpensOnlyTheFirstLevel) {
 }
 
 TEST_F(LevelSelectTest, CompletedLevelsAreCheckedAndFullTheCurrentOneShowsItsSolvedWords) {
-  Open(15, 3, 5, 20);
+  Open(15, 3, 2, kFixtureWords[3]);
   const auto cells = Cells();
   for (size_t k = 0; k < 3; ++k) {
     const Cell c = Read(cells[k]);
     EXPECT_TRUE(c.check && !c.lock && !c.opens) << k;
-    EXPECT_EQ(c.value, 20) << k;
+    EXPECT_EQ(c.max, kFixtureWords[k]) << k << ": the slider counts the level's own words";
+    EXPECT_EQ(c.value, kFixtureWords[k]) << k;
     EXPECT_FALSE(c.fillHidden) << k;
   }
   const Cell current = Read(cells[3]);
   EXPECT_TRUE(current.opens);
   EXPECT_FALSE(current.check || current.lock);
-  EXPECT_EQ(current.value, 5);
+  EXPECT_EQ(current.value, 2);
+  EXPECT_EQ(current.max, kFixtureWords[3]);
   for (size_t k = 4; k < cells.size(); ++k) EXPECT_TRUE(Read(cells[k]).lock) << k;
 }
 
-TEST_F(LevelSelectTest, WithEveryLevelCompletedNoCellOpensAndTheShortLevelIsFull) {
+TEST_F(LevelSelectTest, WithEveryLevelCompletedNoCellOpensAndEveryBarIsFull) {
   Open(30, 30);
   const auto cells = Cells();
   ASSERT_EQ(cells.size(), 30u);
   for (size_t k = 0; k < cells.size(); ++k) {
     const Cell c = Read(cells[k]);
     EXPECT_TRUE(c.check && !c.opens) << k;
-    EXPECT_EQ(c.max, k == 27 ? 15 : 20) << k;
+    if (k < std::size(kFixtureWords)) {
+      EXPECT_EQ(c.max, kFixtureWords[k]) << k;
+    }
     EXPECT_EQ(cells[k]->GetComponent<LevelPrefabComponent>()->slider->Fraction(), 1) << k;
   }
   ExpectNudgeOnly(cells[29]);

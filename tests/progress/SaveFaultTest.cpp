@@ -156,18 +156,70 @@ TEST_F(SaveFaultTest, KeptCopiesHaveNamesOfTheirOwnAndTheirNumberIsBounded) {
 }
 
 TEST_F(SaveFaultTest, ALinkedSaveIsReadAndWrittenThroughItsLink) {
+  // A player who keeps the save in a folder of its own (a synced one): the
+  // link stays, the file keeps its permissions, and what other programs keep
+  // beside it stays too.
   testing_support::TempDir elsewhere;
   const fs::path target = elsewhere.Path() / "kept.lexsav";
   SavesValuesData start;
   start.coins = 321;
   Write(target, NrbfWriter::Write(start));
+  ::chmod(target.c_str(), 0600);
+  const fs::path lookalike = elsewhere.Path() / ".kept.lexsav.tmp.Ab12Cd";
+  Write(lookalike, "another program's file");
   fs::create_symlink(target, SavePath());
+  SavesXMLLogic::Open(E());
   SaveValue save(E());
   save.PlusCoins(9);
   EXPECT_TRUE(fs::is_symlink(SavePath()));
   const auto onDisk = SaveDecoder::Decode(Bytes(target));
   ASSERT_EQ(onDisk.outcome, SaveDecoder::Outcome::Record);
   EXPECT_EQ(onDisk.data.coins, 330);
+  struct stat st {};
+  ASSERT_EQ(::stat(target.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_EQ(Bytes(lookalike), "another program's file");
+}
+
+TEST_F(SaveFaultTest, CopiesOfALinkedSaveAreKeptAndPrunedInTheDataFolder) {
+  testing_support::TempDir elsewhere;
+  const fs::path target = elsewhere.Path() / "kept.lexsav";
+  fs::create_symlink(target, SavePath());
+  auto inElsewhere = [&] { return std::distance(fs::directory_iterator(elsewhere.Path()), fs::directory_iterator()); };
+  // Damaged, then far too large: each time a copy goes into the data folder,
+  // and the count there stays within its bound.
+  for (size_t k = 0; k < SavesXMLLogic::kMaxKeptCopies + 2; ++k) {
+    Write(target, "broken save number " + std::to_string(k));
+    if (k % 2 == 1) fs::resize_file(target, SavesXMLLogic::kMaxFileSize + 1 + k);  // sparse
+    auto run = Restart();
+    SaveValue save(*run);
+    save.LoadSave();
+    save.PlusCoins(1);
+    EXPECT_FALSE(run->files.IsKeptUnwritten(SavePath())) << k;
+    EXPECT_EQ(inElsewhere(), 1) << "only the save itself beside the target";
+    const auto written = SaveDecoder::Decode(Bytes(target));
+    EXPECT_EQ(written.outcome, SaveDecoder::Outcome::Record) << "the next write goes through the link";
+  }
+  EXPECT_TRUE(fs::is_symlink(SavePath()));
+  const auto copies = SavesXMLLogic::KeptCopies(SavePath());
+  ASSERT_EQ(copies.size(), SavesXMLLogic::kMaxKeptCopies);
+  for (const auto& copy : copies) EXPECT_EQ(fs::path(copy).parent_path(), fs::path(SavePath()).parent_path());
+  EXPECT_EQ(fs::file_size(copies.back()), SavesXMLLogic::kMaxFileSize + 1 + SavesXMLLogic::kMaxKeptCopies + 1);
+}
+
+TEST_F(SaveFaultTest, KeptCopiesAreComparedWithoutWaitingOnWhatIsNoFile) {
+  const std::string broken = "a damaged save";
+  Write(SavePath(), broken);
+  const std::string stem = SavePath() + std::string(SavesXMLLogic::kKeptCopyInfix) + "20260101T000000Z-";
+  Write(stem + "001", broken + " and more");  // another size: not the same bytes
+  testing_support::FifoGuard fifo(stem + "002");
+  const auto read = SavesXMLLogic::LoadSave(E());
+  EXPECT_FALSE(fifo.Stalled()) << "the start waited on a fifo named like a kept copy";
+  EXPECT_EQ(read.outcome, SavesXMLLogic::Outcome::Undecodable);
+  const auto copies = SavesXMLLogic::KeptCopies(SavePath());
+  ASSERT_EQ(copies.size(), 3u);
+  EXPECT_EQ(Bytes(copies.back()), broken) << "a copy of its own";
+  EXPECT_TRUE(E().log.ContainsError("its bytes are kept in " + copies.back()));
 }
 
 TEST_F(SaveFaultTest, WritesTheDiskRefusesAreHeldToldOnceAndLandLater) {

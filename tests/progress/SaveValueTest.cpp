@@ -6,6 +6,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -141,13 +142,41 @@ TEST_F(SaveValueTest, MinusCoinsDoesNotClamp) {
   EXPECT_EQ(OnDisk().coins, -50);
 }
 
-TEST_F(SaveValueTest, CoinArithmeticWrapsInsteadOfOverflowing) {
+// Counts at the ends of their range stay there instead of wrapping to the other end.
+TEST_F(SaveValueTest, CoinsAndTheLevelCountSaturateAtTheEndsOfTheirRange) {
+  struct Case {
+    const char* name;
+    int32_t coins;
+    std::function<void(SaveValue&)> act;
+    int32_t expected;
+  };
+  const Case cases[] = {
+      {"plus at the top", INT32_MAX, [](SaveValue& s) { s.PlusCoins(20); }, INT32_MAX},
+      {"plus near the top", INT32_MAX - 5, [](SaveValue& s) { s.PlusCoins(20); }, INT32_MAX},
+      {"minus at the bottom", INT32_MIN, [](SaveValue& s) { s.MinusCoins(20); }, INT32_MIN},
+      {"minus the lowest number", 0, [](SaveValue& s) { s.MinusCoins(INT32_MIN); }, INT32_MAX},
+      {"plus in range", -30, [](SaveValue& s) { s.PlusCoins(20); }, -10},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SaveValue writer(E());
+    writer.coins = c.coins;
+    writer.ValueSave();
+    SaveValue save(E());
+    c.act(save);
+    EXPECT_EQ(save.coins, c.expected);
+    EXPECT_EQ(OnDisk().coins, c.expected);
+  }
+
+  // The last level of a count at the top of its range completed: the count stays, it does not read back as 0.
+  Translation::languageindex = 3;
   SaveValue writer(E());
-  writer.coins = INT32_MAX;
+  writer.progress_ended_levels[3] = INT32_MAX;
+  writer.saveInt[3].Add(SaveValue::kWordSolved);
   writer.ValueSave();
-  SaveValue save(E());
-  save.PlusCoins(1);
-  EXPECT_EQ(save.coins, INT32_MIN);
+  SaveValue(E()).DeleteProgress();
+  EXPECT_EQ(OnDisk().progress_ended_levels[3], INT32_MAX);
+  EXPECT_TRUE(OnDisk().saveInt[3].Empty());
 }
 
 TEST_F(SaveValueTest, AChangeWithoutValueSaveIsLostAtTheNextOperation) {

@@ -1,10 +1,13 @@
 // Storage that fails on purpose, for the tests of what the game does when it cannot save.
 #include "StorageFaults.h"
 
+#include <fcntl.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <fstream>
 #include <random>
@@ -69,6 +72,32 @@ FileSizeLimit::FileSizeLimit(rlim_t bytes) {
 FileSizeLimit::~FileSizeLimit() {
   setrlimit(RLIMIT_FSIZE, &old);
   std::signal(SIGXFSZ, previous);
+}
+
+FifoGuard::FifoGuard(fs::path f, double seconds) : fifo(std::move(f)) {
+  ::mkfifo(fifo.c_str(), 0600);
+  watcher = std::thread([this, seconds] {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!done && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    while (!done) {
+      // A reader blocked in open() is let through: with no reader there, a
+      // non-blocking open for writing fails and the loop waits on.
+      const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+      if (fd >= 0) {
+        stalled = true;
+        ::close(fd);
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  });
+}
+
+FifoGuard::~FifoGuard() { Stalled(); }
+
+bool FifoGuard::Stalled() {
+  done = true;
+  if (watcher.joinable()) watcher.join();
+  return stalled;
 }
 
 }  // namespace testing_support

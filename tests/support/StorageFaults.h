@@ -3,9 +3,11 @@
 
 #include <sys/resource.h>
 
+#include <atomic>
 #include <csignal>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 namespace testing_support {
 
@@ -44,6 +46,25 @@ class FileSizeLimit {
  private:
   struct rlimit old {};
   void (*previous)(int) = nullptr;
+};
+
+// A fifo that a reader must never wait on. Should a reader still be blocked in
+// it after `seconds`, it is opened for writing and closed again, so the
+// reader goes on and the test fails instead of hanging; `Stalled` says so.
+class FifoGuard {
+ public:
+  explicit FifoGuard(std::filesystem::path fifo, double seconds = 5);
+  ~FifoGuard();
+  FifoGuard(const FifoGuard&) = delete;
+  FifoGuard& operator=(const FifoGuard&) = delete;
+  // Ends the wait; true when a reader had to be let go.
+  bool Stalled();
+
+ private:
+  std::filesystem::path fifo;
+  std::atomic<bool> done{false};
+  std::atomic<bool> stalled{false};
+  std::thread watcher;
 };
 
 }  // namespace testing_support

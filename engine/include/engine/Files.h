@@ -41,17 +41,26 @@ class Files {
   // Anything at the path: a file, a folder, a link, even one that leads nowhere.
   bool Present(const std::string& path) const;
   bool DirectoryExists(const std::string& path) const;
+  // Reads larger than this are refused unless the caller gives its own bound.
+  static constexpr size_t kMaxReadBytes = size_t{64} << 20;
   // The whole file, or nothing when it cannot be read (logged at error level
-  // unless the file simply does not exist). `cause` gets the reason when given,
-  // and then nothing is logged.
-  std::optional<std::string> ReadAll(const std::string& path, std::string* cause = nullptr) const;
+  // unless the file simply does not exist). Only plain files are read (a fifo
+  // or a device is refused without waiting on it), at most `maxBytes` of
+  // them, and a read that ends before the file's size is a failure, never a
+  // shorter file. `cause` gets the reason when given, and then nothing is logged.
+  std::optional<std::string> ReadAll(const std::string& path, std::string* cause = nullptr,
+                                     size_t maxBytes = kMaxReadBytes) const;
   // Replaces the file whole and atomically: a temporary file in the same
   // folder, fsync, rename over the target, fsync of the folder. A link is
-  // written through: its target is replaced and the link stays. On failure
-  // the old file is untouched and false is returned; the error is logged, or
-  // put into `cause` when given.
+  // written through: its target is replaced and the link stays. The new file
+  // keeps the permission bits of the one it replaces (0644 for a new one).
+  // Temporaries are named ".NAME.photowords-tmp.XXXXXX". On failure the old
+  // file is untouched and false is returned; the error is logged, or put
+  // into `cause` when given.
   bool ReplaceAtomic(const std::string& path, std::string_view bytes, std::string* cause = nullptr) const;
-  // Where a write of `path` lands: the path itself, or the end of its chain of links.
+  // Where a write of `path` lands: the path itself, or the end of its chain
+  // of links, resolved as the system resolves it (each link's folder part
+  // through its own links and "..", so reads and writes meet the same file).
   std::string WriteTarget(const std::string& path) const;
 
   // The game's durable files (the save). Store replaces the file like
@@ -96,8 +105,11 @@ class Files {
   // An advisory lock on the data folder, held until the Files is destroyed.
   // False when another process holds it, or it cannot be taken, with the reason.
   bool LockDataDir(std::string& error);
-  // Removes the temporaries that a killed replace of `path` left beside it
-  // (and beside its link target). Only safe while the folder lock is held.
+  // Removes the temporaries that killed replaces left: in the folder of
+  // `path` (the data folder, the game's own) those of `path` and of every
+  // file named after it, such as its kept copies, older versions' names
+  // included; beside its link target, only those a replace of the target
+  // makes. Only safe while the folder lock is held.
   int RemoveStaleTemporaries(const std::string& path) const;
 
  private:

@@ -5,8 +5,6 @@
 #include "PictureHeader.h"
 #include "TextureSweep.h"
 
-#include <SDL_image.h>
-
 #include <algorithm>
 #include <cmath>
 
@@ -90,22 +88,9 @@ PictureTexture* PictureCache::Get(const std::string& file, long long frame) {
   if (!rw) return fail(SDL_GetError());
   PictureHeader header;
   std::string error;
-  if (!ReadPictureHeader(rw, header, error)) {
-    SDL_RWclose(rw);
-    return fail(error);
-  }
-  if (header.width > engine::kMaxPictureSide || header.height > engine::kMaxPictureSide) {
-    SDL_RWclose(rw);
-    return fail("the picture is " + std::to_string(header.width) + " x " + std::to_string(header.height) +
-                " pixels; the game takes at most " + std::to_string(engine::kMaxPictureSide) + " on a side");
-  }
-  SDL_Surface* surface = IMG_Load_RW(rw, 0);
+  SDL_Surface* surface = DecodePicture(rw, engine::kMaxPictureSide, header, error);
   SDL_RWclose(rw);
-  if (!surface) return fail(IMG_GetError());
-  if (surface->w != header.width || surface->h != header.height) {
-    SDL_FreeSurface(surface);
-    return fail("the picture's header and its pixels disagree on its size");
-  }
+  if (!surface) return fail(error);
   bool hasAlpha = SDL_ISPIXELFORMAT_ALPHA(surface->format->format) || surface->format->palette ||
                   SDL_HasColorKey(surface);
   // In the canvas's own format, the software renderer scales a picture straight into it.
