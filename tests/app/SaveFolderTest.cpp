@@ -163,6 +163,19 @@ TEST_F(SaveFolderTest, OnAFullDiskTheNoticeShowsInThePlayersLanguageAndTheFileSt
       << o.output;
 }
 
+TEST_F(SaveFolderTest, UnderAFileSizeLimitTheNoticeShowsAndTheGamePlaysOn) {
+  // No file of the game may grow at all: the first save is refused (EFBIG),
+  // where the signal the system sends for it would end the game.
+  const auto o = Play(data.Path(),
+                      "wait 1\n"
+                      "expect StorageNotice/Strip/Message " +
+                          engine::Utf16ToUtf8(StorageNotice::m_storageRefused[0]) + "\n",
+                      {"--language", "0"}, "ulimit -f 0 && ");
+  EXPECT_EQ(o.exitCode, 0) << o.output;
+  EXPECT_NE(o.output.find(std::string(SavesXMLLogic::kNotFound) + ": File too large"), std::string::npos) << o.output;
+  EXPECT_FALSE(fs::exists(Save(data.Path())));
+}
+
 // --level on the player's own folder: only the level in progress.
 struct LevelCase {
   const char* name;

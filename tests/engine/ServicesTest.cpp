@@ -209,3 +209,41 @@ TEST(UnicodeTest, ConvertsAndUpperCasesCharacterByCharacter) {
   EXPECT_EQ(Utf8ToUtf16("a\xff" "b\xe2\x82" "c"), u"a\uFFFDb\uFFFDc") << "each bad sequence becomes one U+FFFD";
   EXPECT_EQ(CodePointCount(u"a\U0001F600b"), 3u);
 }
+
+// Log lines are UTF-8 whatever they quote: bytes that are not are written as \xNN.
+struct LogTextCase {
+  const char* name;
+  std::string text;
+  std::string line;
+};
+
+class LogTextTest : public ::testing::TestWithParam<LogTextCase> {};
+
+TEST_P(LogTextTest, InvalidUtf8IsEscaped) {
+  for (bool capture : {true, false}) {
+    Log log;
+    log.SetCapture(capture);
+    testing::internal::CaptureStderr();
+    log.Error(GetParam().text);
+    const std::string printed = testing::internal::GetCapturedStderr();
+    if (capture) {
+      ASSERT_EQ(log.Lines().size(), 1u);
+      EXPECT_EQ(log.Lines()[0].text, GetParam().line);
+    } else {
+      EXPECT_EQ(printed, "[error] " + GetParam().line + "\n");
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, LogTextTest,
+    ::testing::Values(LogTextCase{"Ascii", "class 'SavesValuesData'", "class 'SavesValuesData'"},
+                      LogTextCase{"Cyrillic", "Файл сохранений не найден", "Файл сохранений не найден"},
+                      LogTextCase{"LoneContinuation", "Saves\x80" "Data", "Saves\\x80Data"},
+                      LogTextCase{"NotUtf8AtAll", "\xFF\xFE", "\\xFF\\xFE"},
+                      LogTextCase{"CutOffAtTheEnd", "ab\xD0", "ab\\xD0"},
+                      LogTextCase{"Overlong", "\xC0\xAF", "\\xC0\\xAF"},
+                      LogTextCase{"Surrogate", "\xED\xA0\x80", "\\xED\\xA0\\x80"},
+                      LogTextCase{"PastTheLastCodePoint", "\xF4\x90\x80\x80", "\\xF4\\x90\\x80\\x80"},
+                      LogTextCase{"ValidAroundInvalid", "€\xE2\x82й", "€\\xE2\\x82й"}),
+    [](const auto& named) { return std::string(named.param.name); });

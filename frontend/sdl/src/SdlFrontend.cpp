@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "frontend/Letterbox.h"
 #include "frontend/TapTracker.h"
 
+#include <draw/DrawList.h>
 #include <engine/Unicode.h>
 
 namespace frontend {
@@ -28,37 +30,6 @@ namespace {
 
 const int kCanvasW = static_cast<int>(engine::kCanvasWidth);
 const int kCanvasH = static_cast<int>(engine::kCanvasHeight);
-
-Uint8 Byte(float channel) {
-  if (!(channel > 0)) return 0;
-  if (channel >= 1) return 255;
-  return static_cast<Uint8>(std::lround(channel * 255));
-}
-
-HAlign Horizontal(engine::TextAnchor a) {
-  switch (a) {
-    case engine::TextAnchor::UpperLeft:
-    case engine::TextAnchor::MiddleLeft:
-    case engine::TextAnchor::LowerLeft: return HAlign::Left;
-    case engine::TextAnchor::UpperRight:
-    case engine::TextAnchor::MiddleRight:
-    case engine::TextAnchor::LowerRight: return HAlign::Right;
-    default: return HAlign::Center;
-  }
-}
-
-// 0 top, 1 middle, 2 bottom.
-int Vertical(engine::TextAnchor a) {
-  switch (a) {
-    case engine::TextAnchor::UpperLeft:
-    case engine::TextAnchor::UpperCenter:
-    case engine::TextAnchor::UpperRight: return 0;
-    case engine::TextAnchor::LowerLeft:
-    case engine::TextAnchor::LowerCenter:
-    case engine::TextAnchor::LowerRight: return 2;
-    default: return 1;
-  }
-}
 
 // Only web and store addresses go to the system; anything else could start a program.
 bool IsWebAddress(const std::string& url) {
@@ -75,8 +46,9 @@ bool IsWebAddress(const std::string& url) {
 constexpr int kAudioChunk = 1024;
 constexpr int kHeadlessAudioChunk = 128;
 
-// One thing to draw: a texture copied into a rectangle, or a plain fill. The
-// serial names the texture's pixels, so equal commands draw equal pixels.
+// What SDL runs for a draw command: a texture copied into a rectangle, or a
+// plain fill. The serial names the texture's pixels, so equal commands draw
+// equal pixels.
 struct DrawCommand {
   SDL_Texture* texture = nullptr;  // null: a fill
   std::uint64_t serial = 0;
@@ -100,17 +72,11 @@ struct DrawCommand {
     return !texture && dst.x <= 0 && dst.y <= 0 && dst.x + dst.w >= static_cast<float>(kCanvasW) &&
            dst.y + dst.h >= static_cast<float>(kCanvasH);
   }
-  // A translucent one: the dimming layer under a dialog.
-  bool DimsTheCanvas() const { return CoversTheCanvas() && blend == SDL_BLENDMODE_BLEND; }
 };
-
-// Slider parts without an image of their own still show.
-const engine::Color kSliderTrack = engine::Color::Bytes(0xD0, 0xD5, 0xDD);
-const engine::Color kSliderFill = engine::Color::Bytes(0x2E, 0x7D, 0x32);
 
 }  // namespace
 
-struct SdlFrontend::Impl {
+struct SdlFrontend::Impl final : draw::PictureSource {
   FrontendConfig config;
   engine::Log ownLog;              // until an engine is attached
   engine::Engine* engine = nullptr;
@@ -124,6 +90,8 @@ struct SdlFrontend::Impl {
   std::unique_ptr<Fonts> fonts;
   std::unique_ptr<TextCache> texts;
   std::unique_ptr<PictureCache> pictures;
+  std::unique_ptr<FontMeasurer> measurer;
+  std::unique_ptr<draw::DrawListBuilder> builder;
   std::shared_ptr<Mixer> mixer;
   std::shared_ptr<bool> alive = std::make_shared<bool>(true);
   TapTracker taps;
@@ -136,7 +104,8 @@ struct SdlFrontend::Impl {
   long long drawnEngineFrame = -1;  // the engine frame the canvas shows
   long long frame = 0;
   long long textRendersLastFrame = 0;
-  // This frame's drawing, in order.
+  // This frame's drawing: the shared list, then what SDL runs for it, in order.
+  std::vector<draw::Command> list;
   std::vector<DrawCommand> commands;
   // Under a dialog's dimming layer nothing moves for most frames: the canvas
   // as drawn up to and including that layer is held in `held` once the same
@@ -145,23 +114,17 @@ struct SdlFrontend::Impl {
   SDL_Texture* held = nullptr;
   bool heldValid = false;
   long long heldReuses = 0;
-  // Shrink-to-fit sizes by label content and box, so a label is measured once, not every frame.
-  std::unordered_map<std::string, int> fitted;
 
-  int FittedSize(const std::string& text, int size, bool bold, float w, float h, bool wrap) {
-    std::string key = text;
-    key += '\0' + std::to_string(size) + (bold ? "b" : "r") + std::to_string(std::lround(w)) + "x" +
-           std::to_string(std::lround(h)) + (wrap ? "w" : "n");
-    auto it = fitted.find(key);
-    if (it != fitted.end()) return it->second;
-    if (fitted.size() > 4096) fitted.clear();  // a bound, for texts that keep changing
-    const int s = FitSize(*fonts, text, size, bold, w, h, wrap);
-    fitted.emplace(std::move(key), s);
-    return s;
+  std::optional<draw::PictureSize> Size(const std::string& file) override {
+    PictureTexture* pic = pictures->Get(file, frame);
+    if (!pic) return std::nullopt;
+    return draw::PictureSize{pic->width, pic->height};
   }
 
   ~Impl() {
     if (held) SDL_DestroyTexture(held);
+    builder.reset();
+    measurer.reset();
     texts.reset();
     pictures.reset();
     fonts.reset();
@@ -178,10 +141,10 @@ struct SdlFrontend::Impl {
   void HandleEvent(const SDL_Event& e);
   void SetPaused(bool on);
   Letterbox WindowLetterbox() const;
-  // These three add the object's commands to `commands`; Run draws one.
-  void DrawObject(engine::Object& o);
-  void DrawPanel(const engine::Rect& r, const engine::Color& c);
-  void DrawText(engine::Object& o, const engine::Text& t);
+  // These add what SDL runs for one command of the list to `commands`; Run draws one.
+  void AddFill(const draw::Command& c);
+  void AddPicture(const draw::Command& c);
+  void AddLabel(const draw::Command& c);
   void Run(const DrawCommand& c);
   void DrawUnderDim(size_t count);
   void DropHeld();
@@ -267,6 +230,8 @@ bool SdlFrontend::Impl::Init(std::string& error) {
   }
   texts = std::make_unique<TextCache>(renderer, *fonts, *log);
   pictures = std::make_unique<PictureCache>(renderer, *log);
+  measurer = std::make_unique<FontMeasurer>(*fonts);
+  builder = std::make_unique<draw::DrawListBuilder>(*measurer, *this);
   mixer = std::make_shared<Mixer>(*log);
   mixer->Open(config.headless ? kHeadlessAudioChunk : kAudioChunk);
 #ifndef __ANDROID__
@@ -363,39 +328,31 @@ void SdlFrontend::Impl::HandleEvent(const SDL_Event& e) {
   }
 }
 
-void SdlFrontend::Impl::DrawPanel(const engine::Rect& r, const engine::Color& c) {
-  Uint8 alpha = Byte(c.a);
-  if (alpha == 0) return;
+void SdlFrontend::Impl::AddFill(const draw::Command& c) {
   DrawCommand cmd;
-  cmd.dst = {r.x, r.y, r.w, r.h};
-  cmd.r = Byte(c.r), cmd.g = Byte(c.g), cmd.b = Byte(c.b), cmd.a = alpha;
+  cmd.dst = {c.dst.x, c.dst.y, c.dst.w, c.dst.h};
+  cmd.r = c.color.r, cmd.g = c.color.g, cmd.b = c.color.b, cmd.a = c.color.a;
   // Opaque panels are plain fills: blending them would cost a read per pixel for nothing.
-  cmd.blend = alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+  cmd.blend = c.color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
   commands.push_back(cmd);
 }
 
-void SdlFrontend::Impl::DrawText(engine::Object& o, const engine::Text& t) {
-  if (t.text.empty() || Byte(t.color.a) == 0) return;
-  engine::Vec2 scale = o.LossyScale();
-  float sx = std::fabs(scale.x), sy = std::fabs(scale.y);
-  if (sx <= 0 || sy <= 0) return;
-  engine::Rect r = o.CanvasRect();
+void SdlFrontend::Impl::AddLabel(const draw::Command& c) {
   TextKey key;
-  key.text = engine::Utf16ToUtf8(t.text);
-  key.size = FittedSize(key.text, std::clamp(t.fontSize, 1, 512), t.bold, r.w / sx, r.h / sy, t.wrap);
-  key.bold = t.bold;
-  key.align = Horizontal(t.alignment);
-  key.r = Byte(t.color.r), key.g = Byte(t.color.g), key.b = Byte(t.color.b);
-  // Wrapping is measured in the label's own, unscaled width, so a pop-in
-  // animation never changes the line breaks (or makes a new texture).
-  key.wrapWidth = t.wrap ? std::max(1, static_cast<int>(std::lround(r.w / sx))) : 0;
+  key.text = c.text;
+  key.size = c.size;
+  key.bold = c.bold;
+  key.align = c.hAlign;
+  key.r = c.color.r, key.g = c.color.g, key.b = c.color.b;
+  key.wrapWidth = c.wrapWidth;
   bool modulate = false;
   const TextTexture* tex = texts->Get(key, frame, modulate);
   if (!tex) return;
+  const float sx = c.scale.x, sy = c.scale.y;
+  const engine::Rect& r = c.dst;
   float w = tex->width * sx, h = tex->height * sy;
-  float x = key.align == HAlign::Left ? r.x : key.align == HAlign::Right ? r.x + r.w - w : r.x + (r.w - w) / 2;
-  int v = Vertical(t.alignment);
-  float y = v == 0 ? r.y : v == 2 ? r.y + r.h - h : r.y + (r.h - h) / 2;
+  float x = c.hAlign == HAlign::Left ? r.x : c.hAlign == HAlign::Right ? r.x + r.w - w : r.x + (r.w - w) / 2;
+  float y = c.vAlign == draw::VAlign::Top ? r.y : c.vAlign == draw::VAlign::Bottom ? r.y + r.h - h : r.y + (r.h - h) / 2;
   // Unscaled labels land on whole pixels, so glyphs stay as sharp as they were rendered.
   if (sx == 1 && sy == 1) {
     x = std::round(x);
@@ -406,73 +363,44 @@ void SdlFrontend::Impl::DrawText(engine::Object& o, const engine::Text& t) {
   cmd.serial = tex->serial;
   cmd.dst = {x, y, w, h};
   if (modulate) cmd.r = key.r, cmd.g = key.g, cmd.b = key.b;
-  cmd.a = Byte(t.color.a);
+  cmd.a = c.color.a;
   cmd.blend = SDL_BLENDMODE_BLEND;
   commands.push_back(cmd);
 }
 
-void SdlFrontend::Impl::DrawObject(engine::Object& o) {
-  engine::Rect r = o.CanvasRect();
-  bool hasArea = r.w > 0 && r.h > 0;
-  auto* image = o.GetComponent<engine::Image>();
-  if (image && hasArea) {
-    PictureTexture* pic = image->picture ? pictures->Get(image->picture->file.string(), frame) : nullptr;
-    if (pic) {
-      if (Byte(image->color.a) > 0) {
-        SDL_FRect dst{r.x, r.y, r.w, r.h};
-        if (image->preserveAspect && pic->width > 0 && pic->height > 0) {
-          float s = std::min(r.w / pic->width, r.h / pic->height);
-          dst.w = pic->width * s;
-          dst.h = pic->height * s;
-          dst.x = r.x + (r.w - dst.w) / 2;
-          dst.y = r.y + (r.h - dst.h) / 2;
-        }
-        PictureDraw draw = pictures->Fit(*pic, dst, frame);
-        DrawCommand cmd;
-        cmd.texture = draw.texture;
-        cmd.serial = draw.serial;
-        cmd.dst = draw.dst;
-        cmd.r = Byte(image->color.r), cmd.g = Byte(image->color.g), cmd.b = Byte(image->color.b);
-        cmd.a = Byte(image->color.a);
-        cmd.blend = pic->hasAlpha || cmd.a < 255 ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE;
-        // A photo with alpha on an opaque panel of its own size (a photo cell):
-        // one opaque copy with the panel's colour already under it.
-        if (draw.sized && cmd.blend == SDL_BLENDMODE_BLEND && cmd.a == 255 && cmd.r == 255 && cmd.g == 255 &&
-            cmd.b == 255 && !commands.empty() && commands.back().IsOpaqueFillOn(draw.dst)) {
-          const DrawCommand& fill = commands.back();
-          PictureDraw flat = pictures->OnBackdrop(*pic, draw, std::uint32_t(fill.r) << 16 | std::uint32_t(fill.g) << 8 | fill.b, frame);
-          if (flat.texture) {
-            commands.pop_back();
-            cmd.texture = flat.texture;
-            cmd.serial = flat.serial;
-            cmd.blend = SDL_BLENDMODE_NONE;
-          }
-        } else if ((draw.sized || draw.oneToOne) && cmd.a == 255 && (cmd.r != 255 || cmd.g != 255 || cmd.b != 255)) {
-          // A tinted picture (a panel's shape): tinted once, in a copy.
-          PictureDraw tinted =
-              pictures->Tinted(*pic, draw, std::uint32_t(cmd.r) << 16 | std::uint32_t(cmd.g) << 8 | cmd.b, frame);
-          if (tinted.texture) {
-            cmd.texture = tinted.texture;
-            cmd.serial = tinted.serial;
-            cmd.r = cmd.g = cmd.b = 255;
-          }
-        }
-        if (cmd.texture) commands.push_back(cmd);  // none when the renderer could not make one
-      }
-    } else {
-      // A plain panel; a picture that cannot be decoded shows as its tint, not as a hole.
-      DrawPanel(r, image->color);
+void SdlFrontend::Impl::AddPicture(const draw::Command& c) {
+  PictureTexture* pic = pictures->Get(c.text, frame);
+  if (!pic) return;
+  PictureDraw draw = pictures->Fit(*pic, SDL_FRect{c.dst.x, c.dst.y, c.dst.w, c.dst.h}, frame);
+  DrawCommand cmd;
+  cmd.texture = draw.texture;
+  cmd.serial = draw.serial;
+  cmd.dst = draw.dst;
+  cmd.r = c.color.r, cmd.g = c.color.g, cmd.b = c.color.b, cmd.a = c.color.a;
+  cmd.blend = pic->hasAlpha || cmd.a < 255 ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE;
+  // A photo with alpha on an opaque panel of its own size (a photo cell):
+  // one opaque copy with the panel's colour already under it.
+  if (draw.sized && cmd.blend == SDL_BLENDMODE_BLEND && cmd.a == 255 && cmd.r == 255 && cmd.g == 255 &&
+      cmd.b == 255 && !commands.empty() && commands.back().IsOpaqueFillOn(draw.dst)) {
+    const DrawCommand& fill = commands.back();
+    PictureDraw flat = pictures->OnBackdrop(*pic, draw, std::uint32_t(fill.r) << 16 | std::uint32_t(fill.g) << 8 | fill.b, frame);
+    if (flat.texture) {
+      commands.pop_back();
+      cmd.texture = flat.texture;
+      cmd.serial = flat.serial;
+      cmd.blend = SDL_BLENDMODE_NONE;
+    }
+  } else if ((draw.sized || draw.oneToOne) && cmd.a == 255 && (cmd.r != 255 || cmd.g != 255 || cmd.b != 255)) {
+    // A tinted picture (a panel's shape): tinted once, in a copy.
+    PictureDraw tinted =
+        pictures->Tinted(*pic, draw, std::uint32_t(cmd.r) << 16 | std::uint32_t(cmd.g) << 8 | cmd.b, frame);
+    if (tinted.texture) {
+      cmd.texture = tinted.texture;
+      cmd.serial = tinted.serial;
+      cmd.r = cmd.g = cmd.b = 255;
     }
   }
-  if (!image && hasArea) {
-    if (o.GetComponent<engine::Slider>()) {
-      DrawPanel(r, kSliderTrack);
-    } else if (engine::Object* parent = o.Parent()) {
-      auto* slider = parent->GetComponent<engine::Slider>();
-      if (slider && slider->fillRect.Get() == &o) DrawPanel(r, kSliderFill);
-    }
-  }
-  if (auto* text = o.GetComponent<engine::Text>()) DrawText(o, *text);
+  if (cmd.texture) commands.push_back(cmd);  // none when the renderer could not make one
 }
 
 void SdlFrontend::Impl::Run(const DrawCommand& c) {
@@ -632,13 +560,21 @@ void SdlFrontend::Draw() {
   m.drawnEngineFrame = m.engine->time.frameCount;
   long long before = m.texts->renders;
   // The frame as commands first, so the part under a dialog can be compared with the frame before.
-  m.commands.clear();
-  m.engine->VisitDrawOrder([&m](engine::Object& o) { m.DrawObject(o); });
-  SDL_SetRenderTarget(m.renderer, m.canvas);
-  auto dim = std::find_if(m.commands.rbegin(), m.commands.rend(), [](const DrawCommand& c) { return c.DimsTheCanvas(); });
+  m.builder->Build(*m.engine, m.list);
+  const size_t heldPart = draw::HeldBoundary(m.list);
   size_t from = 0;
-  if (dim != m.commands.rend()) {
-    from = static_cast<size_t>(m.commands.rend() - dim);
+  m.commands.clear();
+  for (size_t i = 0; i < m.list.size(); ++i) {
+    const draw::Command& c = m.list[i];
+    switch (c.kind) {
+      case draw::Command::Kind::Fill: m.AddFill(c); break;
+      case draw::Command::Kind::Picture: m.AddPicture(c); break;
+      case draw::Command::Kind::Label: m.AddLabel(c); break;
+    }
+    if (i + 1 == heldPart) from = m.commands.size();
+  }
+  SDL_SetRenderTarget(m.renderer, m.canvas);
+  if (heldPart > 0) {
     m.DrawUnderDim(from);
   } else {
     if (m.held) m.DropHeld();  // no dialog: let its canvas-size texture go
@@ -691,6 +627,8 @@ bool SdlFrontend::SaveScreenshot(const std::filesystem::path& file, std::string&
   RgbaImage image;
   return Capture(image, error) && WritePng(file, image, error);
 }
+
+const std::vector<draw::Command>& SdlFrontend::DrawList() const { return impl->list; }
 
 DrawStats SdlFrontend::Stats() const {
   DrawStats s;

@@ -18,6 +18,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include <draw/DrawList.h>
 #include <engine/Log.h>
 
 namespace frontend {
@@ -42,7 +43,7 @@ class Fonts {
   std::map<std::pair<int, bool>, TTF_Font*> faces;
 };
 
-enum class HAlign { Left, Center, Right };
+using draw::HAlign;
 
 struct TextKey {
   std::string text;  // UTF-8

@@ -7,6 +7,9 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include <draw/DrawList.h>
 
 #include <engine/Engine.h>
 
@@ -79,6 +82,9 @@ class SdlFrontend {
 
   // Draws the attached engine's tree into the canvas, whatever changed.
   void Draw();
+  // The shared draw commands (draw/DrawList.h) of the last frame drawn; the
+  // canvas shows exactly these.
+  const std::vector<draw::Command>& DrawList() const;
   // Shows the canvas in the window, letterboxed (nothing when headless).
   void Present();
 
