@@ -23,6 +23,7 @@
 #include <script/ScriptRunner.h>
 
 #include "GameHooks.h"
+#include "HeadlessFolder.h"
 
 namespace app {
 
@@ -34,25 +35,6 @@ constexpr float kMaxWindowStep = 0.1f;
 constexpr double kWindowFrameSeconds = 1.0 / 60;
 // Play scripts are short text files; a larger file is not a script.
 constexpr std::uintmax_t kMaxScriptBytes = 4u << 20;
-
-// A data folder that exists for one headless run, so runs repeat and never touch the player's save.
-class TemporaryFolder {
- public:
-  TemporaryFolder() {
-    std::random_device rd;
-    std::error_code ec;
-    path = std::filesystem::temp_directory_path(ec) / ("photowords-headless-" + std::to_string(rd()) + std::to_string(rd()));
-    std::filesystem::create_directories(path, ec);
-    if (ec) path.clear();
-  }
-  ~TemporaryFolder() {
-    std::error_code ec;
-    if (!path.empty()) std::filesystem::remove_all(path, ec);
-  }
-  TemporaryFolder(const TemporaryFolder&) = delete;
-  TemporaryFolder& operator=(const TemporaryFolder&) = delete;
-  std::filesystem::path path;
-};
 
 // In the background the game waits for the event that brings it back.
 constexpr double kPausedWait = std::numeric_limits<double>::infinity();
@@ -187,14 +169,15 @@ int RunGame(const AppOptions& options, const RunPaths& paths, std::chrono::stead
     return 1;
   }
 
-  TemporaryFolder scratch;
+  std::optional<HeadlessFolder> scratch;
   std::filesystem::path dataDir = options.dataDir;
   if (dataDir.empty() && options.headless) {
-    if (scratch.path.empty()) {
+    scratch.emplace();
+    if (scratch->path.empty()) {
       Fail("cannot make a temporary data folder; give one with --data-dir");
       return 1;
     }
-    dataDir = scratch.path;
+    dataDir = scratch->path;
   }
   if (dataDir.empty()) {
     std::string pref = frontend::SdlFrontend::PrefPath(error);

@@ -107,7 +107,8 @@ bool AddObject(Fingerprint& f, Object& o) {
   // failed dynamic_cast per component and widget kind would cost more than the
   // rest of the check.
   for (const auto& c : o.Components()) {
-    const std::type_info& type = typeid(*c);
+    const Component& component = *c;
+    const std::type_info& type = typeid(component);
     if (type == typeid(Image)) {
       AddImage(f, static_cast<const Image&>(*c));
     } else if (type == typeid(Text)) {

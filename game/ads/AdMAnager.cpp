@@ -1,10 +1,12 @@
 // The ad manager of the play scene: banner, interstitial and the rewarded video that pays 20 coins.
 #include "ads/AdMAnager.h"
 
-#include <charconv>
+#include <cstdio>
+#include <cstdlib>
 
 #include <settings/BuildSettings.h>
 
+#include "ads/VideoRewards.h"
 #include "board/MainLogic.h"
 #include "progress/SaveValue.h"
 
@@ -13,11 +15,18 @@ using engine::RewardBasedVideoAd;
 
 namespace {
 
-// A double as the shortest decimal that reads back to it ("20", "2.5").
+// A double as the shortest decimal that reads back to it ("20", "2.5"),
+// found digit by digit rather than with std::to_chars, which not every
+// standard library has for floating point. What no fixed notation holds (a
+// tiny or huge amount) is written with an exponent.
 std::string Decimal(double v) {
-  char buf[64];
-  auto res = std::to_chars(buf, buf + sizeof buf, v);
-  return std::string(buf, res.ptr);
+  char buf[512];
+  for (int decimals = 0; decimals <= 17; ++decimals) {
+    std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
+    if (std::strtod(buf, nullptr) == v) return buf;
+  }
+  std::snprintf(buf, sizeof buf, "%.17g", v);
+  return buf;
 }
 
 }  // namespace
@@ -46,6 +55,9 @@ void AdMAnager::Start() {
   mainlogic = GetComponent<MainLogic>();
   RequestInterstinal();
   videoAd = &GetEngine().ads.Sdk().RewardBasedVideo();
+  rewards = VideoRewards::Attach(GetEngine(), *videoAd);
+  // A reward counted before a kill, or reported while no play scene was open, is paid by now.
+  if (rewards->Settle() > 0) ShowBalance();
   RequestVideoAD();
   Subscribe();
 }
@@ -138,12 +150,19 @@ void AdMAnager::ShowVideoAD() {
 }
 
 void AdMAnager::GetCoins() {
-  // Always 20: what the SDK reports as the amount is only logged.
-  SaveValue saves(GetEngine());
-  saves.LoadSave();
-  saves.PlusCoins(kVideoReward);
+  // Always 20 per reward, whatever amount the SDK reports. The ledger has
+  // usually paid already (it runs first in the frame the event arrives).
+  if (rewards) rewards->Settle();
+  ShowBalance();
+}
+
+void AdMAnager::ShowBalance() {
   MainLogic* logic = mainlogic.Get();
-  if (logic && logic->coinsText) logic->coinsText->text = saves.ShowCoins();
+  if (logic && logic->coinsText) logic->coinsText->text = SaveValue(GetEngine()).ShowCoins();
+}
+
+void AdMAnager::HideVideoButton() {
+  if (engine::Object* button = VIDEOButtons.empty() ? nullptr : VIDEOButtons[0].Get()) button->SetActive(false);
 }
 
 void AdMAnager::HandleRewardBasedVideoLoaded(RewardBasedVideoAd&, const AdEventArgs&) {
@@ -165,12 +184,15 @@ void AdMAnager::HandleRewardBasedVideoStarted(RewardBasedVideoAd&, const AdEvent
 
 void AdMAnager::HandleRewardBasedVideoClosed(RewardBasedVideoAd&, const AdEventArgs&) {
   GetEngine().log.Info("HandleRewardBasedVideoClosed event received");
+  // The button offers a video that is ready; this one is gone, paid or not,
+  // and the next one brings the button back once it is ready.
+  HideVideoButton();
   RequestVideoAD();
 }
 
 void AdMAnager::HandleRewardBasedVideoRewarded(RewardBasedVideoAd&, const engine::Reward& args) {
   GetEngine().log.Info("HandleRewardBasedVideoRewarded event received for " + Decimal(args.Amount) + " " + args.Type);
-  if (engine::Object* button = VIDEOButtons.empty() ? nullptr : VIDEOButtons[0].Get()) button->SetActive(false);
+  HideVideoButton();
   GetCoins();
 }
 

@@ -129,6 +129,31 @@ TEST(RandomTest, RangeIsHalfOpenUniformAndSeedable) {
   EXPECT_EQ(neg, (std::set<int>{-2, -1, 0}));
 }
 
+// The same seed deals the same letters on every platform: these values are
+// what the game's own mapping gives with libstdc++ and with libc++ alike (the
+// standard's distributions differ between them).
+TEST(RandomTest, ASeedGivesTheSameValuesOnEveryStandardLibrary) {
+  struct Case {
+    uint64_t seed;
+    int min, max;
+    std::vector<int> values;
+  };
+  const Case cases[] = {
+      {1, 0, 26, {6, 0, 24, 8, 10, 3, 0, 17}},
+      {7, 0, 5, {0, 0, 3, 1, 1, 3, 4, 3}},
+      {42, -3, 4, {3, 0, 2, 1, 3, 3, 1, -3}},
+      {1, 0, 1000000007, {259194324, 86572758, 199539365, 235775340, 590437799, 651886552, 413420285, 258093066}},
+      {99, INT32_MIN, INT32_MAX,
+       {375048013, 1474473566, -635847793, 967967747, 1633452176, 1264369469, 826888465, 540707677}},
+  };
+  for (const Case& c : cases) {
+    Random r(c.seed);
+    std::vector<int> got;
+    for (size_t i = 0; i < c.values.size(); ++i) got.push_back(r.Range(c.min, c.max));
+    EXPECT_EQ(got, c.values) << "seed " << c.seed << " in [" << c.min << ", " << c.max << ")";
+  }
+}
+
 class QueueTest : public EngineFixture {};
 
 TEST_F(QueueTest, WorkPostedFromAnotherThreadRunsOnTheFrameThreadAtTheNextFrame) {

@@ -1,0 +1,71 @@
+// Starts the game: checks that the browser can run it, fetches the list of
+// the site's files, the fonts and the interface pictures while the module
+// downloads, writes the files into the module's file system, and starts the
+// frame loop once the first scene is built.
+'use strict';
+(function () {
+  const host = window.photowordsHost;
+  const SITE = '/site/';
+
+  if (typeof WebAssembly !== 'object' || typeof WebAssembly.instantiate !== 'function') {
+    host.fail('Photo Words cannot run in this browser: it has no WebAssembly. ' +
+              'Open the page in a current version of Chrome, Firefox, Safari or Edge.');
+    return;
+  }
+
+  // ?scene=3&language=0&level=1&seed=7&ads=none, as the desktop's options.
+  function argumentsFromQuery() {
+    const args = [];
+    const query = new URLSearchParams(location.search);
+    for (const key of ['scene', 'language', 'level', 'seed', 'ads']) {
+      if (query.has(key)) args.push('--' + key, query.get(key));
+    }
+    return args;
+  }
+
+  const files = fetch('files.json')
+    .then((r) => { if (!r.ok) throw new Error('HTTP ' + r.status); return r.json(); });
+  const fonts = host.loadFonts();
+  const interfacePictures = files
+    .then((list) => host.preloadPictures(list.files.filter((f) => /^assets\/images\/.*\.(png|jpe?g|bmp)$/i.test(f))))
+    .catch(() => {});
+
+  function writeSite(list) {
+    const FS = Module.FS;
+    const write = (path, data) => {
+      const full = SITE + path;
+      FS.mkdirTree(full.substring(0, full.lastIndexOf('/')));
+      FS.writeFile(full, data);
+    };
+    for (const [path, text] of Object.entries(list.texts)) write(path, text);
+    // Pictures and sounds are drawn and played from the site; the engine only lists them.
+    for (const path of list.files) write(path, '');
+  }
+
+  window.Module = {
+    arguments: argumentsFromQuery(),
+    // The game's log: info lines and errors (a missing picture, a save that
+    // cannot be written) go to the console without stopping anything.
+    print: (line) => console.log(line),
+    printErr: (line) => (line.startsWith('[info] ') ? console.log(line.substring(7)) : console.warn(line)),
+    preRun: [function () {
+      Module.addRunDependency('site');
+      Promise.all([files, fonts, interfacePictures])
+        .then(([list]) => {
+          writeSite(list);
+          Module.removeRunDependency('site');
+        })
+        .catch((e) => host.fail('Photo Words could not load its files (' + e.message + '). Reload the page to try again.'));
+    }],
+    postRun: [function () {
+      host.startLoop();
+      host.started();
+    }],
+    onAbort: (what) => host.fail('Photo Words stopped: ' + what + '. Reload the page to start it again.'),
+  };
+
+  const glue = document.createElement('script');
+  glue.src = 'photowords.js';
+  glue.onerror = () => host.fail('Photo Words could not load its program. Reload the page to try again.');
+  document.body.appendChild(glue);
+})();

@@ -1,0 +1,268 @@
+// Drawing the game's commands on the page's one canvas: plain fills,
+// pictures decoded by the browser (tinted where the game tints them), and
+// labels in the game's own fonts, wrapped and sized by the module. The canvas
+// keeps the game's aspect, centred in the window, and has as many pixels as
+// the screen shows, so it stays sharp at any device pixel ratio.
+'use strict';
+(function () {
+  const host = window.photowordsHost;
+  const W = 1080, H = 1920;  // the game's canvas, in canvas units
+  const RECORD = 16;          // floats per command (frontend/web/src/WebDraw.h)
+  const FILL = 1, PICTURE = 2, LABEL = 3;
+  const BOLD = 1, PRESERVE_ASPECT = 1 << 5;
+  const MAX_PICTURE_SIDE = 4096;  // engine::kMaxPictureSide
+  const FAMILY = 'PhotoWords';
+  const FONTS = [
+    { url: 'assets/fonts/DejaVuSans.ttf', weight: '400' },
+    { url: 'assets/fonts/DejaVuSans-Bold.ttf', weight: '700' },
+  ];
+
+  const canvas = document.getElementById('game');
+  const ctx = canvas.getContext('2d', { alpha: false });
+  const measurer = document.createElement('canvas').getContext('2d');
+  const strings = [];
+  const pictures = new Map();  // address → { state, image, width, height, tints }
+  const lineHeights = new Map();
+  let frame = null;            // the last frame's records, kept to draw again
+  let repaintQueued = false;
+
+  function font(size, bold) {
+    return (bold ? '700 ' : '400 ') + size + 'px ' + FAMILY + ', "DejaVu Sans", sans-serif';
+  }
+
+  host.string = function (id, text) { strings[id] = text; };
+  host.clearStrings = function () { strings.length = 0; };
+
+  host.textWidth = function (text, size, bold) {
+    measurer.font = font(size, bold);
+    return measurer.measureText(text).width;
+  };
+  // The font's ascent and descent at a size (DejaVu's own ratios where the
+  // browser does not report them).
+  function metrics(size, bold) {
+    const key = size * 2 + (bold ? 1 : 0);
+    let m = lineHeights.get(key);
+    if (!m) {
+      measurer.font = font(size, bold);
+      const t = measurer.measureText('Hg');
+      m = t.fontBoundingBoxAscent !== undefined
+        ? { ascent: t.fontBoundingBoxAscent, descent: t.fontBoundingBoxDescent }
+        : { ascent: size * 0.928, descent: size * 0.236 };
+      lineHeights.set(key, m);
+    }
+    return m;
+  }
+  host.lineHeight = function (size, bold) {
+    const m = metrics(size, bold);
+    return m.ascent + m.descent;
+  };
+  host.ascent = function (size, bold) { return metrics(size, bold).ascent; };
+
+  // Loads the game's fonts as web fonts. A font that cannot be loaded is
+  // logged, and labels fall back to the browser's sans-serif.
+  host.loadFonts = function () {
+    if (!window.FontFace || !document.fonts) return Promise.resolve();
+    return Promise.all(FONTS.map((f) => {
+      const face = new FontFace(FAMILY, 'url("' + f.url + '")', { weight: f.weight });
+      document.fonts.add(face);
+      return face.load().catch((e) => console.warn('Fonts: cannot load ' + f.url + ': ' + e));
+    })).then(() => { lineHeights.clear(); });
+  };
+
+  // Fetches and decodes a picture; a failure is logged once and the picture
+  // is drawn as its image's colour, as in the window.
+  function picture(url) {
+    let p = pictures.get(url);
+    if (p) return p;
+    p = { state: 'loading', image: null, width: 0, height: 0, tints: new Map() };
+    pictures.set(url, p);
+    p.loaded = fetch(url)
+      .then((r) => { if (!r.ok) throw new Error('HTTP ' + r.status); return r.blob(); })
+      .then((blob) => (window.createImageBitmap ? createImageBitmap(blob) : imageFromBlob(blob)))
+      .then((image) => {
+        if (image.width > MAX_PICTURE_SIDE || image.height > MAX_PICTURE_SIDE) {
+          throw new Error('the picture is ' + image.width + ' x ' + image.height +
+                          ' pixels; the game takes at most ' + MAX_PICTURE_SIDE + ' on a side');
+        }
+        if (!(image.width > 0 && image.height > 0)) throw new Error('the picture is empty');
+        p.image = image;
+        p.width = image.width;
+        p.height = image.height;
+        p.state = 'ready';
+      })
+      .catch((e) => {
+        p.state = 'failed';
+        console.warn("Pictures: cannot draw '" + url + "': " + (e && e.message ? e.message : e));
+      })
+      .then(queueRepaint);
+    return p;
+  }
+
+  function imageFromBlob(blob) {
+    return new Promise((resolve, reject) => {
+      const img = new Image();
+      const url = URL.createObjectURL(blob);
+      img.onload = () => { URL.revokeObjectURL(url); resolve(img); };
+      img.onerror = () => { URL.revokeObjectURL(url); reject(new Error('not a picture the browser can decode')); };
+      img.src = url;
+    });
+  }
+
+  // Starts loading pictures ahead of their first frame; resolves when all have settled.
+  host.preloadPictures = function (urls) {
+    return Promise.all(urls.map((u) => picture(u).loaded));
+  };
+
+  function byte(v) { return v <= 0 ? 0 : v >= 1 ? 255 : Math.round(v * 255); }
+  function rgb(r, g, b) { return 'rgb(' + byte(r) + ',' + byte(g) + ',' + byte(b) + ')'; }
+
+  // The picture multiplied by a colour, as the window tints it; made once per colour.
+  function tinted(p, r, g, b) {
+    const key = byte(r) << 16 | byte(g) << 8 | byte(b);
+    if (key === 0xffffff) return p.image;
+    let t = p.tints.get(key);
+    if (!t) {
+      t = document.createElement('canvas');
+      t.width = p.width;
+      t.height = p.height;
+      const c = t.getContext('2d');
+      c.drawImage(p.image, 0, 0);
+      c.globalCompositeOperation = 'multiply';
+      c.fillStyle = rgb(r, g, b);
+      c.fillRect(0, 0, p.width, p.height);
+      c.globalCompositeOperation = 'destination-in';
+      c.drawImage(p.image, 0, 0);
+      if (p.tints.size > 16) p.tints.clear();
+      p.tints.set(key, t);
+    }
+    return t;
+  }
+
+  function drawPicture(f, i) {
+    const p = picture(strings[f[i + 9]]);
+    const x = f[i + 1], y = f[i + 2], w = f[i + 3], h = f[i + 4];
+    const r = f[i + 5], g = f[i + 6], b = f[i + 7], a = f[i + 8];
+    if (a <= 0) return;
+    if (p.state === 'loading') return;  // drawn when it arrives
+    ctx.globalAlpha = a;
+    if (p.state === 'failed') {
+      ctx.fillStyle = rgb(r, g, b);
+      ctx.fillRect(x, y, w, h);
+      return;
+    }
+    let dx = x, dy = y, dw = w, dh = h;
+    if (f[i + 11] & PRESERVE_ASPECT) {
+      const s = Math.min(w / p.width, h / p.height);
+      dw = p.width * s;
+      dh = p.height * s;
+      dx = x + (w - dw) / 2;
+      dy = y + (h - dh) / 2;
+    }
+    ctx.drawImage(tinted(p, r, g, b), dx, dy, dw, dh);
+  }
+
+  function drawLabel(f, i) {
+    const text = strings[f[i + 9]];
+    if (!text) return;
+    const x = f[i + 1], y = f[i + 2], w = f[i + 3], h = f[i + 4];
+    const size = f[i + 10], flags = f[i + 11], sx = f[i + 12], sy = f[i + 13];
+    const bold = (flags & BOLD) !== 0;
+    const halign = (flags >> 1) & 3, valign = (flags >> 3) & 3;
+    const lines = text.split('\n');
+    ctx.font = font(size, bold);
+    const widths = lines.map((l) => ctx.measureText(l).width);
+    const lineHeight = host.lineHeight(size, bold);
+    const blockW = Math.max(...widths), blockH = lineHeight * lines.length;
+    const bw = blockW * sx, bh = blockH * sy;
+    const bx = halign === 0 ? x : halign === 2 ? x + w - bw : x + (w - bw) / 2;
+    const by = valign === 0 ? y : valign === 2 ? y + h - bh : y + (h - bh) / 2;
+    ctx.save();
+    ctx.translate(bx, by);
+    ctx.scale(sx, sy);
+    ctx.globalAlpha = f[i + 8];
+    ctx.fillStyle = rgb(f[i + 5], f[i + 6], f[i + 7]);
+    // Each line's baseline sits the font's ascent below its top, as the window renders lines.
+    ctx.textBaseline = 'alphabetic';
+    const ascent = host.ascent(size, bold);
+    for (let k = 0; k < lines.length; ++k) {
+      const lx = halign === 0 ? 0 : halign === 2 ? blockW - widths[k] : (blockW - widths[k]) / 2;
+      ctx.fillText(lines[k], lx, k * lineHeight + ascent);
+    }
+    ctx.restore();
+  }
+
+  // Sizes the canvas to the largest game-shaped area of the window, in device pixels.
+  function fit() {
+    const vw = window.innerWidth, vh = window.innerHeight;
+    const scale = Math.min(vw / W, vh / H);
+    const cssW = W * scale, cssH = H * scale;
+    canvas.style.width = cssW + 'px';
+    canvas.style.height = cssH + 'px';
+    canvas.style.left = (vw - cssW) / 2 + 'px';
+    canvas.style.top = (vh - cssH) / 2 + 'px';
+    const dpr = window.devicePixelRatio || 1;
+    const pw = Math.max(1, Math.round(cssW * dpr)), ph = Math.max(1, Math.round(cssH * dpr));
+    if (canvas.width !== pw || canvas.height !== ph) {
+      canvas.width = pw;
+      canvas.height = ph;
+    }
+    paint();
+  }
+
+  function paint() {
+    repaintQueued = false;
+    ctx.setTransform(1, 0, 0, 1, 0, 0);
+    ctx.globalAlpha = 1;
+    ctx.fillStyle = '#000';
+    ctx.fillRect(0, 0, canvas.width, canvas.height);
+    if (!frame) return;
+    ctx.setTransform(canvas.width / W, 0, 0, canvas.height / H, 0, 0);
+    ctx.imageSmoothingQuality = 'high';
+    for (let i = 0; i + RECORD <= frame.length; i += RECORD) {
+      const kind = frame[i];
+      if (kind === FILL) {
+        if (frame[i + 8] <= 0) continue;
+        ctx.globalAlpha = frame[i + 8];
+        ctx.fillStyle = rgb(frame[i + 5], frame[i + 6], frame[i + 7]);
+        ctx.fillRect(frame[i + 1], frame[i + 2], frame[i + 3], frame[i + 4]);
+      } else if (kind === PICTURE) {
+        drawPicture(frame, i);
+      } else if (kind === LABEL) {
+        drawLabel(frame, i);
+      }
+    }
+    ctx.globalAlpha = 1;
+  }
+
+  function queueRepaint() {
+    if (repaintQueued) return;
+    repaintQueued = true;
+    requestAnimationFrame(paint);
+  }
+
+  // The records are a view of the module's memory, which may move: keep a copy.
+  host.draw = function (records) {
+    frame = records.slice();
+    paint();
+  };
+
+  // A canvas point from a point of the page (clientX, clientY); null off the canvas.
+  host.toCanvas = function (clientX, clientY) {
+    const box = canvas.getBoundingClientRect();
+    if (!(box.width > 0 && box.height > 0)) return null;
+    const x = (clientX - box.left) * W / box.width, y = (clientY - box.top) * H / box.height;
+    if (x < 0 || y < 0 || x >= W || y >= H) return null;
+    return { x, y };
+  };
+  host.canvasSize = { width: W, height: H };
+
+  window.addEventListener('resize', fit);
+  if (window.visualViewport) window.visualViewport.addEventListener('resize', fit);
+  // A change of the device pixel ratio (zoom, another screen) does not always resize the window.
+  (function watchRatio() {
+    const q = window.matchMedia('(resolution: ' + (window.devicePixelRatio || 1) + 'dppx)');
+    const again = () => { fit(); watchRatio(); };
+    if (q.addEventListener) q.addEventListener('change', again, { once: true });
+  })();
+  fit();
+})();

@@ -1,0 +1,43 @@
+// The page's side of the game: window.photowordsHost is what the wasm module
+// calls (each part of the page adds its own functions: canvas.js draws and
+// measures, sound.js plays, loop.js wakes the frame loop), and
+// window.photowords is what tests and the page's other parts use.
+'use strict';
+(function () {
+  const host = {};
+  window.photowordsHost = host;
+
+  // Shows a message in place of the game, for a browser or a start that cannot run it.
+  host.fail = function (text) {
+    const box = document.getElementById('message');
+    box.textContent = text;
+    box.hidden = false;
+    const canvas = document.getElementById('game');
+    if (canvas) canvas.hidden = true;
+  };
+
+  // Only web addresses leave the page, in a tab of their own.
+  host.openAddress = function (url) {
+    if (!/^https?:\/\//.test(url)) {
+      console.warn('Browser: refused to open ' + url);
+      return;
+    }
+    window.open(url, '_blank', 'noopener');
+  };
+
+  let readyResolve;
+  const ready = new Promise((resolve) => { readyResolve = resolve; });
+  host.started = function () { readyResolve(); };
+
+  window.photowords = {
+    // Resolves once the game's first frame has run.
+    ready,
+    // The scene as the desktop's `dump` script command writes it, plus
+    // `canvas`: the canvas size in canvas units (the <canvas> element shows
+    // all of it, so a point maps linearly onto its bounding box).
+    dump() {
+      if (!window.Module || typeof Module._pw_dump !== 'function') return null;
+      return JSON.parse(Module.UTF8ToString(Module._pw_dump()));
+    },
+  };
+})();

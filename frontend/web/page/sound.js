@@ -1,0 +1,69 @@
+// The game's sounds through WebAudio. Browsers keep audio off until the
+// player first touches the page: the first tap starts it, and sounds the game
+// plays before then are not heard. The game only plays sounds while its sound
+// switch is on, and its buzzes (a wrong row, a solved word) come with them.
+'use strict';
+(function () {
+  const host = window.photowordsHost;
+  const buffers = new Map();  // address → Promise of an AudioBuffer, or null when it cannot be decoded
+  let context = null;
+  let unlocked = false;
+
+  function audioContext() {
+    if (context) return context;
+    const AC = window.AudioContext || window.webkitAudioContext;
+    if (!AC) return null;
+    try {
+      context = new AC();
+    } catch (e) {
+      console.warn('Sound: no audio in this browser (' + e + '); the game runs silent');
+    }
+    return context;
+  }
+
+  function load(url) {
+    let b = buffers.get(url);
+    if (b) return b;
+    b = fetch(url)
+      .then((r) => { if (!r.ok) throw new Error('HTTP ' + r.status); return r.arrayBuffer(); })
+      .then((bytes) => new Promise((resolve, reject) => context.decodeAudioData(bytes, resolve, reject)))
+      .catch((e) => {
+        console.warn("Sound: cannot load '" + url + "': " + (e && e.message ? e.message : e));
+        return null;
+      });
+    buffers.set(url, b);
+    return b;
+  }
+
+  // Called from the first taps (a gesture is what lets a page start audio).
+  host.unlockSound = function () {
+    if (unlocked) return;
+    const c = audioContext();
+    if (!c) return;
+    unlocked = true;
+    if (c.state === 'suspended') c.resume().catch(() => {});
+  };
+
+  host.playSound = function (url, volume, vibrateMs) {
+    const activated = !navigator.userActivation || navigator.userActivation.hasBeenActive;
+    if (vibrateMs > 0 && activated && typeof navigator.vibrate === 'function') {
+      try { navigator.vibrate(vibrateMs); } catch (e) { /* a device without a motor */ }
+    }
+    if (!unlocked || !context || document.hidden) return;
+    load(url).then((buffer) => {
+      if (!buffer || context.state !== 'running') return;
+      const source = context.createBufferSource();
+      source.buffer = buffer;
+      const gain = context.createGain();
+      gain.gain.value = volume;
+      source.connect(gain).connect(context.destination);
+      source.start();
+    });
+  };
+
+  document.addEventListener('visibilitychange', () => {
+    if (!context || !unlocked) return;
+    if (document.hidden) context.suspend().catch(() => {});
+    else context.resume().catch(() => {});
+  });
+})();

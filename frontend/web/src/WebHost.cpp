@@ -1,0 +1,37 @@
+// The calls into the page's JavaScript. Each one goes to window.photowordsHost,
+// so the page's parts (drawing, sound, the loop) stay in their own files.
+#include "WebHost.h"
+
+#include <emscripten.h>
+
+namespace web {
+
+namespace {
+
+EM_JS(void, js_string, (int id, const char* text), { photowordsHost.string(id, UTF8ToString(text)); });
+EM_JS(void, js_clear_strings, (), { photowordsHost.clearStrings(); });
+EM_JS(void, js_draw, (const float* records, int floats), { photowordsHost.draw(HEAPF32.subarray(records >> 2, (records >> 2) + floats)); });
+EM_JS(double, js_text_width, (const char* text, int size, int bold), {
+  return photowordsHost.textWidth(UTF8ToString(text), size, bold != 0);
+});
+EM_JS(double, js_line_height, (int size, int bold), { return photowordsHost.lineHeight(size, bold != 0); });
+EM_JS(void, js_play_sound, (const char* url, float volume, int vibrateMs), {
+  photowordsHost.playSound(UTF8ToString(url), volume, vibrateMs);
+});
+EM_JS(void, js_open_address, (const char* url), { photowordsHost.openAddress(UTF8ToString(url)); });
+EM_JS(void, js_wake, (), { photowordsHost.wake(); });
+EM_JS(void, js_fail, (const char* message), { photowordsHost.fail(UTF8ToString(message)); });
+
+}  // namespace
+
+void HostString(int id, const std::string& utf8) { js_string(id, utf8.c_str()); }
+void HostClearStrings() { js_clear_strings(); }
+void HostDraw(const float* records, size_t count) { js_draw(records, static_cast<int>(count)); }
+double HostTextWidth(const std::string& utf8, int size, bool bold) { return js_text_width(utf8.c_str(), size, bold ? 1 : 0); }
+double HostLineHeight(int size, bool bold) { return js_line_height(size, bold ? 1 : 0); }
+void HostPlaySound(const std::string& url, float volume, int vibrateMs) { js_play_sound(url.c_str(), volume, vibrateMs); }
+void HostOpenAddress(const std::string& url) { js_open_address(url.c_str()); }
+void HostWake() { js_wake(); }
+void HostFail(const std::string& message) { js_fail(message.c_str()); }
+
+}  // namespace web
