@@ -6,6 +6,7 @@
 #include "GameHooks.h"
 #include "ads/AdMAnager.h"
 #include "ads/LocalAds.h"
+#include "ads/VideoRewards.h"
 #include "board/ButtonEmptyPrefab.h"
 #include "board/CreateButtonWithText.h"
 #include "board/MainLogic.h"
@@ -50,6 +51,7 @@ int LevelInProgress(engine::Engine& engine, const SaveValue& record, int languag
 bool OpenSaveFolder(engine::Engine& engine, const GameOptions& options, std::string& error) {
   if (!engine.files.LockDataDir(error)) return false;
   SavesXMLLogic::Open(engine);
+  engine.files.RemoveStaleTemporaries(VideoRewards::Path(engine.files));
   StorageNotice::Create(engine);
   if (options.level >= 0 && options.playersFolder) {
     SaveValue record(engine);
@@ -71,6 +73,8 @@ int RegisterScenes(engine::Engine& engine, const GameOptions& options) {
   // "none" keeps the engine's advert service, which never fills and shows nothing.
   if (options.ads == "local") engine.ads.Install(std::make_unique<LocalAds>(engine, LocalAds::Fill::Always));
   if (options.ads == "no-fill") engine.ads.Install(std::make_unique<LocalAds>(engine, LocalAds::Fill::Never));
+  // Rewards a killed run counted but did not pay are paid before anything reads the coins.
+  VideoRewards::Attach(engine, engine.ads.Sdk().RewardBasedVideo())->Settle();
 
   // The language menu reads the save file itself (and creates it on a first
   // start); --language stores the choice as if it had been made there.

@@ -461,10 +461,14 @@ TEST_F(EndToEndTest, AWatchedVideoPaysTwentyCoinsIntoTheSaveFile) {
   EXPECT_FALSE(WithComponent(after, "AdMAnager")[0].second["videoButtonShown"]) << "the reward hides the button";
   EXPECT_EQ(SavedCoins(data), 120);
   EXPECT_NE(o.output.find("HandleRewardBasedVideoRewarded event received for 5 coins"), std::string::npos) << o.output;
+  std::ifstream record(data / "localads.rewards");
+  int reported = 0;
+  EXPECT_TRUE(record >> reported);
+  EXPECT_EQ(reported, 1) << "the stand-in's own record of the reward";
 }
 
-// Closing the video early pays nothing and leaves the button.
-TEST_F(EndToEndTest, AVideoClosedEarlyPaysNothing) {
+// Closing the video early pays nothing, and its button goes with it.
+TEST_F(EndToEndTest, AVideoClosedEarlyPaysNothingAndTakesItsButton) {
   const fs::path data = work.Path() / "save";
   auto o = PlayHeadless(
       "wait 33\ntap BottomBar/ADSButton\nwait 2\ntap AdVideo/CloseButton\nwait 1\n"
@@ -473,8 +477,9 @@ TEST_F(EndToEndTest, AVideoClosedEarlyPaysNothing) {
   ASSERT_EQ(o.exitCode, 0) << o.output;
   auto after = ReadJson(work.Path() / "after.json");
   EXPECT_TRUE(AdScreens(after).empty() || !AdScreens(after).count("AdVideo"));
-  EXPECT_TRUE(WithComponent(after, "AdMAnager")[0].second["videoButtonShown"]);
+  EXPECT_FALSE(WithComponent(after, "AdMAnager")[0].second["videoButtonShown"]);
   EXPECT_EQ(SavedCoins(data), 100);
+  EXPECT_FALSE(fs::exists(data / "localads.rewards")) << "no reward reported";
   EXPECT_EQ(o.output.find("HandleRewardBasedVideoRewarded"), std::string::npos) << o.output;
 }
 
