@@ -193,6 +193,7 @@ int RunGame(const AppOptions& options, const RunPaths& paths, std::chrono::stead
   // A shipped game's terminal stays quiet; the lines are still written to the log.
   e.log.echoInfo = options.headless || options.verbose;
   front.Attach(e);
+  e.SetSafeArea({options.safeArea[0], options.safeArea[1], options.safeArea[2], options.safeArea[3]});
   script::DumpRegistry dumpers = script::DumpRegistry::WithEngineWidgets();
   RegisterDumpers(dumpers);
   GameOptions game;

@@ -25,7 +25,9 @@ void CreateButtonWithImage::Start() {
   crBtText = GetComponent<CreateButtonWithText>();
   if (bigimage) {
     if (auto* button = bigimage->GameObject()->GetComponentInChildren<engine::Button>()) {
-      button->AddListener([this] { CloseZoom(); });
+      button->AddListener([board = engine::Ref<CreateButtonWithImage>(this)] {
+        if (CreateButtonWithImage* b = board.Get()) b->CloseZoom();
+      });
     }
   }
   CreateImageObjects();
@@ -102,8 +104,9 @@ void CreateButtonWithImage::ImageOject(const engine::PictureRef& image, int inde
     ic->image->color = engine::Color::Clear();
     if (auto* button = ic->image->GameObject()->GetComponent<engine::Button>()) {
       engine::Ref<Object> self(cell);
-      button->AddListener([this, self] {
-        if (Object* c = self.Get()) TapCell(c);
+      button->AddListener([board = engine::Ref<CreateButtonWithImage>(this), self] {
+        CreateButtonWithImage* b = board.Get();
+        if (Object* c = self.Get(); b && c) b->TapCell(c);
       });
     }
   }
