@@ -264,6 +264,7 @@
 
   // The records are a view of the module's memory, which may move: keep a copy.
   host.draw = function (records) {
+    host.counts.draws += 1;
     frame = records.slice();
     paint();
   };
