@@ -49,10 +49,51 @@ std::shared_ptr<Object> Engine::NewRoot(const std::string& name) {
   auto root = std::make_shared<Object>(*this, name);
   root->isRoot = true;
   root->rect = RectTransform::Fill();
-  root->canvasRect = {0, 0, kCanvasWidth, kCanvasHeight};
-  root->frameSize = {kCanvasWidth, kCanvasHeight};
-  root->pivotCanvas = {kCanvasWidth / 2, kCanvasHeight / 2};
+  SizeRoot(*root);
   return root;
+}
+
+void Engine::SizeRoot(Object& root) const {
+  const Vec2 size = screen.CanvasSize();
+  root.canvasRect = {0, 0, size.x, size.y};
+  root.frameSize = size;
+  root.pivotCanvas = size * 0.5f;
+}
+
+// ---- the screen ----
+
+void Engine::SetScreenSize(float width, float height) {
+  const Vec2 canvas = Screen::CanvasFor(width, height);
+  if (canvas == screen.canvas) return;
+  screen.canvas = canvas;
+  screen.layout = Screen::LayoutFor(canvas);
+  ApplyScreen();
+}
+
+void Engine::SetSafeArea(Insets insets) {
+  auto clean = [](float v) { return v > 0 && v < 1e6f ? v : 0.0f; };
+  insets = {clean(insets.top), clean(insets.right), clean(insets.bottom), clean(insets.left)};
+  if (insets == screen.insets) return;
+  screen.insets = insets;
+  ApplyScreen();
+}
+
+void Engine::RegisterScreenLayout(ScreenLayout& layout) {
+  std::erase_if(screenLayouts, [](const Ref<ScreenLayout>& r) { return !r; });
+  screenLayouts.emplace_back(&layout);
+}
+
+void Engine::ApplyScreen() {
+  ++screen.version;
+  SizeRoot(*sceneRoot);
+  SizeRoot(*keptRoot);
+  std::erase_if(screenLayouts, [](const Ref<ScreenLayout>& r) { return !r; });
+  // A layout may build or destroy objects; walk a copy.
+  const std::vector<Ref<ScreenLayout>> batch = screenLayouts;
+  for (const auto& ref : batch) {
+    if (ScreenLayout* l = ref.Get(); l && l->apply) l->apply(*l->GameObject(), screen);
+  }
+  layoutDirty = true;
 }
 
 Object* Engine::CreateObject(std::string name, Object* parent, RectTransform rect) {

@@ -44,13 +44,12 @@ VAlign Vertical(engine::TextAnchor a) {
 
 Rgba ToRgba(const engine::Color& c) { return {Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)}; }
 
-bool Command::CoversTheCanvas() const {
-  return kind == Kind::Fill && dst.x <= 0 && dst.y <= 0 && dst.x + dst.w >= engine::kCanvasWidth &&
-         dst.y + dst.h >= engine::kCanvasHeight;
+bool Command::CoversTheCanvas(engine::Vec2 canvas) const {
+  return kind == Kind::Fill && dst.x <= 0 && dst.y <= 0 && dst.x + dst.w >= canvas.x && dst.y + dst.h >= canvas.y;
 }
 
-size_t HeldBoundary(const std::vector<Command>& list) {
-  auto dim = std::find_if(list.rbegin(), list.rend(), [](const Command& c) { return c.DimsTheCanvas(); });
+size_t HeldBoundary(const std::vector<Command>& list, engine::Vec2 canvas) {
+  auto dim = std::find_if(list.rbegin(), list.rend(), [canvas](const Command& c) { return c.DimsTheCanvas(canvas); });
   return dim == list.rend() ? 0 : static_cast<size_t>(list.rend() - dim);
 }
 

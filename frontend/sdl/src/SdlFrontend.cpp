@@ -28,8 +28,15 @@ namespace frontend {
 
 namespace {
 
-const int kCanvasW = static_cast<int>(engine::kCanvasWidth);
-const int kCanvasH = static_cast<int>(engine::kCanvasHeight);
+// The canvas texture's size for an engine canvas: whole pixels, one per canvas unit.
+struct CanvasPixels {
+  int w = static_cast<int>(engine::kCanvasWidth);
+  int h = static_cast<int>(engine::kCanvasHeight);
+  friend bool operator==(CanvasPixels, CanvasPixels) = default;
+};
+CanvasPixels PixelsFor(engine::Vec2 canvas) {
+  return {std::max(1, static_cast<int>(std::lround(canvas.x))), std::max(1, static_cast<int>(std::lround(canvas.y)))};
+}
 
 // Only web and store addresses go to the system; anything else could start a program.
 bool IsWebAddress(const std::string& url) {
@@ -68,9 +75,9 @@ struct DrawCommand {
            same(dst.w, rect.w) && same(dst.h, rect.h);
   }
   // A fill over every pixel of the canvas.
-  bool CoversTheCanvas() const {
-    return !texture && dst.x <= 0 && dst.y <= 0 && dst.x + dst.w >= static_cast<float>(kCanvasW) &&
-           dst.y + dst.h >= static_cast<float>(kCanvasH);
+  bool CoversTheCanvas(CanvasPixels canvas) const {
+    return !texture && dst.x <= 0 && dst.y <= 0 && dst.x + dst.w >= static_cast<float>(canvas.w) &&
+           dst.y + dst.h >= static_cast<float>(canvas.h);
   }
 };
 
@@ -87,6 +94,8 @@ struct SdlFrontend::Impl final : draw::PictureSource {
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
   SDL_Texture* canvas = nullptr;
+  CanvasPixels canvasSize;  // of `canvas`, following the engine's screen
+  SDL_Color backdrop{0, 0, 0, 255};  // the scene's own background, for what the canvas leaves of the window
   std::unique_ptr<Fonts> fonts;
   std::unique_ptr<TextCache> texts;
   std::unique_ptr<PictureCache> pictures;
@@ -141,6 +150,11 @@ struct SdlFrontend::Impl final : draw::PictureSource {
   void HandleEvent(const SDL_Event& e);
   void SetPaused(bool on);
   Letterbox WindowLetterbox() const;
+  // A canvas texture of `size`; false, keeping the old one, when the renderer refuses.
+  bool MakeCanvas(CanvasPixels size);
+  // Gives the engine the window's shape and follows the canvas size it chose.
+  void TellScreen();
+  void FollowCanvas();
   // These add what SDL runs for one command of the list to `commands`; Run draws one.
   void AddFill(const draw::Command& c);
   void AddPicture(const draw::Command& c);
@@ -215,12 +229,10 @@ bool SdlFrontend::Impl::Init(std::string& error) {
   }
   // Everything is drawn at the reference size into this texture, then scaled
   // into the window: the same pixels headless and on screen.
-  canvas = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, kCanvasW, kCanvasH);
-  if (!canvas) {
+  if (!MakeCanvas(canvasSize)) {
     error = std::string("cannot create the canvas (SDL: ") + SDL_GetError() + ")";
     return false;
   }
-  SDL_SetTextureScaleMode(canvas, SDL_ScaleModeLinear);
 
   std::string fontDir = config.assetsDir.empty() ? std::string("fonts/") : config.assetsDir + "/fonts/";
   fonts = std::make_unique<Fonts>();
@@ -258,7 +270,37 @@ void SdlFrontend::Impl::SetPaused(bool on) {
 Letterbox SdlFrontend::Impl::WindowLetterbox() const {
   int w = 0, h = 0;
   SDL_GetWindowSize(window, &w, &h);
-  return Letterbox::Fit(static_cast<float>(w), static_cast<float>(h));
+  return Letterbox::Fit(static_cast<float>(w), static_cast<float>(h), static_cast<float>(canvasSize.w),
+                        static_cast<float>(canvasSize.h));
+}
+
+bool SdlFrontend::Impl::MakeCanvas(CanvasPixels size) {
+  SDL_Texture* fresh = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, size.w, size.h);
+  if (!fresh) return false;
+  if (canvas) SDL_DestroyTexture(canvas);
+  canvas = fresh;
+  canvasSize = size;
+  SDL_SetTextureScaleMode(canvas, SDL_ScaleModeLinear);
+  DropHeld();
+  canvasStale = true;
+  windowStale = true;
+  return true;
+}
+
+void SdlFrontend::Impl::TellScreen() {
+  if (!engine || !window) return;
+  int w = config.windowWidth, h = config.windowHeight;
+  if (!config.headless) SDL_GetWindowSize(window, &w, &h);
+  engine->SetScreenSize(static_cast<float>(w), static_cast<float>(h));
+  FollowCanvas();
+}
+
+void SdlFrontend::Impl::FollowCanvas() {
+  if (!engine || !renderer) return;
+  const CanvasPixels wanted = PixelsFor(engine->GetScreen().CanvasSize());
+  if (wanted == canvasSize) return;
+  // A canvas the renderer cannot make keeps the old one, drawn letterboxed.
+  if (!MakeCanvas(wanted)) log->Error(std::string("Front end: cannot make the canvas for the new screen (SDL: ") + SDL_GetError() + ")");
 }
 
 void SdlFrontend::Impl::HandleEvent(const SDL_Event& e) {
@@ -293,6 +335,8 @@ void SdlFrontend::Impl::HandleEvent(const SDL_Event& e) {
           e.window.event == SDL_WINDOWEVENT_SHOWN) {
         windowStale = true;
       }
+      // A resize or a rotation lays the scene out again at once, keeping its state.
+      if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && !config.headless) TellScreen();
       if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) SetPaused(true);
       if (e.window.event == SDL_WINDOWEVENT_RESTORED) SetPaused(false);
       if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) taps.Cancel();
@@ -419,7 +463,7 @@ void SdlFrontend::Impl::Run(const DrawCommand& c) {
 void SdlFrontend::Impl::Clear() {
   // A scene's opaque backdrop sets every pixel anyway; clearing first would
   // write the whole canvas twice.
-  if (!commands.empty() && commands.front().CoversTheCanvas() && commands.front().blend == SDL_BLENDMODE_NONE) return;
+  if (!commands.empty() && commands.front().CoversTheCanvas(canvasSize) && commands.front().blend == SDL_BLENDMODE_NONE) return;
   SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
   SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
   SDL_RenderClear(renderer);
@@ -448,7 +492,9 @@ void SdlFrontend::Impl::DrawUnderDim(size_t count) {
   heldValid = false;
   if (same) {
     // The same for two frames in a row: keep it for the frames to come.
-    if (!held) held = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, kCanvasW, kCanvasH);
+    if (!held) {
+      held = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, canvasSize.w, canvasSize.h);
+    }
     if (held && SDL_SetRenderTarget(renderer, held) == 0) {
       SDL_SetTextureBlendMode(canvas, SDL_BLENDMODE_NONE);
       heldValid = SDL_RenderCopy(renderer, canvas, nullptr, nullptr) == 0;
@@ -517,6 +563,8 @@ void SdlFrontend::Attach(engine::Engine& e) {
       if (SDL_OpenURL(url.c_str()) != 0) log->Error("Browser: cannot open '" + url + "': " + SDL_GetError());
     };
   }
+  // The canvas takes the window's shape (headless: the configured one).
+  impl->TellScreen();
 }
 
 bool SdlFrontend::PollEvents() {
@@ -527,7 +575,7 @@ bool SdlFrontend::PollEvents() {
 
 bool SdlFrontend::Paused() const { return impl->paused; }
 
-void SdlFrontend::WaitForEvent(double seconds) {
+bool SdlFrontend::WaitForEvent(double seconds) {
   // SDL takes whole milliseconds; rounding up never wakes before a due time.
   int ms = -1;
   if (seconds <= 0) {
@@ -536,7 +584,9 @@ void SdlFrontend::WaitForEvent(double seconds) {
     ms = static_cast<int>(std::ceil(seconds * 1000));
   }
   SDL_Event e;
-  if (SDL_WaitEventTimeout(&e, ms)) impl->HandleEvent(e);
+  if (!SDL_WaitEventTimeout(&e, ms)) return false;
+  impl->HandleEvent(e);
+  return true;
 }
 
 bool SdlFrontend::Refresh() {
@@ -560,8 +610,14 @@ void SdlFrontend::Draw() {
   m.drawnEngineFrame = m.engine->time.frameCount;
   long long before = m.texts->renders;
   // The frame as commands first, so the part under a dialog can be compared with the frame before.
+  m.FollowCanvas();
   m.builder->Build(*m.engine, m.list);
-  const size_t heldPart = draw::HeldBoundary(m.list);
+  const engine::Vec2 canvasUnits{static_cast<float>(m.canvasSize.w), static_cast<float>(m.canvasSize.h)};
+  const size_t heldPart = draw::HeldBoundary(m.list, canvasUnits);
+  if (!m.list.empty() && m.list.front().CoversTheCanvas(canvasUnits)) {
+    const draw::Rgba back = m.list.front().color;
+    m.backdrop = {back.r, back.g, back.b, 255};
+  }
   size_t from = 0;
   m.commands.clear();
   for (size_t i = 0; i < m.list.size(); ++i) {
@@ -592,9 +648,11 @@ void SdlFrontend::Present() {
   if (!m.renderer || m.config.headless || m.paused) return;
   int ow = 0, oh = 0;
   SDL_GetRendererOutputSize(m.renderer, &ow, &oh);
-  Letterbox box = Letterbox::Fit(static_cast<float>(ow), static_cast<float>(oh));
+  Letterbox box = Letterbox::Fit(static_cast<float>(ow), static_cast<float>(oh), static_cast<float>(m.canvasSize.w),
+                                 static_cast<float>(m.canvasSize.h));
+  // What the canvas leaves of the window shows the scene's background, never black bars.
   SDL_SetRenderDrawBlendMode(m.renderer, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(m.renderer, 0, 0, 0, 255);
+  SDL_SetRenderDrawColor(m.renderer, m.backdrop.r, m.backdrop.g, m.backdrop.b, 255);
   SDL_RenderClear(m.renderer);
   SDL_FRect dst{box.x, box.y, box.w, box.h};
   SDL_RenderCopyF(m.renderer, m.canvas, nullptr, &dst);
@@ -608,11 +666,11 @@ bool SdlFrontend::Capture(RgbaImage& out, std::string& error) {
     error = "the front end is not started";
     return false;
   }
-  out.width = kCanvasW;
-  out.height = kCanvasH;
-  out.pixels.assign(static_cast<size_t>(kCanvasW) * kCanvasH * 4, 0);
+  out.width = m.canvasSize.w;
+  out.height = m.canvasSize.h;
+  out.pixels.assign(static_cast<size_t>(out.width) * static_cast<size_t>(out.height) * 4, 0);
   SDL_SetRenderTarget(m.renderer, m.canvas);
-  int rc = SDL_RenderReadPixels(m.renderer, nullptr, SDL_PIXELFORMAT_RGBA32, out.pixels.data(), kCanvasW * 4);
+  int rc = SDL_RenderReadPixels(m.renderer, nullptr, SDL_PIXELFORMAT_RGBA32, out.pixels.data(), out.width * 4);
   SDL_SetRenderTarget(m.renderer, nullptr);
   if (rc != 0) {
     error = std::string("cannot read the canvas (SDL: ") + SDL_GetError() + ")";

@@ -55,16 +55,18 @@ struct Command {
 
   // A fill whose colour lets what is under it show through.
   bool Translucent() const { return kind == Kind::Fill && color.a < 255; }
-  // A fill over every pixel of the canvas.
-  bool CoversTheCanvas() const;
+  // A fill over every pixel of a canvas of that size.
+  bool CoversTheCanvas(engine::Vec2 canvas = {engine::kCanvasWidth, engine::kCanvasHeight}) const;
   // The dimming layer under a dialog: a translucent fill over the whole canvas.
-  bool DimsTheCanvas() const { return Translucent() && CoversTheCanvas(); }
+  bool DimsTheCanvas(engine::Vec2 canvas = {engine::kCanvasWidth, engine::kCanvasHeight}) const {
+    return Translucent() && CoversTheCanvas(canvas);
+  }
 };
 
 // How many of the commands lie under the last dimming layer, that layer
 // included: the part a front end may hold as a picture while it stays the
 // same frame after frame. 0 when there is no dimming layer.
-size_t HeldBoundary(const std::vector<Command>& list);
+size_t HeldBoundary(const std::vector<Command>& list, engine::Vec2 canvas = {engine::kCanvasWidth, engine::kCanvasHeight});
 
 struct PictureSize {
   int width = 0;   // the picture's own size, as in its file: its shape
