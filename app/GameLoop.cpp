@@ -2,10 +2,10 @@
 //
 // One pass of the loop: window and input events → engine frame (see the
 // frame order in engine/Engine.h) → draw and present, when something drawn
-// changed. Headless runs and scripts use a fixed step; a window uses the
-// measured time, capped so that a stall does not jump the game ahead. A
-// window at rest sleeps until the next event or the next due routine; the
-// time it slept is game time, so that routine wakes when it is due.
+// changed. Headless runs and scripts use a fixed step; a window is paced by
+// draw::FramePacer: the measured time, capped so that a stall does not jump
+// the game ahead; at rest a sleep until the next event or the next due
+// routine, whose time is game time only when that routine ends it.
 #include "GameLoop.h"
 
 #include <algorithm>
@@ -19,6 +19,7 @@
 #include <sstream>
 #include <system_error>
 
+#include <draw/FramePacing.h>
 #include <frontend/SdlFrontend.h>
 #include <script/ScriptRunner.h>
 
@@ -29,10 +30,6 @@ namespace app {
 
 namespace {
 
-constexpr float kMaxWindowStep = 0.1f;
-// A window pass that showed nothing new waits out the rest of this frame
-// slot, so work that changes nothing drawn never spins a core.
-constexpr double kWindowFrameSeconds = 1.0 / 60;
 // Play scripts are short text files; a larger file is not a script.
 constexpr std::uintmax_t kMaxScriptBytes = 4u << 20;
 
@@ -106,37 +103,29 @@ void Fail(const std::string& message) { std::fprintf(stderr, "photowords: %s\n",
 void PlayInWindow(engine::Engine& e, frontend::SdlFrontend& front, const WindowLoopLimits& limits) {
   using clock = std::chrono::steady_clock;
   const auto begin = clock::now();
-  auto last = begin;
-  // Game time the last rest may count in full: up to the routine it waited for.
-  double restAllowance = 0;
+  auto seconds = [begin] { return std::chrono::duration<double>(clock::now() - begin).count(); };
+  auto left = [&] {
+    return limits.stopAfter ? std::chrono::duration<double>(*limits.stopAfter).count() - seconds() : draw::kNever;
+  };
+  draw::FramePacer pacer;
+  bool woken = false;  // the last sleep ended with an event, not its time
   while (front.PollEvents() && !e.scenes.QuitRequested()) {
-    if (limits.stopAfter && clock::now() - begin >= *limits.stopAfter) return;
-    if (front.Paused()) {
-      front.WaitForEvent(limits.stopAfter ? kWindowFrameSeconds : kPausedWait);
+    if (left() <= 0) return;
+    const draw::FrameStep step = pacer.Begin({seconds(), woken, false, front.Paused(), front.TakeResumed()});
+    woken = false;
+    if (!step.run) {
+      woken = front.WaitForEvent(limits.stopAfter ? draw::kFrameSeconds : kPausedWait);
       continue;
     }
-    auto now = clock::now();
-    if (front.TakeResumed()) last = now;  // the time spent away is not game time
-    double dt = std::chrono::duration<double>(now - last).count();
-    last = now;
-    double cap = std::max<double>(kMaxWindowStep, restAllowance);
-    restAllowance = 0;
-    e.Frame(static_cast<float>(std::clamp(dt, 0.0, cap)));
-    bool drew = front.Refresh();
+    e.Frame(step.dt);
+    const bool drew = front.Refresh();
     if (e.scenes.QuitRequested()) return;
-    if (e.AtRest()) {
-      double untilDue = e.NextWakeTime() - e.time.time;
-      if (std::isfinite(untilDue)) restAllowance = untilDue;
-      double wait = untilDue;
-      if (limits.stopAfter) {
-        wait = std::min(wait, std::chrono::duration<double>(*limits.stopAfter - (clock::now() - begin)).count());
-      }
-      front.WaitForEvent(wait);
-    } else if (!drew) {
-      // Vsync paces the passes that present; the others wait out their slot.
-      double spent = std::chrono::duration<double>(clock::now() - now).count();
-      if (spent < kWindowFrameSeconds) front.WaitForEvent(kWindowFrameSeconds - spent);
-    }
+    const draw::FrameWake wake = pacer.End({seconds(), e.AtRest(), e.NextWakeTime() - e.time.time, e.DrawnChanged()});
+    // Vsync paces the passes that present; the others wait out their slot.
+    if (wake.animate && drew) continue;
+    const double wait = std::min(wake.at - seconds(), left());
+    if (wake.animate && wait <= 0) continue;
+    woken = front.WaitForEvent(wait);
   }
 }
 

@@ -615,6 +615,8 @@ void BuildHintOffer(Object* card, const GameAssets& assets, HintPanelWindow* off
   if (i < 2) {
     offers->CoinMark[i] = Icon(price, "CoinIcon", RectTransform::At({0, 0.5f}, {42, 0}, {60, 60}), assets.Picture("coin"));
     offers->ShortMark[i] = Icon(price, "LockIcon", RectTransform::At({0, 0.5f}, {42, 0}, {60, 60}), assets.Picture("lock"));
+    offers->UsedMark[i] = Icon(price, "UsedIcon", RectTransform::At({0.5f, 0.5f}, {0, 0}, {80, 80}), assets.Picture("check"));
+    offers->UsedMark[i]->SetActive(false);
   }
   offers->CoinsText[i] =
       Label(price, "CoinsText", RectTransform::At({0, 0.5f}, {i < 2 ? 140.0f : 110.0f, 0}, {i < 2 ? 150.0f : 210.0f, 90}),
@@ -634,6 +636,8 @@ Object* BuildHintDialog(Object& root, const GameAssets& assets, HintLogic* hints
   offers->HintPanel = hintPanel;
   offers->offerColor = colors::kSlot;
   offers->offerOffColor = colors::kOfferOff;
+  offers->offerUsedColor = colors::kOfferOff;
+  offers->hintLogic = engine::Ref<HintLogic>(hints);
   offers->priceColor = colors::kCoin;
   offers->shortPriceColor = colors::kShortPrice;
   offers->PanelText = Label(card, "Title", kHintTitle, u"", 64, colors::kDialogText, engine::TextAnchor::MiddleCenter, true);

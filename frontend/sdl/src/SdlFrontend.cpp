@@ -575,7 +575,7 @@ bool SdlFrontend::PollEvents() {
 
 bool SdlFrontend::Paused() const { return impl->paused; }
 
-void SdlFrontend::WaitForEvent(double seconds) {
+bool SdlFrontend::WaitForEvent(double seconds) {
   // SDL takes whole milliseconds; rounding up never wakes before a due time.
   int ms = -1;
   if (seconds <= 0) {
@@ -584,7 +584,9 @@ void SdlFrontend::WaitForEvent(double seconds) {
     ms = static_cast<int>(std::ceil(seconds * 1000));
   }
   SDL_Event e;
-  if (SDL_WaitEventTimeout(&e, ms)) impl->HandleEvent(e);
+  if (!SDL_WaitEventTimeout(&e, ms)) return false;
+  impl->HandleEvent(e);
+  return true;
 }
 
 bool SdlFrontend::Refresh() {

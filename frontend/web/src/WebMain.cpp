@@ -103,8 +103,7 @@ app::GameOptions ReadOptions(int argc, char** argv, uint64_t& seed) {
 }
 
 void DrawNow() {
-  game->draw.Build(*game->engine);
-  game->draw.Send();
+  game->draw.Draw(*game->engine);
   game->drawn = true;
 }
 
@@ -139,8 +138,14 @@ EMSCRIPTEN_KEEPALIVE void pw_resume(double now) {
 // Draws the current frame again (a picture or the fonts arrived, the canvas was resized).
 EMSCRIPTEN_KEEPALIVE void pw_redraw(int fontsChanged) {
   if (!game) return;
-  if (fontsChanged) game->draw.ForgetMeasures();
+  if (fontsChanged) game->draw.FontsChanged();
   DrawNow();
+}
+
+// The page decoded a picture the drawing asked for (0 x 0: it cannot be drawn);
+// the page redraws once a batch of them has arrived.
+EMSCRIPTEN_KEEPALIVE void pw_picture(const char* address, int width, int height) {
+  if (game && address) game->draw.Pictures().Arrived(address, width, height);
 }
 
 EMSCRIPTEN_KEEPALIVE void pw_tap(float x, float y) {

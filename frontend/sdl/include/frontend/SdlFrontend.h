@@ -67,8 +67,9 @@ class SdlFrontend {
   // In the background (or minimised): no frames, no drawing, sound paused.
   bool Paused() const;
   // Waits for the next event and handles it: at most `seconds`, without a
-  // limit when infinite. Sleeps; never spins.
-  void WaitForEvent(double seconds);
+  // limit when infinite. Sleeps; never spins. True when an event came (input,
+  // a window change, posted work), false when the time ran out.
+  bool WaitForEvent(double seconds);
   // True once after the application came back from the background, so the
   // frame clock can skip the time it spent away.
   bool TakeResumed();
