@@ -609,7 +609,7 @@ INSTANTIATE_TEST_SUITE_P(
         Failure{"wrong_text", "wait 0.1\nexpect TopBar/LevelText Wrong\n", {"--scene", "3"}, 1,
                 "run.txt:2: expect: 'TopBar/LevelText' shows 'level 1', not 'Wrong'"},
         Failure{"tile_under_the_rules_dialog", "wait 0.3\ntap TilePool/Buttontext[0]\n", {"--scene", "3"}, 1,
-                "on 'TilePool/Buttontext[0]' reaches 'ReglasPanel/Card' instead"},
+                "on 'TilePool/Buttontext[0]' reaches 'ReglasPanel' instead"},
         Failure{"unwritable_screenshot", "screenshot /proc/no/such/x.png\n", {}, 1, "cannot create the folder"},
         Failure{"unknown_scene", "back\n", {"--scene", "5"}, 2, "no scene has that build index (there are: 0, 1, 2, 3)"},
         Failure{"unknown_option", "back\n", {"--frobnicate"}, -1, "--frobnicate"},
