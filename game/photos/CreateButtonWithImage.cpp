@@ -94,6 +94,16 @@ void CreateButtonWithImage::FitCellsToGrid() {
   grid->spacing = shape.spacing;
 }
 
+void CreateButtonWithImage::Redesign(const GridShape& design) {
+  designShape = design;
+  if (auto* grid = trInst ? trInst->GetComponent<engine::GridLayout>() : nullptr) {
+    grid->constraintCount = design.columns;
+    grid->cellSize = design.cell;
+    grid->spacing = design.spacing;
+  }
+  if (trInst) FitCellsToGrid();
+}
+
 void CreateButtonWithImage::ImageOject(const engine::PictureRef& image, int index) {
   Object* cell = GetEngine().Instantiate(gmImst, trInst);
   if (!cell) return;

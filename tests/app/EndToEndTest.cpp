@@ -434,6 +434,42 @@ TEST_F(EndToEndTest, TheNinthWordShowsTheInterstitialAndPlayGoesOn) {
   EXPECT_EQ(SavedCoins(data), 100 + 4);  // the 9th word at level 3
 }
 
+// The removal taken, the hint dialog opened again: its row is drawn as used.
+TEST_F(EndToEndTest, AUsedHintLooksAsCommitted) {
+  const fs::path data = work.Path() / "save";
+  const std::vector<std::string> args{"--scene", "3", "--language", "0", "--level", "1", "--data-dir", data.string()};
+  ASSERT_EQ(PlayHeadless("wait 0.5\n", args).exitCode, 0);
+  {
+    engine::Engine e({data, data, 1});
+    e.log.SetCapture(true);
+    SaveValue record(e);
+    record.LoadSave();
+    record.coins = 1000;
+    record.ValueSave();
+  }
+  auto o = PlayHeadless(
+      "wait 3\n"
+      "tap BottomBar/HintButton\n"
+      "wait 0.5\n"
+      "tap HintPanel/Card/Offer1\n"
+      "wait 1\n"
+      "tap BottomBar/HintButton\n"
+      "wait 0.5\n"
+      "screenshot shots/hint_used.png\n"
+      "dump shots/hint_used.json\n",
+      args);
+  ASSERT_EQ(o.exitCode, 0) << o.output;
+  ExpectMatchesGolden("shots/hint_used.png", "hint_used.png");
+  const nlohmann::json dump = ReadJson(work.Path() / "shots/hint_used.json");
+  std::map<std::string, bool> shown;
+  for (auto& obj : dump["objects"]) shown[obj["path"].get<std::string>()] = true;
+  EXPECT_TRUE(shown.count("HintPanel/Card/Offer1/Price/UsedIcon")) << "the removal shows its check";
+  EXPECT_FALSE(shown.count("HintPanel/Card/Offer1/Price/CoinsText")) << "in place of its price";
+  EXPECT_FALSE(shown.count("HintPanel/Card/Offer0/Price/UsedIcon")) << "the reveal is still for sale";
+  EXPECT_TRUE(shown.count("HintPanel/Card/Offer0/Price/CoinsText"));
+  EXPECT_EQ(SavedCoins(data), 1000 - 150);
+}
+
 // Waits out the 30 seconds, watches the video to its end and finds the 20 coins in the save file.
 TEST_F(EndToEndTest, AWatchedVideoPaysTwentyCoinsIntoTheSaveFile) {
   const fs::path data = work.Path() / "save";

@@ -388,6 +388,20 @@ TEST_F(ScreenAudit, EveryScreenAndDialogInEveryLanguageIsReadableTappableAndFits
     ASSERT_TRUE(DialogOpen("HintPanel"));
     Check("hint dialog");  // 100 coins: the reveal is offered, the removal is not affordable
     ASSERT_TRUE(Dismiss("HintPanel/Card/CloseButton"));
+    {
+      SaveValue rich = Saved();
+      rich.coins = 1000;
+      rich.ValueSave();
+    }
+    ASSERT_TRUE(TapPath("BottomBar/HintButton"));
+    RunSeconds(0.5);
+    ASSERT_TRUE(Dismiss("HintPanel/Card/Offer1"));  // the removal, bought
+    ASSERT_TRUE(TapPath("BottomBar/HintButton"));
+    RunSeconds(0.5);
+    ASSERT_TRUE(Root()->FindPath("HintPanel/Card/Offer1/Price/UsedIcon")->ActiveSelf());
+    Check("hint dialog, a hint used");
+    ASSERT_TRUE(Dismiss("HintPanel/Card/CloseButton"));
+    ASSERT_TRUE(Spell(Word().substr(0, 1)));  // the removal sent the placed letter back
 
     const int solved = Current();
     ASSERT_TRUE(Spell(Word().substr(1)));  // the rest of the word
@@ -418,7 +432,7 @@ TEST_F(ScreenAudit, EveryScreenAndDialogInEveryLanguageIsReadableTappableAndFits
     ASSERT_TRUE(DialogOpen("RatePanel"));
     Check("rate dialog");
   }
-  EXPECT_EQ(screens, 7 * 15);
+  EXPECT_EQ(screens, 7 * 16);
   EXPECT_GE(cues, 7 * 5) << "the play screens show the ring";
   EXPECT_GE(icons, 7 * 15) << "every screen shows icons whose ground is checked";
   std::ostringstream all;

@@ -268,4 +268,28 @@ TEST_F(DrawListTest, TheHeldPartEndsAtTheLastDimmingLayer) {
   EXPECT_TRUE(list[5].DimsTheCanvas());
 }
 
+// The lines a front end that lays out text itself draws, by the rule the
+// fitting measures: with 20 px text every character is 10 px wide.
+TEST(BreakLinesTest, LinesBreakGreedilyAtSpacesAndAtNewlines) {
+  struct Case {
+    const char* text;
+    int wrapWidth;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"one two three", 0, {"one two three"}},
+      {"one two three", 70, {"one two", "three"}},
+      {"one two three", 60, {"one", "two", "three"}},
+      {"unbreakable word", 50, {"unbreakable", "word"}},  // too wide, kept whole
+      {"top\n\nbottom line", 80, {"top", "", "bottom", "line"}},
+      {"", 100, {}},
+  };
+  FixedWidthText text;
+  for (const Case& c : cases) {
+    EXPECT_EQ(draw::BreakLines(text, c.text, 20, false, c.wrapWidth), c.lines) << c.text << " in " << c.wrapWidth;
+    const draw::TextExtent e = draw::MeasureLines(text, c.text, 20, false, c.wrapWidth);
+    EXPECT_EQ(e.lines, static_cast<int>(c.lines.size())) << c.text;
+  }
+}
+
 }  // namespace

@@ -6,10 +6,9 @@
 
 namespace draw {
 
-TextExtent MeasureLines(TextMeasurer& m, std::string_view utf8, int size, bool bold, int wrapWidth) {
-  TextExtent out;
-  if (utf8.empty() || m.LineHeight(size, bold) <= 0) return out;
-  auto width = [&](const std::string& s) { return s.empty() ? 0 : m.LineWidth(s, size, bold); };
+std::vector<std::string> BreakLines(TextMeasurer& m, std::string_view utf8, int size, bool bold, int wrapWidth) {
+  std::vector<std::string> lines;
+  if (utf8.empty()) return lines;
   size_t start = 0;
   while (start <= utf8.size()) {
     size_t end = utf8.find('\n', start);
@@ -18,28 +17,33 @@ TextExtent MeasureLines(TextMeasurer& m, std::string_view utf8, int size, bool b
     // Greedy breaks at spaces.
     std::string line;
     size_t p = 0;
-    auto flush = [&] {
-      out.width = std::max(out.width, width(line));
-      out.lines += 1;
-      line.clear();
-    };
-    if (paragraph.empty()) out.lines += 1;
+    if (paragraph.empty()) lines.emplace_back();
     while (p < paragraph.size()) {
       size_t q = paragraph.find(' ', p);
       if (q == std::string_view::npos) q = paragraph.size();
       const std::string word(paragraph.substr(p, q - p));
-      const std::string joined = line.empty() ? word : line + " " + word;
-      if (!line.empty() && wrapWidth > 0 && width(joined) > wrapWidth) {
-        flush();
+      std::string joined = line.empty() ? word : line + " " + word;
+      if (!line.empty() && wrapWidth > 0 && m.LineWidth(joined, size, bold) > wrapWidth) {
+        lines.push_back(std::move(line));
         line = word;
       } else {
-        line = joined;
+        line = std::move(joined);
       }
       p = q + 1;
     }
-    if (!paragraph.empty()) flush();
+    if (!paragraph.empty()) lines.push_back(std::move(line));
     if (end == utf8.size()) break;
     start = end + 1;
+  }
+  return lines;
+}
+
+TextExtent MeasureLines(TextMeasurer& m, std::string_view utf8, int size, bool bold, int wrapWidth) {
+  TextExtent out;
+  if (utf8.empty() || m.LineHeight(size, bold) <= 0) return out;
+  for (const std::string& line : BreakLines(m, utf8, size, bold, wrapWidth)) {
+    out.width = std::max(out.width, line.empty() ? 0 : m.LineWidth(line, size, bold));
+    out.lines += 1;
   }
   out.height = m.LineHeight(size, bold) + (out.lines - 1) * m.LineSkip(size, bold);
   return out;

@@ -25,6 +25,9 @@
     window.open(url, '_blank', 'noopener');
   };
 
+  // Engine frames run and frames drawn since the page opened.
+  host.counts = { frames: 0, draws: 0 };
+
   let readyResolve;
   const ready = new Promise((resolve) => { readyResolve = resolve; });
   host.started = function () { readyResolve(); };
@@ -38,6 +41,10 @@
     dump() {
       if (!window.Module || typeof Module._pw_dump !== 'function') return null;
       return JSON.parse(Module.UTF8ToString(Module._pw_dump()));
+    },
+    // { frames, draws }: engine frames run and frames drawn so far (none of either at rest).
+    counts() {
+      return { frames: host.counts.frames, draws: host.counts.draws };
     },
   };
 })();

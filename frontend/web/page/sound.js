@@ -26,7 +26,11 @@
     if (b) return b;
     b = fetch(url)
       .then((r) => { if (!r.ok) throw new Error('HTTP ' + r.status); return r.arrayBuffer(); })
-      .then((bytes) => new Promise((resolve, reject) => context.decodeAudioData(bytes, resolve, reject)))
+      .then((bytes) => new Promise((resolve, reject) => {
+        // Older browsers answer through the callbacks only, newer ones through the promise too.
+        const decoding = context.decodeAudioData(bytes, resolve, reject);
+        if (decoding && typeof decoding.catch === 'function') decoding.catch(reject);
+      }))
       .catch((e) => {
         console.warn("Sound: cannot load '" + url + "': " + (e && e.message ? e.message : e));
         return null;

@@ -3,7 +3,9 @@
 // screen audit) fits a label to the same size.
 #pragma once
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace draw {
 
@@ -28,9 +30,13 @@ class TextMeasurer {
   virtual int LineSkip(int size, bool bold) = 0;
 };
 
-// Lines broken at spaces and newlines so that none is wider than `wrapWidth`
-// where a break allows it (0: only at newlines). A word wider than the line
-// stays whole and shows as too wide.
+// The lines of a label: broken at newlines and, greedily, at spaces so that
+// none is wider than `wrapWidth` where a break allows it (0: only at
+// newlines). A word wider than the line stays whole and shows as too wide.
+// For a front end that lays out the lines itself (the browser's canvas).
+std::vector<std::string> BreakLines(TextMeasurer& m, std::string_view utf8, int size, bool bold, int wrapWidth);
+
+// The size of the lines BreakLines makes.
 TextExtent MeasureLines(TextMeasurer& m, std::string_view utf8, int size, bool bold, int wrapWidth);
 
 // The largest size from `size` down to kMinFitFraction of it at which the text
