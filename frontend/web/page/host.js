@@ -25,8 +25,8 @@
     window.open(url, '_blank', 'noopener');
   };
 
-  // Engine frames run and frames drawn since the page opened.
-  host.counts = { frames: 0, draws: 0 };
+  // Engine frames run, frames drawn and sounds heard since the page opened.
+  host.counts = { frames: 0, draws: 0, sounds: 0 };
 
   let readyResolve;
   const ready = new Promise((resolve) => { readyResolve = resolve; });
@@ -42,9 +42,10 @@
       if (!window.Module || typeof Module._pw_dump !== 'function') return null;
       return JSON.parse(Module.UTF8ToString(Module._pw_dump()));
     },
-    // { frames, draws }: engine frames run and frames drawn so far (none of either at rest).
+    // { frames, draws, sounds }: engine frames run, frames drawn (none of
+    // either at rest) and sounds started so far.
     counts() {
-      return { frames: host.counts.frames, draws: host.counts.draws };
+      return Object.assign({}, host.counts);
     },
   };
 })();
