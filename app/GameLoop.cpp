@@ -2,10 +2,10 @@
 //
 // One pass of the loop: window and input events → engine frame (see the
 // frame order in engine/Engine.h) → draw and present, when something drawn
-// changed. Headless runs and scripts use a fixed step; a window uses the
-// measured time, capped so that a stall does not jump the game ahead. A
-// window at rest sleeps until the next event or the next due routine; the
-// time it slept is game time, so that routine wakes when it is due.
+// changed. Headless runs and scripts use a fixed step; a window is paced by
+// draw::FramePacer: the measured time, capped so that a stall does not jump
+// the game ahead; at rest a sleep until the next event or the next due
+// routine, whose time is game time only when that routine ends it.
 #include "GameLoop.h"
 
 #include <algorithm>
@@ -19,40 +19,19 @@
 #include <sstream>
 #include <system_error>
 
+#include <draw/FramePacing.h>
 #include <frontend/SdlFrontend.h>
 #include <script/ScriptRunner.h>
 
 #include "GameHooks.h"
+#include "HeadlessFolder.h"
 
 namespace app {
 
 namespace {
 
-constexpr float kMaxWindowStep = 0.1f;
-// A window pass that showed nothing new waits out the rest of this frame
-// slot, so work that changes nothing drawn never spins a core.
-constexpr double kWindowFrameSeconds = 1.0 / 60;
 // Play scripts are short text files; a larger file is not a script.
 constexpr std::uintmax_t kMaxScriptBytes = 4u << 20;
-
-// A data folder that exists for one headless run, so runs repeat and never touch the player's save.
-class TemporaryFolder {
- public:
-  TemporaryFolder() {
-    std::random_device rd;
-    std::error_code ec;
-    path = std::filesystem::temp_directory_path(ec) / ("photowords-headless-" + std::to_string(rd()) + std::to_string(rd()));
-    std::filesystem::create_directories(path, ec);
-    if (ec) path.clear();
-  }
-  ~TemporaryFolder() {
-    std::error_code ec;
-    if (!path.empty()) std::filesystem::remove_all(path, ec);
-  }
-  TemporaryFolder(const TemporaryFolder&) = delete;
-  TemporaryFolder& operator=(const TemporaryFolder&) = delete;
-  std::filesystem::path path;
-};
 
 // In the background the game waits for the event that brings it back.
 constexpr double kPausedWait = std::numeric_limits<double>::infinity();
@@ -124,37 +103,29 @@ void Fail(const std::string& message) { std::fprintf(stderr, "photowords: %s\n",
 void PlayInWindow(engine::Engine& e, frontend::SdlFrontend& front, const WindowLoopLimits& limits) {
   using clock = std::chrono::steady_clock;
   const auto begin = clock::now();
-  auto last = begin;
-  // Game time the last rest may count in full: up to the routine it waited for.
-  double restAllowance = 0;
+  auto seconds = [begin] { return std::chrono::duration<double>(clock::now() - begin).count(); };
+  auto left = [&] {
+    return limits.stopAfter ? std::chrono::duration<double>(*limits.stopAfter).count() - seconds() : draw::kNever;
+  };
+  draw::FramePacer pacer;
+  bool woken = false;  // the last sleep ended with an event, not its time
   while (front.PollEvents() && !e.scenes.QuitRequested()) {
-    if (limits.stopAfter && clock::now() - begin >= *limits.stopAfter) return;
-    if (front.Paused()) {
-      front.WaitForEvent(limits.stopAfter ? kWindowFrameSeconds : kPausedWait);
+    if (left() <= 0) return;
+    const draw::FrameStep step = pacer.Begin({seconds(), woken, false, front.Paused(), front.TakeResumed()});
+    woken = false;
+    if (!step.run) {
+      woken = front.WaitForEvent(limits.stopAfter ? draw::kFrameSeconds : kPausedWait);
       continue;
     }
-    auto now = clock::now();
-    if (front.TakeResumed()) last = now;  // the time spent away is not game time
-    double dt = std::chrono::duration<double>(now - last).count();
-    last = now;
-    double cap = std::max<double>(kMaxWindowStep, restAllowance);
-    restAllowance = 0;
-    e.Frame(static_cast<float>(std::clamp(dt, 0.0, cap)));
-    bool drew = front.Refresh();
+    e.Frame(step.dt);
+    const bool drew = front.Refresh();
     if (e.scenes.QuitRequested()) return;
-    if (e.AtRest()) {
-      double untilDue = e.NextWakeTime() - e.time.time;
-      if (std::isfinite(untilDue)) restAllowance = untilDue;
-      double wait = untilDue;
-      if (limits.stopAfter) {
-        wait = std::min(wait, std::chrono::duration<double>(*limits.stopAfter - (clock::now() - begin)).count());
-      }
-      front.WaitForEvent(wait);
-    } else if (!drew) {
-      // Vsync paces the passes that present; the others wait out their slot.
-      double spent = std::chrono::duration<double>(clock::now() - now).count();
-      if (spent < kWindowFrameSeconds) front.WaitForEvent(kWindowFrameSeconds - spent);
-    }
+    const draw::FrameWake wake = pacer.End({seconds(), e.AtRest(), e.NextWakeTime() - e.time.time, e.DrawnChanged()});
+    // Vsync paces the passes that present; the others wait out their slot.
+    if (wake.animate && drew) continue;
+    const double wait = std::min(wake.at - seconds(), left());
+    if (wake.animate && wait <= 0) continue;
+    woken = front.WaitForEvent(wait);
   }
 }
 
@@ -187,14 +158,15 @@ int RunGame(const AppOptions& options, const RunPaths& paths, std::chrono::stead
     return 1;
   }
 
-  TemporaryFolder scratch;
+  std::optional<HeadlessFolder> scratch;
   std::filesystem::path dataDir = options.dataDir;
   if (dataDir.empty() && options.headless) {
-    if (scratch.path.empty()) {
+    scratch.emplace();
+    if (scratch->path.empty()) {
       Fail("cannot make a temporary data folder; give one with --data-dir");
       return 1;
     }
-    dataDir = scratch.path;
+    dataDir = scratch->path;
   }
   if (dataDir.empty()) {
     std::string pref = frontend::SdlFrontend::PrefPath(error);
@@ -210,6 +182,7 @@ int RunGame(const AppOptions& options, const RunPaths& paths, std::chrono::stead
   // A shipped game's terminal stays quiet; the lines are still written to the log.
   e.log.echoInfo = options.headless || options.verbose;
   front.Attach(e);
+  e.SetSafeArea({options.safeArea[0], options.safeArea[1], options.safeArea[2], options.safeArea[3]});
   script::DumpRegistry dumpers = script::DumpRegistry::WithEngineWidgets();
   RegisterDumpers(dumpers);
   GameOptions game;

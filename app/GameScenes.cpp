@@ -6,8 +6,10 @@
 #include "GameHooks.h"
 #include "ads/AdMAnager.h"
 #include "ads/LocalAds.h"
+#include "ads/VideoRewards.h"
 #include "board/ButtonEmptyPrefab.h"
 #include "board/CreateButtonWithText.h"
+#include "board/FirstWordGuide.h"
 #include "board/MainLogic.h"
 #include "board/PrefabComponents.h"
 #include "hints/SkipWord.h"
@@ -50,6 +52,7 @@ int LevelInProgress(engine::Engine& engine, const SaveValue& record, int languag
 bool OpenSaveFolder(engine::Engine& engine, const GameOptions& options, std::string& error) {
   if (!engine.files.LockDataDir(error)) return false;
   SavesXMLLogic::Open(engine);
+  engine.files.RemoveStaleTemporaries(VideoRewards::Path(engine.files));
   StorageNotice::Create(engine);
   if (options.level >= 0 && options.playersFolder) {
     SaveValue record(engine);
@@ -71,6 +74,8 @@ int RegisterScenes(engine::Engine& engine, const GameOptions& options) {
   // "none" keeps the engine's advert service, which never fills and shows nothing.
   if (options.ads == "local") engine.ads.Install(std::make_unique<LocalAds>(engine, LocalAds::Fill::Always));
   if (options.ads == "no-fill") engine.ads.Install(std::make_unique<LocalAds>(engine, LocalAds::Fill::Never));
+  // Rewards a killed run counted but did not pay are paid before anything reads the coins.
+  VideoRewards::Attach(engine, engine.ads.Sdk().RewardBasedVideo())->Settle();
 
   // The language menu reads the save file itself (and creates it on a first
   // start); --language stores the choice as if it had been made there.
@@ -115,6 +120,13 @@ void RegisterDumpers(script::DumpRegistry& registry) {
     j["index"] = b.index;
     j["cliclLet"] = b.cliclLet;
     j["hasTile"] = static_cast<bool>(b.gameTile);
+  });
+  // What the guide's hand points at: a tile by its letter, or the slot of a wrong letter by its position.
+  registry.Register<FirstWordGuide>("FirstWordGuide", [utf8](const FirstWordGuide& g, script::Json& j) {
+    j["done"] = g.Done();
+    engine::Object* t = g.Target();
+    if (auto* tile = t ? t->GetComponent<PrefabComponents>() : nullptr) j["tile"] = tile->textBut ? utf8(tile->textBut->text) : "";
+    if (auto* slot = t ? t->GetComponent<ButtonEmptyPrefab>() : nullptr) j["slot"] = slot->index;
   });
   registry.Register<ImageComponents>("ImageComponents", [](const ImageComponents& i, script::Json& j) {
     j["index"] = i.index;

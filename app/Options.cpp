@@ -24,6 +24,23 @@ bool ParseWindowSize(const std::string& text, int& width, int& height) {
   return true;
 }
 
+bool ParseSafeArea(const std::string& text, std::array<float, 4>& insets) {
+  std::array<float, 4> out{};
+  std::string_view rest(text);
+  for (size_t k = 0; k < out.size(); ++k) {
+    const size_t comma = rest.find(',');
+    const std::string_view part = rest.substr(0, comma);
+    if ((comma == std::string_view::npos) != (k + 1 == out.size())) return false;
+    int v = 0;
+    auto res = std::from_chars(part.data(), part.data() + part.size(), v);
+    if (part.empty() || part.find_first_not_of("0123456789") != std::string_view::npos || res.ec != std::errc() || res.ptr != part.data() + part.size() || v < 0 || v > 1000) return false;
+    out[k] = static_cast<float>(v);
+    if (comma != std::string_view::npos) rest.remove_prefix(comma + 1);
+  }
+  insets = out;
+  return true;
+}
+
 namespace {
 
 // The one rule for whole numbers on the command line: decimal digits only (no
@@ -49,7 +66,7 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args, const std::file
   o.resources = defaultResources;
 
   CLI::App cli{"Photo Words: a word puzzle of photos and letter tiles.", "photowords"};
-  std::string dataDir, resources, script, window;
+  std::string dataDir, resources, script, window, safeArea;
   std::string seedText;
   cli.add_option("--scene", o.scene, "Build index of the scene to open first")->check(WholeNumber(0, 99));
   cli.add_option("--language", o.language, "Interface language: 0 English, 1 Français, 2 Русский, 3 Español, "
@@ -67,7 +84,9 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args, const std::file
   cli.add_flag("--headless", o.headless, "No window: dummy video and audio, software renderer, fixed frame step");
   cli.add_flag("--verbose", o.verbose, "Echo the log's info lines to stderr in a window too");
   cli.add_option("--script", script, "Play script to run (see the README)")->check(CLI::ExistingFile);
-  cli.add_option("--window", window, "Window size, WIDTHxHEIGHT (default 540x960)");
+  cli.add_option("--window", window, "Window size, WIDTHxHEIGHT (default 540x960); the screen's shape headless too");
+  cli.add_option("--safe-area", safeArea,
+                 "Insets kept free of controls, TOP,RIGHT,BOTTOM,LEFT in canvas px (a notch, a browser bar)");
 
   std::vector<std::string> reversed(args.rbegin(), args.rend());
   std::ostringstream out, err;
@@ -87,6 +106,9 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args, const std::file
   };
   if (!window.empty() && !ParseWindowSize(window, o.windowWidth, o.windowHeight)) {
     return fail("--window: '" + window + "' is not WIDTHxHEIGHT with sides from 64 to 8192, e.g. 540x960");
+  }
+  if (!safeArea.empty() && !ParseSafeArea(safeArea, o.safeArea)) {
+    return fail("--safe-area: '" + safeArea + "' is not TOP,RIGHT,BOTTOM,LEFT with whole numbers from 0 to 1000, e.g. 96,0,60,0");
   }
   if (!resources.empty()) o.resources = resources;
   if (!dataDir.empty()) {

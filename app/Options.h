@@ -1,6 +1,7 @@
 // The game's command line.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -21,8 +22,11 @@ struct AppOptions {
   bool verbose = false;
   std::string ads = "local";  // local | none | no-fill
   std::filesystem::path script;
+  // The screen's size; headless runs take its shape too.
   int windowWidth = 540;
   int windowHeight = 960;
+  // Insets kept free of controls, canvas units: top, right, bottom, left.
+  std::array<float, 4> safeArea{0, 0, 0, 0};
 };
 
 struct ParsedOptions {
@@ -38,5 +42,7 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args, const std::file
 
 // "540x960" into its two sides (64 to 8192 each); false when it is not that shape.
 bool ParseWindowSize(const std::string& text, int& width, int& height);
+// "TOP,RIGHT,BOTTOM,LEFT" in canvas units, whole numbers from 0 to 1000; false when it is not that shape.
+bool ParseSafeArea(const std::string& text, std::array<float, 4>& insets);
 
 }  // namespace app

@@ -2,6 +2,7 @@
 #include <frontend/EntryPoint.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -11,6 +12,10 @@
 
 int main(int argc, char** argv) {
   auto started = std::chrono::steady_clock::now();
+  // A file-size limit is a storage fault like a full disk: the write fails
+  // with EFBIG, the save waits in memory and the notice shows, where the
+  // signal would end the game.
+  std::signal(SIGXFSZ, SIG_IGN);
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
   app::ParsedOptions parsed = app::ParseOptions(args, PW_DEFAULT_RESOURCES);

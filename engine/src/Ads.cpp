@@ -18,8 +18,18 @@ void RewardBasedVideoAd::RaiseFailedToLoad(std::string message) {
 }
 void RewardBasedVideoAd::RaiseOpening() { Post(&RewardBasedVideoAd::OnAdOpening, AdEventArgs{}); }
 void RewardBasedVideoAd::RaiseStarted() { Post(&RewardBasedVideoAd::OnAdStarted, AdEventArgs{}); }
+void RewardBasedVideoAd::SetRewardRecorder(std::shared_ptr<RewardRecorder> r) {
+  std::lock_guard lock(recorderMutex);
+  recorder = std::move(r);
+}
+std::shared_ptr<RewardRecorder> RewardBasedVideoAd::GetRewardRecorder() const {
+  std::lock_guard lock(recorderMutex);
+  return recorder;
+}
 void RewardBasedVideoAd::RaiseRewarded(std::string type, double amount) {
-  Post(&RewardBasedVideoAd::OnAdRewarded, Reward{std::move(type), amount});
+  Reward reward{std::move(type), amount};
+  if (std::shared_ptr<RewardRecorder> r = GetRewardRecorder()) r->Record(reward);
+  Post(&RewardBasedVideoAd::OnAdRewarded, std::move(reward));
 }
 void RewardBasedVideoAd::RaiseClosed() { Post(&RewardBasedVideoAd::OnAdClosed, AdEventArgs{}); }
 void RewardBasedVideoAd::RaiseLeavingApplication() {

@@ -49,10 +49,51 @@ std::shared_ptr<Object> Engine::NewRoot(const std::string& name) {
   auto root = std::make_shared<Object>(*this, name);
   root->isRoot = true;
   root->rect = RectTransform::Fill();
-  root->canvasRect = {0, 0, kCanvasWidth, kCanvasHeight};
-  root->frameSize = {kCanvasWidth, kCanvasHeight};
-  root->pivotCanvas = {kCanvasWidth / 2, kCanvasHeight / 2};
+  SizeRoot(*root);
   return root;
+}
+
+void Engine::SizeRoot(Object& root) const {
+  const Vec2 size = screen.CanvasSize();
+  root.canvasRect = {0, 0, size.x, size.y};
+  root.frameSize = size;
+  root.pivotCanvas = size * 0.5f;
+}
+
+// ---- the screen ----
+
+void Engine::SetScreenSize(float width, float height) {
+  const Vec2 canvas = Screen::CanvasFor(width, height);
+  if (canvas == screen.canvas) return;
+  screen.canvas = canvas;
+  screen.layout = Screen::LayoutFor(canvas);
+  ApplyScreen();
+}
+
+void Engine::SetSafeArea(Insets insets) {
+  auto clean = [](float v) { return v > 0 && v < 1e6f ? v : 0.0f; };
+  insets = {clean(insets.top), clean(insets.right), clean(insets.bottom), clean(insets.left)};
+  if (insets == screen.insets) return;
+  screen.insets = insets;
+  ApplyScreen();
+}
+
+void Engine::RegisterScreenLayout(ScreenLayout& layout) {
+  std::erase_if(screenLayouts, [](const Ref<ScreenLayout>& r) { return !r; });
+  screenLayouts.emplace_back(&layout);
+}
+
+void Engine::ApplyScreen() {
+  ++screen.version;
+  SizeRoot(*sceneRoot);
+  SizeRoot(*keptRoot);
+  std::erase_if(screenLayouts, [](const Ref<ScreenLayout>& r) { return !r; });
+  // A layout may build or destroy objects; walk a copy.
+  const std::vector<Ref<ScreenLayout>> batch = screenLayouts;
+  for (const auto& ref : batch) {
+    if (ScreenLayout* l = ref.Get(); l && l->apply) l->apply(*l->GameObject(), screen);
+  }
+  layoutDirty = true;
 }
 
 Object* Engine::CreateObject(std::string name, Object* parent, RectTransform rect) {
@@ -402,7 +443,7 @@ void Engine::Frame(float dt) {
   time.time += dt;
 
   if (mainThread.PendingCount() > 0) ++workDone;
-  mainThread.RunPending();
+  mainThread.RunPending(log);
 
   input.backDown = input.backPending && !(input.backKeyTaker && input.backKeyTaker());
   input.backPending = false;
@@ -412,7 +453,7 @@ void Engine::Frame(float dt) {
   input.keys.swap(input.pendingKeys);
   std::vector<Vec2> taps;
   taps.swap(input.pendingTaps);
-  if (input.backDown || !taps.empty()) ++workDone;
+  if (input.backDown || !taps.empty() || !input.typed.empty() || !input.keys.empty()) ++workDone;
   for (Vec2 p : taps) DispatchTap(p);
 
   RunStarts();
@@ -465,6 +506,7 @@ void Engine::LayoutTree(Object& o, const Object* parent) {
   o.canvasRect = cr;
 
   if (auto* grid = o.GetComponent<GridLayout>()) {
+    grid->applied = grid->Fields();
     int active = 0;
     for (auto& c : o.children) active += c->activeSelf ? 1 : 0;
     if (active > 0) {

@@ -177,12 +177,12 @@ Vec2 Object::LossyScale() const {
 
 Vec2 Object::WorldPosition() const {
   engine->EnsureLayout();
-  return CanvasToWorld(pivotCanvas);
+  return CanvasToWorld(pivotCanvas, engine->GetScreen().CanvasSize());
 }
 
 void Object::SetWorldPosition(Vec2 world) {
   engine->EnsureLayout();
-  Vec2 target = WorldToCanvas(world);
+  Vec2 target = WorldToCanvas(world, engine->GetScreen().CanvasSize());
   Vec2 delta = target - pivotCanvas;
   Vec2 ps = parent ? parent->lossyScale : Vec2{1, 1};
   // Under a parent scaled to zero no local position reaches the target.

@@ -6,6 +6,7 @@
 
 #include <settings/BuildSettings.h>
 
+#include "ads/VideoRewards.h"
 #include "board/MainLogic.h"
 #include "progress/SaveValue.h"
 
@@ -54,6 +55,9 @@ void AdMAnager::Start() {
   mainlogic = GetComponent<MainLogic>();
   RequestInterstinal();
   videoAd = &GetEngine().ads.Sdk().RewardBasedVideo();
+  rewards = VideoRewards::Attach(GetEngine(), *videoAd);
+  // A reward counted before a kill, or reported while no play scene was open, is paid by now.
+  if (rewards->Settle() > 0) ShowBalance();
   RequestVideoAD();
   Subscribe();
 }
@@ -146,12 +150,19 @@ void AdMAnager::ShowVideoAD() {
 }
 
 void AdMAnager::GetCoins() {
-  // Always 20: what the SDK reports as the amount is only logged.
-  SaveValue saves(GetEngine());
-  saves.LoadSave();
-  saves.PlusCoins(kVideoReward);
+  // Always 20 per reward, whatever amount the SDK reports. The ledger has
+  // usually paid already (it runs first in the frame the event arrives).
+  if (rewards) rewards->Settle();
+  ShowBalance();
+}
+
+void AdMAnager::ShowBalance() {
   MainLogic* logic = mainlogic.Get();
-  if (logic && logic->coinsText) logic->coinsText->text = saves.ShowCoins();
+  if (logic && logic->coinsText) logic->coinsText->text = SaveValue(GetEngine()).ShowCoins();
+}
+
+void AdMAnager::HideVideoButton() {
+  if (engine::Object* button = VIDEOButtons.empty() ? nullptr : VIDEOButtons[0].Get()) button->SetActive(false);
 }
 
 void AdMAnager::HandleRewardBasedVideoLoaded(RewardBasedVideoAd&, const AdEventArgs&) {
@@ -173,12 +184,15 @@ void AdMAnager::HandleRewardBasedVideoStarted(RewardBasedVideoAd&, const AdEvent
 
 void AdMAnager::HandleRewardBasedVideoClosed(RewardBasedVideoAd&, const AdEventArgs&) {
   GetEngine().log.Info("HandleRewardBasedVideoClosed event received");
+  // The button offers a video that is ready; this one is gone, paid or not,
+  // and the next one brings the button back once it is ready.
+  HideVideoButton();
   RequestVideoAD();
 }
 
 void AdMAnager::HandleRewardBasedVideoRewarded(RewardBasedVideoAd&, const engine::Reward& args) {
   GetEngine().log.Info("HandleRewardBasedVideoRewarded event received for " + Decimal(args.Amount) + " " + args.Type);
-  if (engine::Object* button = VIDEOButtons.empty() ? nullptr : VIDEOButtons[0].Get()) button->SetActive(false);
+  HideVideoButton();
   GetCoins();
 }
 

@@ -11,6 +11,7 @@
 
 class MainLogic;
 class AdMAnager;
+class VideoRewards;
 
 // `AdMAnager::instance`: the manager that took the role last, held weakly, and
 // the banner it made last. The word controller hides the banner while the play
@@ -55,6 +56,7 @@ class AdMAnager : public engine::Component {
   void RequestVideoAD();
   void ShowVideoAD();
   engine::Routine TimeVideoAD();
+  // Pays what the ledger holds unpaid (the 20 coins of each reward) and shows the balance.
   void GetCoins();
 
   void HandleRewardBasedVideoLoaded(engine::RewardBasedVideoAd& sender, const engine::AdEventArgs& args);
@@ -79,6 +81,11 @@ class AdMAnager : public engine::Component {
   void Subscribe();
   void Unsubscribe();
 
+  void HideVideoButton();
+  void ShowBalance();
+
+  // The video's reward ledger: it pays even when this manager is gone.
+  std::shared_ptr<VideoRewards> rewards;
   bool removed = false;
   bool subscribed = false;
   std::array<std::uint64_t, kHandlerCount> handlerIds{};

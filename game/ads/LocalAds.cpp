@@ -3,6 +3,7 @@
 #include "ads/LocalAds.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 #include <engine/Unicode.h>
@@ -251,6 +252,7 @@ class LocalAds::Video : public engine::RewardBasedVideoAd {
     });
   }
   bool IsLoaded() const override { return state == State::Ready; }
+  bool Playing() const { return state == State::Playing; }
   // The back key closes a playing video early, like its close button.
   bool TakeBackKey() {
     if (state != State::Playing) return false;
@@ -273,8 +275,19 @@ class LocalAds::Video : public engine::RewardBasedVideoAd {
     if (state != State::Playing) return;
     state = State::Idle;
     if (Object* s = screen.Get()) engine.Destroy(s);
-    if (watched) RaiseRewarded(kRewardType, kRewardAmount);
+    if (watched) {
+      Count();
+      RaiseRewarded(kRewardType, kRewardAmount);
+    }
     RaiseClosed();
+  }
+  // Adds the reward to the stand-in's own record before reporting it.
+  void Count() {
+    const std::string path = engine.files.PersistentDataPath() + std::string(kRewardRecord);
+    std::string cause;
+    if (!engine.files.ReplaceAtomic(path, std::to_string(RewardsRecorded(engine.files) + 1) + "\n", &cause)) {
+      engine.log.Error("LocalAds: cannot write '" + path + "': " + cause);
+    }
   }
   LocalAds& sdk;
   engine::Engine& engine;
@@ -289,18 +302,35 @@ LocalAds::LocalAds(engine::Engine& e, Fill f) : engine(e), fill(f), video(std::m
 
 LocalAds::~LocalAds() { engine.input.backKeyTaker = nullptr; }
 
+Object* LocalAds::InterstitialScreen() const {
+  for (size_t i = engine.KeptRoot()->ChildCount(); i-- > 0;) {
+    Object* screen = engine.KeptRoot()->GetChild(i);
+    auto* view = screen->GetComponent<LocalAdScreen>();
+    if (view && view->kind == LocalAdScreen::Kind::Interstitial && !screen->IsDestroyed()) return screen;
+  }
+  return nullptr;
+}
+
 bool LocalAds::TakeBackKey() {
   if (video->TakeBackKey()) return true;
   // An interstitial takes the key: it closes once its close button is there,
   // and until then the key does nothing, as with the button.
-  for (size_t i = engine.KeptRoot()->ChildCount(); i-- > 0;) {
-    Object* screen = engine.KeptRoot()->GetChild(i);
-    auto* view = screen->GetComponent<LocalAdScreen>();
-    if (!view || view->kind != LocalAdScreen::Kind::Interstitial || screen->IsDestroyed()) continue;
-    if (Object* close = view->closeButton.Get(); close && close->ActiveSelf()) engine.Destroy(screen);
-    return true;
-  }
-  return false;
+  Object* screen = InterstitialScreen();
+  if (!screen) return false;
+  auto* view = screen->GetComponent<LocalAdScreen>();
+  if (Object* close = view->closeButton.Get(); close && close->ActiveSelf()) engine.Destroy(screen);
+  return true;
+}
+
+bool LocalAds::FullScreenShown() const { return video->Playing() || InterstitialScreen(); }
+
+long long LocalAds::RewardsRecorded(const engine::Files& files) {
+  std::string cause;
+  const std::optional<std::string> text = files.ReadAll(files.PersistentDataPath() + std::string(kRewardRecord), &cause);
+  if (!text) return 0;
+  long long n = 0;
+  const auto res = std::from_chars(text->data(), text->data() + text->size(), n);
+  return res.ec == std::errc() ? n : 0;
 }
 
 std::shared_ptr<engine::BannerView> LocalAds::MakeBanner(const std::string&, engine::AdSize, engine::AdPosition) {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include <engine/Engine.h>
 
@@ -27,6 +28,10 @@ class LocalAds : public engine::AdSdk {
   static constexpr double kRewardAmount = 5;
   static constexpr const char* kRewardType = "coins";
   static constexpr const char* kNoFillMessage = "No fill";
+  // The stand-in's own count of the rewards it reported over the data
+  // folder's life, kept apart from the game's save as an ad network keeps
+  // its own: a soak checks the game's coins against it.
+  static constexpr std::string_view kRewardRecord = "/localads.rewards";
 
   LocalAds(engine::Engine& engine, Fill fill);
   ~LocalAds() override;
@@ -35,6 +40,10 @@ class LocalAds : public engine::AdSdk {
                                                  engine::AdPosition position) override;
   std::shared_ptr<engine::InterstitialAd> MakeInterstitial(const std::string& adUnitId) override;
   engine::RewardBasedVideoAd& RewardBasedVideo() override;
+  bool FullScreenShown() const override;
+
+  // The count in kRewardRecord (0 when there is none).
+  static long long RewardsRecorded(const engine::Files& files);
 
   // Runs `work` in the first frame at least `seconds` of game time from now.
   void After(float seconds, std::function<void()> work);
@@ -43,6 +52,8 @@ class LocalAds : public engine::AdSdk {
   class Video;
   // The back key while a full-screen advert is up is the advert's.
   bool TakeBackKey();
+  // The interstitial screen on the kept root, or null.
+  engine::Object* InterstitialScreen() const;
   engine::Engine& engine;
   Fill fill;
   std::unique_ptr<Video> video;

@@ -58,8 +58,9 @@ void CreateButtonEmptyLetters::CreatButtonEmpty(int index, int textsize, char16_
   if (slot->word) slot->word->fontSize = textsize;
   if (auto* button = slotObj->GetComponentInChildren<engine::Button>()) {
     engine::Ref<ButtonEmptyPrefab> ref(slot);
-    button->AddListener([this, ref] {
-      if (ButtonEmptyPrefab* s = ref.Get()) TapSlot(s);
+    button->AddListener([row = engine::Ref<CreateButtonEmptyLetters>(this), ref] {
+      CreateButtonEmptyLetters* r = row.Get();
+      if (ButtonEmptyPrefab* s = ref.Get(); r && s) r->TapSlot(s);
     });
   }
   if (ep == u' ') {

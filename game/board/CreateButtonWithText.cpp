@@ -186,8 +186,9 @@ void CreateButtonWithText::CreatButtonWithText(const std::u16string& str, int in
   }
   if (auto* button = tile->GetComponentInChildren<engine::Button>()) {
     engine::Ref<Object> self(tile);
-    button->AddListener([this, self] {
-      if (Object* t = self.Get()) Click(t, t->GetComponent<PrefabComponents>(), -1, false, false);
+    button->AddListener([pool = engine::Ref<CreateButtonWithText>(this), self] {
+      CreateButtonWithText* p = pool.Get();
+      if (Object* t = self.Get(); p && t) p->Click(t, t->GetComponent<PrefabComponents>(), -1, false, false);
     });
   }
   if (auto* anim = tile->GetComponent<engine::Animation>()) anim->Play("Buttontext_start");

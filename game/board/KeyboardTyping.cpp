@@ -16,6 +16,8 @@ void KeyboardTyping::Start() {
 }
 
 void KeyboardTyping::Update() {
+  // A full-screen advert covers the board: keys go to nothing under it, as taps do.
+  if (GetEngine().ads.Sdk().FullScreenShown()) return;
   const engine::Input& input = GetEngine().input;
   for (engine::Key key : input.KeysDown()) {
     if (key == engine::Key::Enter) PressDefault();

@@ -18,6 +18,7 @@ class KeyboardTyping : public engine::Component {
   std::vector<DefaultButton> defaults;
   // While any of these is active (dialogs, the zoom, the intro's touch
   // blocker) letters and Backspace do nothing, as taps on the board would.
+  // While a full-screen advert is up, no key does anything.
   std::vector<engine::Ref<engine::Object>> blockers;
 
   // Places the first free tile, in the pool's order, that shows `letter` (any

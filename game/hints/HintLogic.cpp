@@ -130,6 +130,28 @@ void HintLogic::BgHint() {
   Charge(price);
 }
 
+bool HintLogic::AllRevealed() {
+  const int L = Translation::languageindex;
+  if (!buttonWithText || L < 0 || L >= SaveValue::kLanguages) return false;
+  saves->LoadSave();
+  const int i = buttonWithText->saveInt;
+  const auto& entries = saves->randomhint[static_cast<size_t>(L)];
+  if (i < 0 || i >= entries.Count() || i >= static_cast<int>(buttonWithText->textingame.size())) return false;
+  const std::u16string& w = buttonWithText->textingame[static_cast<size_t>(i)];
+  const std::u16string& e = entries[i];
+  const auto letters = static_cast<size_t>(std::count_if(w.begin(), w.end(), [](char16_t c) { return c != u' '; }));
+  return e == kAllRevealed || SaveValue::RevealedLetters(e, w).size() == letters;
+}
+
+bool HintLogic::ExtrasRemoved() {
+  const int L = Translation::languageindex;
+  if (!buttonWithText || L < 0 || L >= SaveValue::kLanguages) return false;
+  saves->LoadSave();
+  const int i = buttonWithText->saveInt;
+  const auto& entries = saves->bighint[static_cast<size_t>(L)];
+  return i >= 0 && i < entries.Count() && entries[i] == SaveValue::kExtrasRemoved;
+}
+
 void HintLogic::Shuffle() {
   if (!tile) return;
   const int n = static_cast<int>(tile->ChildCount());

@@ -27,6 +27,11 @@ class HintLogic : public engine::Component {
   // Reorders the pool and shakes its visible tiles; free.
   void Shuffle();
 
+  // What the paid hints already did to the current word, from the saved
+  // record: every letter revealed; the extra letters removed.
+  bool AllRevealed();
+  bool ExtrasRemoved();
+
  protected:
   void Awake() override;
   void Start() override;

@@ -1,6 +1,7 @@
 // The hint offer dialog: three rows (reveal a letter, remove the extra letters, shuffle) with their prices.
 #include "hints/HintPanelWindow.h"
 
+#include "hints/HintLogic.h"
 #include "menus/PanelWindow.h"
 #include "state/Translation.h"
 
@@ -73,17 +74,32 @@ bool HintPanelWindow::Affordable(size_t row) {
   return saves->coins >= PriceOf(row);
 }
 
+bool HintPanelWindow::Used(size_t row) {
+  HintLogic* hints = hintLogic.Get();
+  if (!hints) return false;
+  if (row == 0) return hints->AllRevealed();
+  if (row == 1) return hints->ExtrasRemoved();
+  return false;
+}
+
 void HintPanelWindow::ShowPrices() {
   if (!saves) saves.emplace(GetEngine());
   saves->LoadSave();
   for (size_t i = 0; i < kRows; ++i) {
+    const bool used = Used(i);
     const bool ok = saves->coins >= PriceOf(i);
     if (Offer[i]) {
-      if (auto* face = Offer[i]->GetComponent<engine::Image>()) face->color = ok ? offerColor : offerOffColor;
+      if (auto* face = Offer[i]->GetComponent<engine::Image>()) {
+        face->color = used ? offerUsedColor : ok ? offerColor : offerOffColor;
+      }
     }
-    if (CoinsText[i]) CoinsText[i]->color = ok ? priceColor : shortPriceColor;
-    if (CoinMark[i]) CoinMark[i]->SetActive(ok);
-    if (ShortMark[i]) ShortMark[i]->SetActive(!ok);
+    if (CoinsText[i]) {
+      CoinsText[i]->color = ok ? priceColor : shortPriceColor;
+      CoinsText[i]->GameObject()->SetActive(!used);
+    }
+    if (CoinMark[i]) CoinMark[i]->SetActive(!used && ok);
+    if (ShortMark[i]) ShortMark[i]->SetActive(!used && !ok);
+    if (UsedMark[i]) UsedMark[i]->SetActive(used);
   }
 }
 

@@ -10,6 +10,8 @@
 
 #include "progress/SaveValue.h"
 
+class HintLogic;
+
 class HintPanelWindow : public engine::Component {
  public:
   static constexpr int kRows = 3;
@@ -27,14 +29,22 @@ class HintPanelWindow : public engine::Component {
   std::array<engine::Object*, kRows> Offer{};
   std::array<engine::Object*, kRows> CoinMark{};
   std::array<engine::Object*, kRows> ShortMark{};
+  // The check shown in place of the price once the row's hint did all it can
+  // for the current word (every letter revealed, the extra letters removed).
+  std::array<engine::Object*, kRows> UsedMark{};
   engine::Color offerColor;
   engine::Color offerOffColor;
+  engine::Color offerUsedColor;
   engine::Color priceColor;
   engine::Color shortPriceColor;
+  // The hints of the scene, which know what was used on the current word.
+  engine::Ref<HintLogic> hintLogic;
 
   // Whether the player's coins pay for row `row` (the shuffle is free).
   bool Affordable(size_t row);
-  // Draws each paid row enabled or disabled by the player's coins.
+  // Whether row `row`'s hint was already used up on the current word.
+  bool Used(size_t row);
+  // Draws each paid row as used, or enabled or disabled by the player's coins.
   void ShowPrices();
   // The cue of a row the player cannot pay for: the row shakes and the error sound plays.
   void NotEnoughCoins(size_t row);

@@ -14,8 +14,13 @@ constexpr int32_t kPlayScene = sceneindex::kPlay;
 void ApplicationExitAndroid::Start() { indexScene = GetEngine().scenes.ActiveSceneIndex(); }
 
 void ApplicationExitAndroid::Update() {
+  if (GetEngine().input.GetBackKeyDown()) Back();
+}
+
+void ApplicationExitAndroid::Back() {
   engine::Engine& e = GetEngine();
-  if (!e.input.GetBackKeyDown()) return;
+  // A tap may come before the first frame's Start.
+  if (!IsStarted()) indexScene = e.scenes.ActiveSceneIndex();
   if (indexScene != kHomeScene && indexScene > 0) {
     // Until a lower screen exists the lowest one there is ends the game, as
     // the home screen does, rather than leaving the key without effect.

@@ -9,6 +9,9 @@ class ApplicationExitAndroid : public engine::Component {
  public:
   int32_t indexScene = 0;  // the build index of the scene it lives in
 
+  // What the back key does here; the on-screen back control calls it too.
+  void Back();
+
  protected:
   void Start() override;
   void Update() override;

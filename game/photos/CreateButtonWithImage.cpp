@@ -25,7 +25,9 @@ void CreateButtonWithImage::Start() {
   crBtText = GetComponent<CreateButtonWithText>();
   if (bigimage) {
     if (auto* button = bigimage->GameObject()->GetComponentInChildren<engine::Button>()) {
-      button->AddListener([this] { CloseZoom(); });
+      button->AddListener([board = engine::Ref<CreateButtonWithImage>(this)] {
+        if (CreateButtonWithImage* b = board.Get()) b->CloseZoom();
+      });
     }
   }
   CreateImageObjects();
@@ -92,6 +94,16 @@ void CreateButtonWithImage::FitCellsToGrid() {
   grid->spacing = shape.spacing;
 }
 
+void CreateButtonWithImage::Redesign(const GridShape& design) {
+  designShape = design;
+  if (auto* grid = trInst ? trInst->GetComponent<engine::GridLayout>() : nullptr) {
+    grid->constraintCount = design.columns;
+    grid->cellSize = design.cell;
+    grid->spacing = design.spacing;
+  }
+  if (trInst) FitCellsToGrid();
+}
+
 void CreateButtonWithImage::ImageOject(const engine::PictureRef& image, int index) {
   Object* cell = GetEngine().Instantiate(gmImst, trInst);
   if (!cell) return;
@@ -102,8 +114,9 @@ void CreateButtonWithImage::ImageOject(const engine::PictureRef& image, int inde
     ic->image->color = engine::Color::Clear();
     if (auto* button = ic->image->GameObject()->GetComponent<engine::Button>()) {
       engine::Ref<Object> self(cell);
-      button->AddListener([this, self] {
-        if (Object* c = self.Get()) TapCell(c);
+      button->AddListener([board = engine::Ref<CreateButtonWithImage>(this), self] {
+        CreateButtonWithImage* b = board.Get();
+        if (Object* c = self.Get(); b && c) b->TapCell(c);
       });
     }
   }

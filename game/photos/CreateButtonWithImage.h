@@ -53,6 +53,9 @@ class CreateButtonWithImage : public engine::Component {
   // cells and spacing scaled down together to whole pixels. Never larger than
   // the scene's cells.
   static GridShape FitGrid(int count, engine::Vec2 area, const GridShape& design);
+  // The scene's shape for a new screen: the grid takes it, or the fitted
+  // shape when the level's cells do not fit it.
+  void Redesign(const GridShape& design);
 
   // Speeds of the zoom motions, world units per second.
   static constexpr float kZoomInSpeed = 5;

@@ -193,11 +193,8 @@ void BuildButtonColumn(Object& root, const GameAssets& assets, PlaySceneSettings
   // The globe says what the button is for; the caption is the language in use.
   caption->text = std::u16string(Translation::ForLanguage(Translation::language));
   caption->GameObject()->Rect().anchoredPosition = {40, 0};
-  Object* badge = Panel(language, "Badge", RectTransform::At({0, 0.5f}, {85, 0}, {118, 118}), colors::kSlot);
-  auto* globe = badge->AddChild("Globe", RectTransform::At({0.5f, 0.5f}, {0, 0}, {96, 96}))->AddComponent<engine::Image>();
-  globe->picture = assets.Picture("language");
-  globe->raycastTarget = false;
-  globe->preserveAspect = true;
+  // Straight on the button's face: the picture's own ground is transparent.
+  Icon(language, "Globe", RectTransform::At({0, 0.5f}, {85, 0}, {108, 108}), assets.Picture("language"));
 
   engine::Ref<PlaySceneSettings> settingsRef(settings);
   FaceButton(&root, "OurGamesButton", ColumnRow(kOurGamesRow), kOurGamesFace, kOurGamesRow.textSize,

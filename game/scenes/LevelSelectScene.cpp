@@ -16,9 +16,16 @@ using namespace scenekit;
 
 namespace {
 
-// The grid's room on the canvas, below the title.
-constexpr float kGridWidth = 1020;
-constexpr float kGridHeight = 1640;
+// The screen from the top of the safe area: the back control and the title,
+// then the grid, which takes the rest.
+constexpr float kTitleCentre = 130;
+constexpr float kTitleHeight = 120;
+constexpr float kTitleMaxWidth = 1000;
+constexpr float kBackSize = 140;
+constexpr float kBackMargin = 20;
+constexpr float kGridTop = 230;
+constexpr float kGridSide = 30;     // from the safe area's left and right edges
+constexpr float kGridBottom = 50;   // from its bottom edge
 constexpr float kSpacing = 20;
 constexpr float kCellAspect = 1.25f;  // height over width
 
@@ -27,16 +34,46 @@ struct GridShape {
   engine::Vec2 cell;
 };
 
-// The fewest columns (three at least) whose rows still fit the screen.
-GridShape ShapeFor(int levels) {
+// The fewest columns (three at least) whose rows still fit the area.
+GridShape ShapeFor(int levels, engine::Vec2 area) {
   for (int columns = 3;; ++columns) {
-    const float width = (kGridWidth - kSpacing * static_cast<float>(columns - 1)) / static_cast<float>(columns);
+    const float width = (area.x - kSpacing * static_cast<float>(columns - 1)) / static_cast<float>(columns);
     const int rows = (std::max(levels, 1) + columns - 1) / columns;
     const float height = width * kCellAspect;
-    if (static_cast<float>(rows) * (height + kSpacing) <= kGridHeight || width < 40) {
-      return {columns, {width, height}};
+    if (static_cast<float>(rows) * (height + kSpacing) <= area.y || width < 40) {
+      return {columns, {std::floor(width), std::floor(height)}};
     }
   }
+}
+
+engine::Rect GridArea(const engine::Screen& screen) {
+  const engine::Rect safe = screen.SafeRect();
+  return {safe.x + kGridSide, safe.y + kGridTop, std::max(0.0f, safe.w - 2 * kGridSide),
+          std::max(0.0f, safe.h - kGridTop - kGridBottom)};
+}
+
+// Places the title, the back control and the grid for this screen, and gives the grid its shape.
+void PlaceLevelSelect(Object& root, const engine::Screen& screen, int levels) {
+  const engine::Rect safe = screen.SafeRect();
+  const float titleWidth = std::min(kTitleMaxWidth, safe.w - 2 * (kBackSize + 2 * kBackMargin));
+  if (Object* title = root.FindPath("Title")) {
+    title->Rect() = RectTransform::At({0, 0}, {safe.x + safe.w / 2, safe.y + kTitleCentre}, {titleWidth, kTitleHeight});
+  }
+  if (Object* back = root.FindPath("BackButton")) {
+    back->Rect() = RectTransform::At({0, 0}, {safe.x + kBackMargin + kBackSize / 2, safe.y + kBackMargin + kBackSize / 2},
+                                     {kBackSize, kBackSize});
+  }
+  const engine::Rect area = GridArea(screen);
+  if (Object* grid = root.FindPath("LevelGrid")) {
+    grid->Rect() = RectTransform::At({0, 0}, area.Center(), {area.w, area.h});
+    if (auto* layout = grid->GetComponent<engine::GridLayout>()) {
+      const GridShape shape = ShapeFor(levels, {area.w, area.h});
+      layout->cellSize = shape.cell;
+      layout->spacing = {kSpacing, kSpacing};
+      layout->constraintCount = shape.columns;
+    }
+  }
+  root.GetEngine().MarkLayoutDirty();
 }
 
 }  // namespace
@@ -104,20 +141,22 @@ void BuildLevelSelectScene(Object& root, const GameAssets& assets, int levels) {
   soundObj->AddComponent<engine::AudioSource>()->clip = assets.Sound("click");
   soundObj->AddComponent<SoundMain>();
 
-  engine::Text* title = Label(&root, "Title", RectTransform::At({0.5f, 0}, {0, 130}, {1000, 120}), u"", 72,
-                              colors::kText, engine::TextAnchor::MiddleCenter, true);
-  Object* grid = root.AddChild("LevelGrid", RectTransform::At({0.5f, 0}, {0, 230 + kGridHeight / 2}, {kGridWidth, kGridHeight}));
-  auto* layout = grid->AddComponent<engine::GridLayout>();
-  const GridShape shape = ShapeFor(levels);
-  layout->cellSize = shape.cell;
-  layout->spacing = {kSpacing, kSpacing};
-  layout->constraintCount = shape.columns;
+  engine::Text* title = Label(&root, "Title", {}, u"", 72, colors::kText, engine::TextAnchor::MiddleCenter, true);
+  BackButton(&root, assets, {});
+  Object* grid = root.AddChild("LevelGrid");
+  grid->AddComponent<engine::GridLayout>();
+  const engine::Screen& screen = root.GetEngine().GetScreen();
+  PlaceLevelSelect(root, screen, levels);
+  root.AddChild("ScreenLayout")->AddComponent<engine::ScreenLayout>()->apply = [levels](Object& self,
+                                                                                       const engine::Screen& now) {
+    if (Object* scene = self.Parent()) PlaceLevelSelect(*scene, now, levels);
+  };
 
   root.AddChild("BackKey")->AddComponent<ApplicationExitAndroid>();
 
   auto* build = root.AddChild("LevelBuild")->AddComponent<LevelBuild>();
   build->Tlevel = grid;
-  build->PrLevel = LevelCellTemplate(assets, RoundFace(shape.cell, assets));
+  build->PrLevel = LevelCellTemplate(assets, RoundFace(grid->GetComponent<engine::GridLayout>()->cellSize, assets));
   build->chooseLevel = title;
   build->colLevel = levels;
 }

@@ -6,6 +6,7 @@
 #include "board/KeyboardTyping.h"
 #include "board/CreateButtonEmptyLetters.h"
 #include "board/CreateButtonWithText.h"
+#include "board/FirstWordGuide.h"
 #include "board/MainLogic.h"
 #include "board/PrefabComponents.h"
 #include "hints/HintLogic.h"
@@ -19,6 +20,7 @@
 #include "photos/CreateButtonWithImage.h"
 #include "photos/ImageComponents.h"
 #include "scenes/DialogKit.h"
+#include "scenes/GuideBuilder.h"
 #include "sound/SoundMain.h"
 #include "sound/WinSound.h"
 #include "state/Translation.h"
@@ -37,9 +39,6 @@ using engine::kCanvasWidth;
 using namespace scenekit;
 
 namespace {
-
-// Placement of a fixed-size block at the top centre of the canvas, `y` being its centre.
-RectTransform TopCentre(float y, float w, float h) { return RectTransform::At({0.5f, 0}, {0, y}, {w, h}); }
 
 RectTransform Inset(float by) {
   RectTransform r = RectTransform::Fill();
@@ -140,35 +139,107 @@ namespace {
 
 // ---- layout ----
 
-// The screen from top to bottom: the centre line and height of each band.
-// Everything stays above the advert banner's strip.
-struct Band {
-  float centre;
-  float height;
+// The regions of the screen, in canvas units from the canvas's top left. A
+// portrait screen stacks them: the bars and the progress line from the top,
+// the bottom bar, the tile pool and the answer row from the bottom (over the
+// advert banner's strip), and the photo board takes the height between. A
+// landscape screen puts the word board (answer row, tile pool, bottom bar)
+// in a column on the right, beside the photo board.
+struct PlayLayout {
+  engine::Rect topBar, progress, photos, answer, pool, bottomBar;
+  // The word board's parts are drawn at this scale, uniformly, on screens
+  // that leave them less room than their own size.
+  float wordScale = 1;
+  // Where the zoom and the dialogs are centred: the safe area above the banner's strip.
+  engine::Rect dialogArea;
 };
-constexpr Band kTopBar{70, 140};
-constexpr Band kProgress{180, 60};
-constexpr Band kPhotos{595, 760};     // five columns of 180: 20 photos fill four rows
-constexpr Band kAnswer{1080, 190};    // the tallest slot of the row tables is 182
-constexpr Band kPool{1372, 380};      // two rows of the tallest tiles, 182 each
-constexpr Band kBottomBar{kCanvasHeight - kBannerStripHeight - 90, 180};
-static_assert(kPool.centre + kPool.height / 2 < kBottomBar.centre - kBottomBar.height / 2);
-static_assert(kBottomBar.centre + kBottomBar.height / 2 <= kCanvasHeight - kBannerStripHeight);
 
-RectTransform InBand(Band b, float width) { return TopCentre(b.centre, width, b.height); }
-
-// The boards inside their bands.
-constexpr float kPhotoBoardWidth = 1040;
-constexpr engine::Vec2 kPhotoCell{180, 180};
-constexpr engine::Vec2 kPhotoSpacing{12, 12};
-constexpr int kPhotoColumns = 5;
+// The design sizes of the word board's parts: widths and heights at scale 1.
+constexpr float kAnswerHeight = 190;  // the tallest slot of the row tables is 182
 constexpr float kPoolWidth = 1064;
+constexpr float kPoolHeight = 380;    // two rows of the tallest tiles, 182 each
+constexpr float kBottomBarHeight = 180;
+constexpr float kWordBoardWidth = 1080;
+// Gaps, bottom up: the bottom bar, the tile pool (the storage notice's place
+// between them), the answer row, the photo board.
+constexpr float kPoolGap = 46;
+constexpr float kAnswerGap = 7;
+constexpr float kPhotoGap = 10;
+constexpr float kTopBarHeight = 140;
+constexpr float kProgressCentre = 180;  // below the safe area's top
+constexpr float kProgressHeight = 60;
+constexpr float kPhotoTop = 215;
+constexpr float kSideMargin = 20;
+// The smallest scale of the word board: its narrowest tiles (140) stay 126 wide.
+constexpr float kMinWordScale = 0.91f;
+// Portrait heights between which the word board grows from that scale to its own size.
+constexpr float kShortScreen = 1440;
+constexpr float kFullScreen = 1900;
+// Landscape: the word column's width between these, about half the screen.
+constexpr float kMinWordColumn = 980;
+constexpr float kWordColumnShare = 0.55f;
+
+PlayLayout LayoutFor(const engine::Screen& screen) {
+  const engine::Rect safe = screen.SafeRect();
+  PlayLayout l;
+  const float bottom = safe.y + safe.h - kBannerStripHeight;
+  l.dialogArea = {safe.x, safe.y, safe.w, bottom - safe.y};
+  l.topBar = {safe.x, safe.y, safe.w, kTopBarHeight};
+  float columnX = safe.x, columnW = safe.w;  // where the word board goes
+  float photosX = safe.x + kSideMargin, photosW = safe.w - 2 * kSideMargin;
+  if (screen.Landscape()) {
+    columnW = std::min(kWordBoardWidth, std::max(kMinWordColumn, safe.w * kWordColumnShare));
+    columnX = safe.x + safe.w - columnW;
+    l.wordScale = std::min(1.0f, columnW / kWordBoardWidth);
+    photosW = columnX - photosX - kSideMargin;
+  } else {
+    const float t = std::clamp((safe.h - kShortScreen) / (kFullScreen - kShortScreen), 0.0f, 1.0f);
+    l.wordScale = kMinWordScale + (1 - kMinWordScale) * t;
+  }
+  const float s = l.wordScale;
+  l.bottomBar = {columnX, bottom - kBottomBarHeight * s, columnW, kBottomBarHeight * s};
+  const float poolW = std::min(kPoolWidth * s, columnW);
+  l.pool = {columnX + (columnW - poolW) / 2, l.bottomBar.y - kPoolGap - kPoolHeight * s, poolW, kPoolHeight * s};
+  l.answer = {columnX, l.pool.y - kAnswerGap - kAnswerHeight * s, columnW, kAnswerHeight * s};
+  l.progress = {photosX, safe.y + kProgressCentre - kProgressHeight / 2, photosW, kProgressHeight};
+  const float photosBottom = screen.Landscape() ? bottom - kPhotoGap : l.answer.y - kPhotoGap;
+  l.photos = {photosX, safe.y + kPhotoTop, photosW, std::max(0.0f, photosBottom - safe.y - kPhotoTop)};
+  return l;
+}
+
+// A region's placement: drawn at `r` at scale `s` (the rectangle is its size
+// at scale 1, centred on r's centre).
+RectTransform Placed(const engine::Rect& r, float s = 1) {
+  RectTransform t = RectTransform::At({0, 0}, r.Center(), {r.w / s, r.h / s});
+  t.localScale = {s, s, 1};
+  return t;
+}
+
+// The photo board's grid for its band: the reference five columns of 180, or
+// larger photos in fewer columns when the band is taller than the reference
+// (a tall phone). A level with more photos shrinks them further (FitGrid).
+constexpr CreateButtonWithImage::GridShape kPhotoDesign{5, {180, 180}, {12, 12}};
+constexpr int kPhotosPerLevel = 20;
+constexpr float kWorthAReflow = 10;  // canvas px a cell must gain before the board changes shape
+
+CreateButtonWithImage::GridShape PhotoShapeFor(const engine::Rect& band) {
+  CreateButtonWithImage::GridShape best = kPhotoDesign;
+  for (int columns = 3; columns <= 6; ++columns) {
+    const int rows = (kPhotosPerLevel + columns - 1) / columns;
+    const float gap = kPhotoDesign.spacing.x;
+    const float cell = std::floor(std::min((band.w - gap * static_cast<float>(columns - 1)) / static_cast<float>(columns),
+                                           (band.h - gap * static_cast<float>(rows - 1)) / static_cast<float>(rows)));
+    if (cell >= best.cell.x + kWorthAReflow) best = {columns, {cell, cell}, kPhotoDesign.spacing};
+  }
+  return best;
+}
+
 constexpr int kAnswerColumns = 28;  // more than the longest word has letters
 
-// The top bar: the level on the left, the coins on the right.
-constexpr RectTransform kLevelLabel = RectTransform::At({0, 0.5f}, {230, 0}, {380, 100});
+// The top bar: the back control, the level, the coins on the right.
+constexpr RectTransform kBackButton = RectTransform::At({0, 0.5f}, {80, 0}, {140, 140});
+constexpr RectTransform kLevelLabel = RectTransform::At({0, 0.5f}, {360, 0}, {380, 100});
 constexpr RectTransform kCoinBox = RectTransform::At({1, 0.5f}, {-170, 0}, {280, 100});
-constexpr float kProgressWidth = 1000;
 
 // Bottom-bar buttons: an icon on a rounded-looking face, wide enough for a thumb.
 constexpr engine::Vec2 kBarButton{260, 140};
@@ -177,10 +248,10 @@ constexpr RectTransform kHintButton = RectTransform::At({0, 0.5f}, {170, 0}, kBa
 constexpr RectTransform kSkipButton = RectTransform::At({1, 0.5f}, {-170, 0}, kBarButton);
 constexpr RectTransform kVideoButton = RectTransform::At({0.5f, 0.5f}, {0, 0}, {320, 140});
 
-// The zoomed photo and the answer under it, around the screen's centre.
-constexpr RectTransform kZoomRest = RectTransform::At({0.5f, 0.5f}, {0, -120}, {8, 8});
-constexpr RectTransform kZoomPhoto = RectTransform::At({0.5f, 0.5f}, {0, -120}, {900, 900});
-constexpr RectTransform kZoomAnswer = RectTransform::At({0.5f, 0.5f}, {0, 430}, {960, 150});
+// The zoomed photo over the answer under it, centred in the dialog area.
+constexpr float kZoomPhoto = 900;
+constexpr engine::Vec2 kZoomAnswer{960, 150};
+constexpr float kZoomGap = 25;
 
 // The level's dialogs: cards of the common width, lines from the card's top,
 // buttons along its bottom edge.
@@ -191,12 +262,19 @@ const DialogLayout kSolvedDialog{
     {{"NextButton", 0, {420, 140}, colors::kAccent, 56}},
     DialogSound::None};
 constexpr RectTransform kSolvedPaid = RectTransform::At({0.5f, 0}, {0, 390}, {300, 110});
-const DialogLayout kRulesDialog{
-    "ReglasPanel", 900,
-    {"Title", 100, {820, 100}, 64, engine::TextAnchor::MiddleCenter, true, true},
-    {"Body", 420, {800, 480}, 48, engine::TextAnchor::UpperCenter, false, true},
-    {{"OkButton", 0, {360, 140}, colors::kAccent, 56}},
-    DialogSound::Own};
+// The rules card is as tall as its language's rules: the title, the lines
+// of the body, then OK.
+constexpr float kRulesBodyTop = 170;
+constexpr float kRulesLineHeight = 56;  // DejaVu Sans at the body's 48 px
+constexpr float kRulesBelowBody = 40 + 140 / 2 + kDialogButtonLine;  // a gap, then OK (140 tall)
+DialogLayout RulesDialog() {
+  const float body = kRulesLineHeight * static_cast<float>(Translation::ForLanguage(Translation::m_helpTextLines));
+  return {"ReglasPanel", kRulesBodyTop + body + kRulesBelowBody,
+          {"Title", 100, {820, 100}, 64, engine::TextAnchor::MiddleCenter, true, true},
+          {"Body", kRulesBodyTop + body / 2, {800, body}, 48, engine::TextAnchor::UpperCenter, false, true},
+          {{"OkButton", 0, {360, 140}, colors::kAccent, 56}},
+          DialogSound::Own};
+}
 const DialogLayout kRateDialog{
     "RatePanel", 760,
     {"Title", 100, {820, 100}, 64, engine::TextAnchor::MiddleCenter, true, true},
@@ -211,6 +289,58 @@ constexpr RectTransform kHintClose = RectTransform::At({1, 0}, {-90, 90}, {140, 
 constexpr float kOfferTop = 270;
 constexpr float kOfferPitch = 190;
 constexpr engine::Vec2 kOfferSize{820, 170};
+
+// ---- placement ----
+
+// Regions placed straight from the layout; the word board's at its scale.
+struct RegionPlace {
+  const char* path;
+  engine::Rect PlayLayout::*rect;
+  bool scaled;
+};
+constexpr RegionPlace kRegions[] = {
+    {"TopBar", &PlayLayout::topBar, false},       {"ProgressText", &PlayLayout::progress, false},
+    {"PhotoGrid", &PlayLayout::photos, false},    {"AcceptAnswer", &PlayLayout::answer, true},
+    {"TilePool", &PlayLayout::pool, true},        {"BottomBar", &PlayLayout::bottomBar, true},
+};
+// Dialog cards, centred in the dialog area at their own size.
+constexpr const char* kCards[] = {"LevelComletedPanel/Card", "ReglasPanel/Card", "RatePanel/Card", "HintPanel/Card"};
+
+void PlaceCentred(Object* o, engine::Vec2 centre) {
+  if (!o) return;
+  RectTransform& r = o->Rect();
+  r.anchorMin = r.anchorMax = {0, 0};
+  r.anchoredPosition = centre;
+}
+
+// The zoom: the photo as large as the area allows up to its own size, the answer under it.
+void PlaceZoom(Object& root, const engine::Rect& area) {
+  const float side = std::max(0.0f, std::min({kZoomPhoto, area.w - 2 * kSideMargin, area.h - kZoomAnswer.y - 3 * kZoomGap}));
+  const float top = area.y + (area.h - side - kZoomGap - kZoomAnswer.y) / 2;
+  const engine::Vec2 photo{area.x + area.w / 2, top + side / 2};
+  const engine::Vec2 answer{photo.x, top + side + kZoomGap + kZoomAnswer.y / 2};
+  if (Object* rest = root.FindPath("BigImagePanel/BigImagePosition")) rest->Rect() = RectTransform::At({0, 0}, photo, {8, 8});
+  if (Object* big = root.FindPath("BigImagePanel/BigImage")) {
+    // Its scale and place belong to the zoom's motion and clips; only its size and rest are the layout's.
+    big->Rect().anchorMin = big->Rect().anchorMax = {0, 0};
+    big->Rect().sizeDelta = {side, side};
+    if (!root.FindPath("BigImagePanel")->ActiveSelf()) big->Rect().anchoredPosition = photo;
+  }
+  if (Object* a = root.FindPath("BigImagePanel/Answer")) a->Rect() = RectTransform::At({0, 0}, answer, kZoomAnswer);
+}
+
+void PlaceRegions(Object& root, const engine::Screen& screen) {
+  const PlayLayout l = LayoutFor(screen);
+  for (const RegionPlace& p : kRegions) {
+    if (Object* o = root.FindPath(p.path)) o->Rect() = Placed(l.*(p.rect), p.scaled ? l.wordScale : 1);
+  }
+  for (const char* card : kCards) PlaceCentred(root.FindPath(card), l.dialogArea.Center());
+  PlaceZoom(root, l.dialogArea);
+  if (Object* ctrl = root.FindPath("PlayController")) {
+    if (auto* photos = ctrl->GetComponent<CreateButtonWithImage>()) photos->Redesign(PhotoShapeFor(l.photos));
+  }
+  root.GetEngine().MarkLayoutDirty();
+}
 
 // ---- region builders ----
 
@@ -251,24 +381,21 @@ Controller BuildController(Object& root, const GameAssets& assets) {
 }
 
 void BuildTopBar(Object& root, const GameAssets& assets, MainLogic* mainLogic) {
-  Object* bar = Panel(&root, "TopBar", InBand(kTopBar, kCanvasWidth), colors::kBar);
+  Object* bar = Panel(&root, "TopBar", {}, colors::kBar);
+  BackButton(bar, assets, kBackButton);
   mainLogic->levelindexText =
       Label(bar, "LevelText", kLevelLabel, u"", 52, colors::kText, engine::TextAnchor::MiddleLeft, true);
   Object* coinBox = Round(Panel(bar, "Coins", kCoinBox, colors::kBackground), assets);
   Icon(coinBox, "CoinIcon", RectTransform::At({0, 0.5f}, {50, 0}, {72, 72}), assets.Picture("coin"));
   mainLogic->coinsText = Label(coinBox, "CoinsText", RectTransform::At({0, 0.5f}, {180, 0}, {170, 90}), u"", 52,
                                colors::kCoin, engine::TextAnchor::MiddleLeft, true);
-  mainLogic->progresText = Label(&root, "ProgressText", InBand(kProgress, kProgressWidth), u"", 40, colors::kMuted,
+  mainLogic->progresText = Label(&root, "ProgressText", {}, u"", 40, colors::kMuted,
                                  engine::TextAnchor::MiddleCenter);
 }
 
 void BuildPhotoBoard(Object& root, const GameAssets& assets, CreateButtonWithImage* photos) {
-  Object* grid = root.AddChild("PhotoGrid", InBand(kPhotos, kPhotoBoardWidth));
-  auto* layout = grid->AddComponent<engine::GridLayout>();
-  layout->cellSize = kPhotoCell;
-  layout->spacing = kPhotoSpacing;
-  layout->constraintCount = kPhotoColumns;
-  layout->centerVertically = true;
+  Object* grid = root.AddChild("PhotoGrid");
+  grid->AddComponent<engine::GridLayout>()->centerVertically = true;  // its shape comes with the layout
   photos->trInst = grid;
   photos->gmImst = PhotoCellTemplate(assets);
 }
@@ -276,7 +403,7 @@ void BuildPhotoBoard(Object& root, const GameAssets& assets, CreateButtonWithIma
 // The answer row sits on its feedback band, which shakes it and stays red
 // after a wrong row until a letter changes.
 void BuildAnswerRow(Object& root, const GameAssets& assets, const Controller& c) {
-  Object* accept = Panel(&root, "AcceptAnswer", InBand(kAnswer, kCanvasWidth), Color::Clear());
+  Object* accept = Panel(&root, "AcceptAnswer", {}, Color::Clear());
   accept->AddComponent<engine::AudioSource>()->clip = assets.Sound("wrong");
   Object* answerRow = accept->AddChild("AnswerRow", Inset(8));
   auto* rowLayout = answerRow->AddComponent<engine::GridLayout>();
@@ -303,7 +430,7 @@ void BuildAnswerRow(Object& root, const GameAssets& assets, const Controller& c)
 }
 
 void BuildTilePool(Object& root, const Controller& c) {
-  Object* pool = root.AddChild("TilePool", InBand(kPool, kPoolWidth));
+  Object* pool = root.AddChild("TilePool");
   auto* layout = pool->AddComponent<engine::GridLayout>();
   layout->spacing = {8, 12};
   layout->centerVertically = true;
@@ -354,7 +481,7 @@ Object* VideoButton(Object* bar, const GameAssets& assets, AdMAnager* ads) {
 // Bottom bar: hints, the video offer and skip, above the banner's strip.
 // Returns the hint button, which the hint dialog's opener joins.
 Object* BuildBottomBar(Object& root, const GameAssets& assets, const Controller& c) {
-  Object* bar = Panel(&root, "BottomBar", InBand(kBottomBar, kCanvasWidth), colors::kBar);
+  Object* bar = Panel(&root, "BottomBar", {}, colors::kBar);
   Object* hintButton = IconButton(bar, "HintButton", kHintButton, assets.Picture("hint"), {}, assets);
   IconButton(bar, "SkipButton", kSkipButton, assets.Picture("skip"),
              [skipRef = engine::Ref<SkipWord>(c.skip)] {
@@ -387,10 +514,10 @@ Object* BuildZoom(Object& root, CreateButtonWithImage* photos) {
   zoom->AddComponent<engine::Button>()->AddListener([photosRef = engine::Ref<CreateButtonWithImage>(photos)] {
     if (auto* p = photosRef.Get()) p->CloseZoom();
   });
-  Object* rest = Panel(zoom, "BigImagePosition", kZoomRest, Color::Clear());
-  Object* big = Panel(zoom, "BigImage", kZoomPhoto, Color::White(), true);
+  Object* rest = Panel(zoom, "BigImagePosition", {}, Color::Clear());
+  Object* big = Panel(zoom, "BigImage", {}, Color::White(), true);
   big->AddComponent<engine::Button>();
-  engine::Text* answer = Label(zoom, "Answer", kZoomAnswer, u"", 96, colors::kText, engine::TextAnchor::MiddleCenter, true);
+  engine::Text* answer = Label(zoom, "Answer", {}, u"", 96, colors::kText, engine::TextAnchor::MiddleCenter, true);
   answer->wrap = false;
   auto* plate = answer->GameObject()->AddComponent<engine::Image>();
   plate->color = colors::kBar;
@@ -433,7 +560,7 @@ Dialog<LevelComletedPanelWindow> BuildSolvedDialog(Object& root, const GameAsset
 
 // The rules dialog of the first level: a title, the rules, OK.
 Dialog<ReglasPanelWindow> BuildRulesDialog(Object& root, const GameAssets& assets, MainLogic* mainLogic) {
-  auto d = BuildDialog<ReglasPanelWindow>(root, assets, kRulesDialog);
+  auto d = BuildDialog<ReglasPanelWindow>(root, assets, RulesDialog());
   d.window->ReglasPanel = d.root;
   d.window->PanelText = d.title;
   d.window->ReglationText = d.body;
@@ -497,6 +624,8 @@ void BuildHintOffer(Object* card, const GameAssets& assets, HintPanelWindow* off
   if (i < 2) {
     offers->CoinMark[i] = Icon(price, "CoinIcon", RectTransform::At({0, 0.5f}, {42, 0}, {60, 60}), assets.Picture("coin"));
     offers->ShortMark[i] = Icon(price, "LockIcon", RectTransform::At({0, 0.5f}, {42, 0}, {60, 60}), assets.Picture("lock"));
+    offers->UsedMark[i] = Icon(price, "UsedIcon", RectTransform::At({0.5f, 0.5f}, {0, 0}, {80, 80}), assets.Picture("check"));
+    offers->UsedMark[i]->SetActive(false);
   }
   offers->CoinsText[i] =
       Label(price, "CoinsText", RectTransform::At({0, 0.5f}, {i < 2 ? 140.0f : 110.0f, 0}, {i < 2 ? 150.0f : 210.0f, 90}),
@@ -516,6 +645,8 @@ Object* BuildHintDialog(Object& root, const GameAssets& assets, HintLogic* hints
   offers->HintPanel = hintPanel;
   offers->offerColor = colors::kSlot;
   offers->offerOffColor = colors::kOfferOff;
+  offers->offerUsedColor = colors::kOfferOff;
+  offers->hintLogic = engine::Ref<HintLogic>(hints);
   offers->priceColor = colors::kCoin;
   offers->shortPriceColor = colors::kShortPrice;
   offers->PanelText = Label(card, "Title", kHintTitle, u"", 64, colors::kDialogText, engine::TextAnchor::MiddleCenter, true);
@@ -574,6 +705,7 @@ void BuildPlayScene(Object& root, const GameAssets& assets) {
   BuildTilePool(root, c);
   Object* hintButton = BuildBottomBar(root, assets, c);
   BuildSceneServices(root, assets);
+  FirstWordGuide* guide = BuildFirstWordGuide(root, assets, c.mainLogic, c.tiles, c.row);
 
   Object* blocker = BuildTouchBlocker(root, c.photos);
   Object* zoom = BuildZoom(root, c.photos);
@@ -582,9 +714,18 @@ void BuildPlayScene(Object& root, const GameAssets& assets) {
   const auto rate = BuildRateDialog(root, assets, c.mainLogic);
   Object* hintPanel = BuildHintDialog(root, assets, c.hints, hintButton);
 
+  // Placed for this screen now, and again at once on every resize or rotation.
+  PlaceRegions(root, root.GetEngine().GetScreen());
+  root.AddChild("ScreenLayout")->AddComponent<engine::ScreenLayout>()->apply = [](Object& self, const engine::Screen& screen) {
+    if (Object* scene = self.Parent()) PlaceRegions(*scene, screen);
+  };
+
   // Keys: letters and Backspace play the board; Enter presses a dialog's main button.
   c.keyboard->defaults = {{solved.root, solved.buttons[0]}, {rules.root, rules.buttons[0]}, {rate.root, rate.buttons[0]}};
-  for (Object* o : {blocker, zoom, solved.root, rules.root, rate.root, hintPanel}) c.keyboard->blockers.emplace_back(o);
+  for (Object* o : {blocker, zoom, solved.root, rules.root, rate.root, hintPanel}) {
+    c.keyboard->blockers.emplace_back(o);
+    guide->blockers.emplace_back(o);
+  }
 }
 
 }  // namespace scenes

@@ -1,6 +1,9 @@
 // Small builders the scene files share: panels, labels, buttons and clips.
 #include "scenes/SceneKit.h"
 
+#include "menus/ApplicationExitAndroid.h"
+#include "sound/SoundMain.h"
+
 namespace scenekit {
 
 using engine::Object;
@@ -53,6 +56,22 @@ engine::Button* TextButton(Object* parent, const std::string& name, engine::Rect
   if (onTap) b->AddListener(std::move(onTap));
   Label(o, "Text", engine::RectTransform::Fill(), caption, size, textColor, engine::TextAnchor::MiddleCenter, true);
   return b;
+}
+
+Object* BackButton(Object* parent, const GameAssets& assets, engine::RectTransform rect) {
+  engine::Button* b = TextButton(parent, "BackButton", rect, u"←", colors::kButton, colors::kText, 80, {});
+  Object* o = b->GameObject();
+  b->AddListener([self = engine::Ref<Object>(o)] {
+    Object* button = self.Get();
+    if (!button) return;
+    Object* root = button;
+    while (root->Parent()) root = root->Parent();
+    SoundMain::ClickSound(button->GetEngine());
+    if (Object* key = root->FindPath("BackKey")) {
+      if (auto* handler = key->GetComponent<ApplicationExitAndroid>()) handler->Back();
+    }
+  });
+  return Round(o, assets);
 }
 
 engine::PictureRef RoundFace(engine::Vec2 size, const GameAssets& assets) {

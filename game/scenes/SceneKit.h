@@ -61,6 +61,10 @@ engine::Button* TextButton(engine::Object* parent, const std::string& name, engi
                            const std::u16string& caption, engine::Color face, engine::Color textColor, int size,
                            std::function<void()> onTap);
 
+// The on-screen back control (a window or a browser may have no back key):
+// a tap does what the back key does on this screen.
+engine::Object* BackButton(engine::Object* parent, const GameAssets& assets, engine::RectTransform rect);
+
 // Gives a fixed-size panel rounded corners: its image becomes the white
 // rounded face of its size ("round-420x140", made by tools/assets/make_shapes.py),
 // tinted by the panel's colour. A size without a face keeps square corners.

@@ -47,6 +47,19 @@ class AdManagerTest : public PlayHarness {
     RunSeconds(AdMAnager::kVideoButtonDelay);
     ASSERT_TRUE(VideoButtonShown());
   }
+  // The process ends without running another frame (nothing it queued runs)
+  // and the game starts again on the same data folder, on the play scene.
+  FakeAds& KillAndRestart() {
+    eng.reset();
+    eng = std::make_unique<engine::Engine>(
+        engine::EngineConfig{dataDir.Path() / "data", testing_support::FixturesDir() / "resources", 12345});
+    eng->log.SetCapture(true);
+    FakeAds& restarted = testing_support::InstallFakeAds(E());
+    scenes::RegisterScenes(E(), scenekit::GameAssets{std::filesystem::path(PW_ASSETS_DIR)});
+    E().scenes.LoadScene(scenes::kPlayScene);
+    RunFrames(2);
+    return restarted;
+  }
 };
 
 TEST_F(AdManagerTest, TheSceneStartMakesTheBannerInterstitialsAndVideoRequestWithTheBuildSettings) {
@@ -126,17 +139,22 @@ TEST_F(AdManagerTest, AVideoWatchedToTheEndPaysExactlyTwentyWhateverTheSdkReport
   EXPECT_TRUE(E().log.Contains("HandleRewardBasedVideoRewarded event received for 20 coins"));
 }
 
-TEST_F(AdManagerTest, AVideoClosedEarlyPaysNothingAndKeepsTheButton) {
+// The button offers a ready video: once that video closes, watched or not,
+// it is gone until the next one is ready, so a tap on it can never pay.
+TEST_F(AdManagerTest, AVideoClosedEarlyPaysNothingAndTheButtonWaitsForTheNextVideo) {
   OpenWithVideoButton();
   const int before = Coins();
   ASSERT_TRUE(Tap(VideoButton()));
-  fake.video.RaiseOpening();
-  fake.video.RaiseClosed();
+  fake.video.CloseEarly();
   RunSeconds(1);
   EXPECT_EQ(Coins(), before);
   EXPECT_EQ(CoinsLabel(), Decimal(before));
-  EXPECT_TRUE(VideoButtonShown());
+  EXPECT_FALSE(VideoButtonShown());
+  EXPECT_FALSE(Tap(VideoButton())) << "nothing to tap";
+  EXPECT_EQ(Coins(), before);
   EXPECT_EQ(fake.video.loadUnits.size(), 2u);
+  RunSeconds(AdMAnager::kVideoButtonDelay);
+  EXPECT_TRUE(VideoButtonShown()) << "the next video is ready";
 }
 
 TEST_F(AdManagerTest, TheVideoButtonWithNothingLoadedOnlyLogs) {
@@ -286,22 +304,83 @@ TEST_F(AdManagerTest, ASecondManagerInTheSceneTakesNoPart) {
   EXPECT_EQ(fake.banners.size(), 1u);
 }
 
-TEST_F(AdManagerTest, ARewardAfterTheSceneClosedIsDroppedAndOneDuringItsLastFrameIsPaidOnce) {
+TEST_F(AdManagerTest, ARewardIsPaidOnceWhetherItsSceneIsOpenClosingOrGone) {
   OpenWithVideoButton();
   const int before = Coins();
-  // Delivered at the start of the frame whose end closes the scene: the live manager pays.
+  // Delivered at the start of the frame whose end closes the scene.
   fake.video.RaiseRewarded("coins", 3);
   E().scenes.LoadScene(scenes::kLevelSelectScene);
   RunFrames(1);
   EXPECT_EQ(Coins(), before + 20);
-  // Raised once the manager is gone: nobody pays and nothing breaks.
+  // Reported once the manager is gone (the level ended under the video): still paid, once.
   fake.video.RaiseRewarded("coins", 3);
   fake.video.RaiseClosed();
   RunFrames(2);
-  EXPECT_EQ(Coins(), before + 20);
+  EXPECT_EQ(E().scenes.ActiveSceneIndex(), scenes::kLevelSelectScene);
+  EXPECT_EQ(Coins(), before + 40);
+  EXPECT_EQ(SaveDecoder::Decode(OnDiskBytes()).data.coins, before + 40) << "saved, not only held";
   ReopenWithSolved({});
   RunFrames(2);
+  EXPECT_EQ(Coins(), before + 40);
+  EXPECT_EQ(CoinsLabel(), Decimal(before + 40));
+}
+
+// While the video covers the screen, the keyboard reaches nothing under it:
+// typing the level's last word and pressing Enter neither solves it nor ends
+// the level, so the video's reward finds its scene and is paid.
+TEST_F(AdManagerTest, TheKeyboardDoesNothingUnderAPlayingVideo) {
+  Open(1);
+  ReopenWithSolved({0, 1, 2, 3});
+  RunSeconds(AdMAnager::kVideoButtonDelay);
+  ASSERT_TRUE(VideoButtonShown());
+  const std::u16string last = Word();
+  const int before = Coins();
+  ASSERT_TRUE(Tap(VideoButton()));
+  ASSERT_TRUE(fake.FullScreenShown());
+  E().input.PushText(last);
+  RunFrames(1);
+  EXPECT_EQ(Translation::lettersinWord, 0) << "no letter was placed";
+  E().input.PushKey(engine::Key::Backspace);
+  E().input.PushKey(engine::Key::Enter);
+  RunFrames(2);
+  EXPECT_EQ(Logic()->CountGuess(), 4);
+  EXPECT_EQ(E().scenes.ActiveSceneIndex(), scenes::kPlayScene);
+
+  fake.video.WatchToTheEnd("coins", 5);
+  RunFrames(1);
   EXPECT_EQ(Coins(), before + 20);
+  EXPECT_EQ(CoinsLabel(), Decimal(before + 20));
+  // Once the video is gone the keyboard plays again.
+  E().input.PushText(last);
+  RunFrames(2);
+  EXPECT_EQ(Logic()->CountGuess(), 5);
+}
+
+// A reward is on disk from the moment the SDK reports it: a kill before the
+// frame that would pay it loses nothing, and no restart pays it again.
+TEST_F(AdManagerTest, ARewardReportedJustBeforeAKillIsPaidOnceAtTheNextStart) {
+  OpenWithVideoButton();
+  const int before = Coins();
+  ASSERT_TRUE(Tap(VideoButton()));
+  fake.video.RaiseOpening();
+  fake.video.RaiseRewarded("coins", 5);
+  EXPECT_EQ(Coins(), before) << "not paid before the next frame";
+  KillAndRestart();
+  EXPECT_EQ(Coins(), before + 20);
+  EXPECT_EQ(CoinsLabel(), Decimal(before + 20));
+  for (int restart = 0; restart < 2; ++restart) {
+    KillAndRestart();
+    EXPECT_EQ(Coins(), before + 20) << "restart " << restart;
+  }
+  // Paid, then killed: the next start pays nothing more.
+  FakeAds& now = KillAndRestart();
+  RunSeconds(AdMAnager::kVideoButtonDelay + 1);  // and its pop-in clip
+  ASSERT_TRUE(Tap(VideoButton()));
+  now.video.WatchToTheEnd("coins", 5);
+  RunFrames(1);
+  EXPECT_EQ(Coins(), before + 40);
+  KillAndRestart();
+  EXPECT_EQ(Coins(), before + 40);
 }
 
 TEST_F(AdManagerTest, AFailedSaveWhileGrantingIsLoggedAndTheGameGoesOn) {

@@ -171,6 +171,8 @@ class BackReader : public engine::Component {
   void Update() override { seen += GetEngine().input.GetBackKeyDown(); }
 };
 
+// While a full-screen advert is up it takes the back key, and the SDK says it
+// covers the game (the keyboard must not reach the board either).
 TEST_F(LocalAdsTest, AFullScreenAdvertTakesTheBackKeyAndTheGameGetsItOtherwise) {
   LocalAds& sdk = Install(LocalAds::Fill::Always);
   auto* reader = Root()->AddChild("reader")->AddComponent<BackReader>();
@@ -182,6 +184,7 @@ TEST_F(LocalAdsTest, AFullScreenAdvertTakesTheBackKeyAndTheGameGetsItOtherwise) 
   };
   back();
   EXPECT_EQ(reader->seen, 1) << "nothing shown: the key is the game's";
+  EXPECT_FALSE(sdk.FullScreenShown());
 
   auto interstitial = sdk.MakeInterstitial("unit");
   interstitial->LoadAd({});
@@ -189,16 +192,20 @@ TEST_F(LocalAdsTest, AFullScreenAdvertTakesTheBackKeyAndTheGameGetsItOtherwise) 
   RunSeconds(LocalAds::kLoadDelay + 0.1);
   interstitial->Show();
   RunFrames(1);
+  EXPECT_TRUE(sdk.FullScreenShown());
   back();
   EXPECT_TRUE(Shown("AdInterstitial")) << "no closing before the close button is there";
   RunSeconds(LocalAds::kInterstitialCloseDelay);
   back();
   EXPECT_EQ(Kept("AdInterstitial"), nullptr);
+  EXPECT_FALSE(sdk.FullScreenShown());
 
   events.clear();
   video.Show();
   RunSeconds(1);
+  EXPECT_TRUE(sdk.FullScreenShown());
   back();
+  EXPECT_FALSE(sdk.FullScreenShown());
   RunFrames(1);
   EXPECT_EQ(Kept("AdVideo"), nullptr);
   EXPECT_EQ(events, (std::vector<std::string>{"opening", "started", "closed"})) << "closed early: no reward";
@@ -240,6 +247,8 @@ TEST_P(LocalVideo, RaisesItsEventsAndRewardsOnlyAWatchedVideo) {
   RunFrames(1);
   EXPECT_EQ(Kept("AdVideo"), nullptr);
   EXPECT_EQ(events, c.events);
+  // The stand-in's own record counts exactly the rewards it reported.
+  EXPECT_EQ(LocalAds::RewardsRecorded(E().files), c.closeAfter < 0 ? 1 : 0);
   if (c.closeAfter < 0) {
     EXPECT_EQ(amount, LocalAds::kRewardAmount);
     EXPECT_NE(amount, 20) << "the game pays its own reward, not the SDK's amount";

@@ -434,6 +434,74 @@ TEST_F(EndToEndTest, TheNinthWordShowsTheInterstitialAndPlayGoesOn) {
   EXPECT_EQ(SavedCoins(data), 100 + 4);  // the 9th word at level 3
 }
 
+// The first level of a new player: past the rules, the hand points at the
+// first letter's tile, moves on after it, and points back at a wrong letter.
+TEST_F(EndToEndTest, TheGuideLooksAsCommittedAndFollowsTheLetters) {
+  const std::vector<std::string> args{"--scene", "3", "--language", "0", "--level", "0"};
+  auto o = PlayHeadless(
+      "wait 3\n"
+      "tap ReglasPanel/Card/OkButton\n"
+      "wait 1\n"
+      "dump first.json\n"
+      "type i\n"
+      "wait 1\n"
+      "screenshot shots/guide.png\n"
+      "dump right.json\n"
+      "type a\n"
+      "wait 1\n"
+      "dump wrong.json\n",
+      args);
+  ASSERT_EQ(o.exitCode, 0) << o.output;
+  ExpectMatchesGolden("shots/guide.png", "guide.png");
+  auto guideOf = [&](const char* file) {
+    auto found = WithComponent(ReadJson(work.Path() / file), "FirstWordGuide");
+    return found.size() == 1 ? found[0].second : nlohmann::json();
+  };
+  const auto words = WithComponent(ReadJson(work.Path() / "first.json"), "CreateButtonWithText");
+  ASSERT_EQ(words.size(), 1u);
+  ASSERT_EQ(words[0].second["word"], "ICE CREAM") << "the fixture's word the seed deals first";
+  EXPECT_EQ(guideOf("first.json")["tile"], "I");
+  EXPECT_EQ(guideOf("right.json")["tile"], "C");
+  EXPECT_EQ(guideOf("wrong.json")["slot"], 1) << "the wrong A is the way back";
+  EXPECT_FALSE(guideOf("wrong.json")["done"]);
+}
+
+// The removal taken, the hint dialog opened again: its row is drawn as used.
+TEST_F(EndToEndTest, AUsedHintLooksAsCommitted) {
+  const fs::path data = work.Path() / "save";
+  const std::vector<std::string> args{"--scene", "3", "--language", "0", "--level", "1", "--data-dir", data.string()};
+  ASSERT_EQ(PlayHeadless("wait 0.5\n", args).exitCode, 0);
+  {
+    engine::Engine e({data, data, 1});
+    e.log.SetCapture(true);
+    SaveValue record(e);
+    record.LoadSave();
+    record.coins = 1000;
+    record.ValueSave();
+  }
+  auto o = PlayHeadless(
+      "wait 3\n"
+      "tap BottomBar/HintButton\n"
+      "wait 0.5\n"
+      "tap HintPanel/Card/Offer1\n"
+      "wait 1\n"
+      "tap BottomBar/HintButton\n"
+      "wait 0.5\n"
+      "screenshot shots/hint_used.png\n"
+      "dump shots/hint_used.json\n",
+      args);
+  ASSERT_EQ(o.exitCode, 0) << o.output;
+  ExpectMatchesGolden("shots/hint_used.png", "hint_used.png");
+  const nlohmann::json dump = ReadJson(work.Path() / "shots/hint_used.json");
+  std::map<std::string, bool> shown;
+  for (auto& obj : dump["objects"]) shown[obj["path"].get<std::string>()] = true;
+  EXPECT_TRUE(shown.count("HintPanel/Card/Offer1/Price/UsedIcon")) << "the removal shows its check";
+  EXPECT_FALSE(shown.count("HintPanel/Card/Offer1/Price/CoinsText")) << "in place of its price";
+  EXPECT_FALSE(shown.count("HintPanel/Card/Offer0/Price/UsedIcon")) << "the reveal is still for sale";
+  EXPECT_TRUE(shown.count("HintPanel/Card/Offer0/Price/CoinsText"));
+  EXPECT_EQ(SavedCoins(data), 1000 - 150);
+}
+
 // Waits out the 30 seconds, watches the video to its end and finds the 20 coins in the save file.
 TEST_F(EndToEndTest, AWatchedVideoPaysTwentyCoinsIntoTheSaveFile) {
   const fs::path data = work.Path() / "save";
@@ -461,10 +529,14 @@ TEST_F(EndToEndTest, AWatchedVideoPaysTwentyCoinsIntoTheSaveFile) {
   EXPECT_FALSE(WithComponent(after, "AdMAnager")[0].second["videoButtonShown"]) << "the reward hides the button";
   EXPECT_EQ(SavedCoins(data), 120);
   EXPECT_NE(o.output.find("HandleRewardBasedVideoRewarded event received for 5 coins"), std::string::npos) << o.output;
+  std::ifstream record(data / "localads.rewards");
+  int reported = 0;
+  EXPECT_TRUE(record >> reported);
+  EXPECT_EQ(reported, 1) << "the stand-in's own record of the reward";
 }
 
-// Closing the video early pays nothing and leaves the button.
-TEST_F(EndToEndTest, AVideoClosedEarlyPaysNothing) {
+// Closing the video early pays nothing, and its button goes with it.
+TEST_F(EndToEndTest, AVideoClosedEarlyPaysNothingAndTakesItsButton) {
   const fs::path data = work.Path() / "save";
   auto o = PlayHeadless(
       "wait 33\ntap BottomBar/ADSButton\nwait 2\ntap AdVideo/CloseButton\nwait 1\n"
@@ -473,8 +545,9 @@ TEST_F(EndToEndTest, AVideoClosedEarlyPaysNothing) {
   ASSERT_EQ(o.exitCode, 0) << o.output;
   auto after = ReadJson(work.Path() / "after.json");
   EXPECT_TRUE(AdScreens(after).empty() || !AdScreens(after).count("AdVideo"));
-  EXPECT_TRUE(WithComponent(after, "AdMAnager")[0].second["videoButtonShown"]);
+  EXPECT_FALSE(WithComponent(after, "AdMAnager")[0].second["videoButtonShown"]);
   EXPECT_EQ(SavedCoins(data), 100);
+  EXPECT_FALSE(fs::exists(data / "localads.rewards")) << "no reward reported";
   EXPECT_EQ(o.output.find("HandleRewardBasedVideoRewarded"), std::string::npos) << o.output;
 }
 
@@ -536,7 +609,7 @@ INSTANTIATE_TEST_SUITE_P(
         Failure{"wrong_text", "wait 0.1\nexpect TopBar/LevelText Wrong\n", {"--scene", "3"}, 1,
                 "run.txt:2: expect: 'TopBar/LevelText' shows 'level 1', not 'Wrong'"},
         Failure{"tile_under_the_rules_dialog", "wait 0.3\ntap TilePool/Buttontext[0]\n", {"--scene", "3"}, 1,
-                "on 'TilePool/Buttontext[0]' reaches 'ReglasPanel/Card' instead"},
+                "on 'TilePool/Buttontext[0]' reaches 'ReglasPanel' instead"},
         Failure{"unwritable_screenshot", "screenshot /proc/no/such/x.png\n", {}, 1, "cannot create the folder"},
         Failure{"unknown_scene", "back\n", {"--scene", "5"}, 2, "no scene has that build index (there are: 0, 1, 2, 3)"},
         Failure{"unknown_option", "back\n", {"--frobnicate"}, -1, "--frobnicate"},

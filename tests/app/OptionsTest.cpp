@@ -39,7 +39,7 @@ TEST_F(OptionsTest, EveryOptionSetsItsField) {
   auto data = scratch.Path() / "new" / "save";
   auto p = Parse({"--scene", "3", "--language", "2", "--level", "5", "--data-dir", data.string(), "--resources",
                   scratch.Path().string(), "--seed", "18446744073709551615", "--headless", "--script", script.string(),
-                  "--window", "720X1280", "--verbose", "--ads", "no-fill"});
+                  "--window", "720X1280", "--verbose", "--ads", "no-fill", "--safe-area", "96,0,60,12"});
   ASSERT_FALSE(p.exitCode) << p.err;
   const auto& o = p.options;
   EXPECT_EQ(o.scene, 3);
@@ -55,6 +55,7 @@ TEST_F(OptionsTest, EveryOptionSetsItsField) {
   EXPECT_EQ(o.windowWidth, 720);
   EXPECT_EQ(o.windowHeight, 1280);
   EXPECT_EQ(o.ads, "no-fill");
+  EXPECT_EQ(o.safeArea, (std::array<float, 4>{96, 0, 60, 12}));
 }
 
 struct Bad {
@@ -90,6 +91,13 @@ INSTANTIATE_TEST_SUITE_P(
                       Bad{{"--resources", "no/such/folder"}, "no/such/folder"},
                       Bad{{"--data-dir", "FILE"}, "is not a folder"}, Bad{{"--scene"}, "--scene"},
                       Bad{{"--ads", "real"}, "--ads"}, Bad{{"--ads"}, "--ads"},
+                      Bad{{"--safe-area", "96,0,60"}, "TOP,RIGHT,BOTTOM,LEFT"},
+                      Bad{{"--safe-area", "96,0,60,0,1"}, "TOP,RIGHT,BOTTOM,LEFT"},
+                      Bad{{"--safe-area", "96,-1,60,0"}, "TOP,RIGHT,BOTTOM,LEFT"},
+                      Bad{{"--safe-area", "96,,60,0"}, "TOP,RIGHT,BOTTOM,LEFT"},
+                      Bad{{"--safe-area", "0x10,0,0,0"}, "TOP,RIGHT,BOTTOM,LEFT"},
+                      Bad{{"--safe-area", "1001,0,0,0"}, "TOP,RIGHT,BOTTOM,LEFT"},
+                      Bad{{"--safe-area", "+1,0,0,0"}, "TOP,RIGHT,BOTTOM,LEFT"},
                       // One rule for every whole number: decimal digits and nothing else.
                       Bad{{"--scene", "0x1"}, "not a whole number"}, Bad{{"--scene", " 1"}, "not a whole number"},
                       Bad{{"--scene", "+1"}, "not a whole number"}, Bad{{"--scene", "1 "}, "not a whole number"},
@@ -107,7 +115,7 @@ TEST_F(OptionsTest, HelpListsTheOptionsAndExitsCleanly) {
   ASSERT_TRUE(p.exitCode);
   EXPECT_EQ(*p.exitCode, 0);
   for (const char* name : {"--scene", "--language", "--level", "--data-dir", "--resources", "--seed", "--headless",
-                           "--script", "--window", "--verbose", "--ads"}) {
+                           "--script", "--window", "--verbose", "--ads", "--safe-area"}) {
     EXPECT_NE(p.out.find(name), std::string::npos) << name;
   }
 }

@@ -5,8 +5,10 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include <engine/Unicode.h>
 
@@ -115,11 +117,20 @@ TEST_F(SaveFolderTest, AnUnreadableSaveIsLeftAsItIsAndThePlayerIsTold) {
 TEST_F(SaveFolderTest, ASaveWithoutReadPermissionIsLeftAsItIsAndThePlayerIsTold) {
   // Root reads through permissions, so as root the game runs as nobody.
   std::string runAs;
+  fs::permissions(data.Path(), fs::perms::all);  // the folder itself takes writes
   if (::geteuid() == 0) {
     if (RunCommand("command -v setpriv").exitCode != 0) GTEST_SKIP() << "running the game as another user needs setpriv";
-    runAs = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+    runAs = testing_support::kAsNobody;
+    std::ofstream(work.Path() / "run.txt").flush();
+    fs::permissions(work.Path(), fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+    fs::permissions(work.Path() / "run.txt", fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read);
+    const std::string out = testing_support::FirstOutOfReach(
+        runAs, {PW_PHOTOWORDS},
+        {(testing_support::FixturesDir() / "resources").string(), std::string(PW_ASSETS_DIR) + "/fonts",
+         (work.Path() / "run.txt").string(), data.Path().string()});
+    // The game reads its fonts from the checkout, wherever it is, so a copy would not help.
+    if (!out.empty()) GTEST_SKIP() << "user nobody cannot reach " << out << " (is the checkout in a private folder?)";
   }
-  fs::permissions(data.Path(), fs::perms::all);  // the folder itself takes writes
   SavesValuesData record;
   record.lanindex = 1;
   record.coins = 4321;
@@ -161,6 +172,77 @@ TEST_F(SaveFolderTest, OnAFullDiskTheNoticeShowsInThePlayersLanguageAndTheFileSt
   EXPECT_EQ(Bytes(Save(tiny.Path())), before) << "the last whole save stays";
   EXPECT_NE(o.output.find(std::string(SavesXMLLogic::kNotFound) + ": No space left on device"), std::string::npos)
       << o.output;
+}
+
+TEST_F(SaveFolderTest, UnderAFileSizeLimitTheNoticeShowsAndTheGamePlaysOn) {
+  // No file of the game may grow at all: the first save is refused (EFBIG),
+  // where the signal the system sends for it would end the game.
+  const auto o = Play(data.Path(),
+                      "wait 1\n"
+                      "expect StorageNotice/Strip/Message " +
+                          engine::Utf16ToUtf8(StorageNotice::m_storageRefused[0]) + "\n",
+                      {"--language", "0"}, "ulimit -f 0 && ");
+  EXPECT_EQ(o.exitCode, 0) << o.output;
+  EXPECT_NE(o.output.find(std::string(SavesXMLLogic::kNotFound) + ": File too large"), std::string::npos) << o.output;
+  EXPECT_FALSE(fs::exists(Save(data.Path())));
+}
+
+TEST_F(SaveFolderTest, HeadlessFoldersThatKilledRunsLeftAreRemoved) {
+  // Headless runs without --data-dir play in a folder of their own under TMPDIR.
+  const fs::path temp = work.Path() / "tmp";
+  fs::create_directory(temp);
+  auto folder = [&](const std::string& name, bool old) {
+    fs::create_directory(temp / name);
+    std::ofstream(temp / name / "save.lexsav") << "a save";
+    if (old) fs::last_write_time(temp / name, fs::file_time_type::clock::now() - std::chrono::hours(2));
+    return temp / name;
+  };
+  folder("photowords-headless-1", true);               // a killed run's
+  const fs::path live = folder("photowords-headless-2", true);  // a run that still plays
+  folder("photowords-headless-3", false);              // a run that has not locked it yet
+  folder("photowords-other-4", true);                  // not a headless run's
+  const int fd = ::open(live.c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+  std::ofstream(work.Path() / "run.txt") << "wait 0.1\n";
+  const auto o = RunCommand("cd " + ShellQuote(work.Path().string()) + " && TMPDIR=" + ShellQuote(temp.string()) + " " +
+                            ShellQuote(PW_PHOTOWORDS) + " --headless --resources " +
+                            ShellQuote((testing_support::FixturesDir() / "resources").string()) + " --script run.txt");
+  ::close(fd);
+  EXPECT_EQ(o.exitCode, 0) << o.output;
+  std::set<std::string> left;
+  for (const auto& e : fs::directory_iterator(temp)) left.insert(e.path().filename().string());
+  EXPECT_EQ(left, (std::set<std::string>{"photowords-headless-2", "photowords-headless-3", "photowords-other-4"}))
+      << "the run's own folder goes at its end";
+}
+
+// What a test that runs the game as another user checks first, so that a
+// checkout in a private folder makes it skip, not fail.
+TEST(ReachTest, WhatAnotherUserCannotUseIsNamed) {
+  if (::geteuid() != 0 || RunCommand("command -v setpriv").exitCode != 0) {
+    GTEST_SKIP() << "changing the user needs root and setpriv";
+  }
+  TempDir top;
+  fs::permissions(top.Path(), fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+  const fs::path open = top.Path() / "open";
+  const fs::path home = top.Path() / "home";  // a private folder
+  for (const fs::path& folder : {open, home}) {
+    fs::create_directory(folder);
+    fs::copy_file("/bin/true", folder / "game");
+    std::ofstream(folder / "font") << "x";
+  }
+  fs::permissions(open, fs::perms::owner_all | fs::perms::group_all | fs::perms::others_read | fs::perms::others_exec);
+  fs::permissions(home, fs::perms::owner_all);
+  std::ofstream(open / "secret") << "x";
+  fs::permissions(open / "secret", fs::perms::owner_read | fs::perms::owner_write);
+  using testing_support::FirstOutOfReach;
+  using testing_support::kAsNobody;
+  EXPECT_EQ(FirstOutOfReach(kAsNobody, {(open / "game").string()}, {open.string(), (open / "font").string()}), "");
+  EXPECT_EQ(FirstOutOfReach(kAsNobody, {(home / "game").string()}, {open.string()}), (home / "game").string());
+  EXPECT_EQ(FirstOutOfReach(kAsNobody, {}, {(open / "font").string(), (home / "font").string()}), (home / "font").string());
+  EXPECT_EQ(FirstOutOfReach(kAsNobody, {}, {home.string()}), home.string());
+  EXPECT_EQ(FirstOutOfReach(kAsNobody, {}, {(open / "secret").string()}), (open / "secret").string());
+  EXPECT_EQ(FirstOutOfReach("", {(home / "game").string()}, {home.string()}), "") << "root itself reaches it all";
 }
 
 // --level on the player's own folder: only the level in progress.

@@ -55,6 +55,20 @@ class WindowLoopTest : public EngineFixture {
     app::PlayInWindow(E(), front,
                       {std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds))});
   }
+  // A tap in the middle of the 540 x 960 window, from another thread while the loop runs.
+  static std::thread TapTheMiddleAfter(std::chrono::milliseconds delay) {
+    return std::thread([delay] {
+      std::this_thread::sleep_for(delay);
+      for (Uint32 type : {Uint32{SDL_MOUSEBUTTONDOWN}, Uint32{SDL_MOUSEBUTTONUP}}) {
+        SDL_Event e{};
+        e.type = type;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = 270;
+        e.button.y = 480;
+        SDL_PushEvent(&e);
+      }
+    });
+  }
   frontend::SdlFrontend front;
   Object* panel = nullptr;
 };
@@ -99,23 +113,37 @@ TEST_F(WindowLoopTest, ATapDuringTheSleepIsHandledAndDrawn) {
   ASSERT_TRUE(E().AtRest());
   const long long drawn = front.Stats().framesDrawn;
   const long long frames = E().time.frameCount;
-  std::thread tapper([] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));
-    for (Uint32 type : {Uint32{SDL_MOUSEBUTTONDOWN}, Uint32{SDL_MOUSEBUTTONUP}}) {
-      SDL_Event e{};
-      e.type = type;
-      e.button.button = SDL_BUTTON_LEFT;
-      e.button.x = 270;  // the middle of the 540 x 960 window
-      e.button.y = 480;
-      SDL_PushEvent(&e);
-    }
-  });
+  std::thread tapper = TapTheMiddleAfter(std::chrono::milliseconds(150));
   Run(0.6);
   tapper.join();
   EXPECT_EQ(clicks, 1);
   EXPECT_EQ(front.Stats().framesDrawn, drawn + 1) << "the new colour, once";
   EXPECT_LE(E().time.frameCount - frames, 8) << "then back to sleep";
   EXPECT_TRUE(E().AtRest());
+}
+
+// A routine waiting far ahead must not let the frame that a tap wakes count
+// the whole sleep as its step: a screen that counts time (a video's countdown)
+// would see seconds pass in that one frame.
+TEST_F(WindowLoopTest, AFrameWokenByATapDoesNotTakeTheTimeSlept) {
+  auto* dimmer = panel->AddComponent<Dimmer>();
+  dimmer->wait = 30;
+  float tapStep = -1;
+  double tapAt = -1;
+  panel->AddComponent<Button>()->AddListener([&] {
+    tapStep = E().time.deltaTime;
+    tapAt = E().time.time;
+  });
+  Run(0.1);
+  ASSERT_TRUE(E().AtRest());
+  const double before = E().time.time;
+  std::thread tapper = TapTheMiddleAfter(std::chrono::milliseconds(400));
+  Run(0.6);
+  tapper.join();
+  ASSERT_GE(tapStep, 0) << "the tap was handled";
+  EXPECT_LE(tapStep, 0.05) << "about one frame, not the 0.4 s slept";
+  EXPECT_LT(tapAt - before, 0.1) << "the sleep before the tap is not game time";
+  EXPECT_LT(dimmer->resumedAt, 0) << "the routine is still waiting";
 }
 
 // Work posted from another thread (an advertising SDK's callback) while the

@@ -8,8 +8,10 @@
 
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <sstream>
 
+#include <frontend/PngImage.h>
 #include <frontend/TextMeasure.h>
 
 #include <engine/Unicode.h>
@@ -144,6 +146,9 @@ class ScreenAudit : public PlayHarness {
       }
     });
     for (size_t i = covered; i < labels.size(); ++i) CheckLabel(where, *labels[i], drawn, labelAt[i], labels, i);
+    for (size_t k = 0; k < drawn.size(); ++k) {
+      if (drawn[k].picture && IsIcon(*drawn[k].object)) CheckIconGround(where, drawn, k);
+    }
     // The current photo's ring is a state cue: at least 3:1 against the ground around it.
     for (size_t k = 0; k < drawn.size(); ++k) {
       if (drawn[k].object->Name() != "CurrentFrame") continue;
@@ -234,6 +239,71 @@ class ScreenAudit : public PlayHarness {
     }
   }
 
+  // The interface's own pictures (not the level photos, not the rounded faces).
+  static bool IsIcon(Object& o) {
+    const auto& file = o.GetComponent<engine::Image>()->picture->file;
+    return file.parent_path() == std::filesystem::path(PW_ASSETS_DIR) / "images";
+  }
+  const frontend::RgbaImage& Art(const std::filesystem::path& file) {
+    auto it = art.find(file);
+    if (it != art.end()) return it->second;
+    frontend::RgbaImage image;
+    std::string error;
+    if (!frontend::ReadPng(file, image, error)) ADD_FAILURE() << error;
+    return art.emplace(file, std::move(image)).first->second;
+  }
+
+  // An icon is drawn on transparent ground: its corners on screen are not
+  // opaque white unless the art itself is opaque there. A backing square
+  // behind the picture shows as white corners. The face of the control the
+  // icon sits on (a slot's padlock, the video offer's coin) is that control,
+  // not the icon's ground, and counts as under it only as a colour.
+  void CheckIconGround(const std::string& where, const std::vector<Drawn>& drawn, size_t k) {
+    Object& o = *drawn[k].object;
+    const auto& img = *o.GetComponent<engine::Image>();
+    const frontend::RgbaImage& pic = Art(img.picture->file);
+    if (pic.width == 0 || pic.height == 0) return;
+    ++icons;
+    engine::Rect r = drawn[k].rect;
+    if (img.preserveAspect) {
+      const float s = std::min(r.w / static_cast<float>(pic.width), r.h / static_cast<float>(pic.height));
+      const float w = static_cast<float>(pic.width) * s, h = static_cast<float>(pic.height) * s;
+      r = {r.x + (r.w - w) / 2, r.y + (r.h - h) / 2, w, h};
+    }
+    auto controlFace = [&](Object* under) {
+      for (Object* a = o.Parent(); a; a = a->Parent()) {
+        if (a == under) return a->GetComponent<engine::Button>() != nullptr;
+      }
+      return false;
+    };
+    const struct {
+      float x, y;
+      int px, py;
+    } corners[] = {{r.x + 1, r.y + 1, 0, 0},
+                   {r.x + r.w - 1, r.y + 1, pic.width - 1, 0},
+                   {r.x + 1, r.y + r.h - 1, 0, pic.height - 1},
+                   {r.x + r.w - 1, r.y + r.h - 1, pic.width - 1, pic.height - 1}};
+    Color seen;
+    for (const auto& c : corners) {
+      const uint8_t* px = &pic.pixels[(static_cast<size_t>(c.py) * static_cast<size_t>(pic.width) + static_cast<size_t>(c.px)) * 4];
+      if (px[3] >= 230) return;  // the art is opaque in this corner: what shows there is the art
+      Color ground = Color::Black();
+      bool white = false;
+      for (size_t j = 0; j < k; ++j) {
+        if (drawn[j].picture || !drawn[j].rect.Contains({c.x, c.y})) continue;
+        ground = Over(drawn[j].color, ground);
+        white = !controlFace(drawn[j].object) && drawn[j].color.a >= 0.9f && ground.r >= 0.9f && ground.g >= 0.9f &&
+                ground.b >= 0.9f;
+      }
+      const Color artColor{px[0] / 255.0f * img.color.r, px[1] / 255.0f * img.color.g, px[2] / 255.0f * img.color.b,
+                           px[3] / 255.0f * img.color.a};
+      seen = Over(artColor, ground);
+      if (!white || seen.r < 0.9f || seen.g < 0.9f || seen.b < 0.9f) return;
+    }
+    findings.push_back(where + PathOf(&o) + ": the icon " + img.picture->file.filename().string() +
+                       " sits on an opaque white ground (" + Hex(seen) + " at its corners)");
+  }
+
   // Opens a menu scene over a fresh record in which `language` has completed `reached` levels.
   void OpenMenu(int scene, int lang, int reached, int stored) {
     Translation::languageindex = lang;
@@ -259,6 +329,8 @@ class ScreenAudit : public PlayHarness {
   std::vector<std::string> findings;
   int screens = 0;
   int cues = 0;
+  int icons = 0;
+  std::map<std::filesystem::path, frontend::RgbaImage> art;
 };
 
 TEST_F(ScreenAudit, EveryScreenAndDialogInEveryLanguageIsReadableTappableAndFits) {
@@ -316,6 +388,20 @@ TEST_F(ScreenAudit, EveryScreenAndDialogInEveryLanguageIsReadableTappableAndFits
     ASSERT_TRUE(DialogOpen("HintPanel"));
     Check("hint dialog");  // 100 coins: the reveal is offered, the removal is not affordable
     ASSERT_TRUE(Dismiss("HintPanel/Card/CloseButton"));
+    {
+      SaveValue rich = Saved();
+      rich.coins = 1000;
+      rich.ValueSave();
+    }
+    ASSERT_TRUE(TapPath("BottomBar/HintButton"));
+    RunSeconds(0.5);
+    ASSERT_TRUE(Dismiss("HintPanel/Card/Offer1"));  // the removal, bought
+    ASSERT_TRUE(TapPath("BottomBar/HintButton"));
+    RunSeconds(0.5);
+    ASSERT_TRUE(Root()->FindPath("HintPanel/Card/Offer1/Price/UsedIcon")->ActiveSelf());
+    Check("hint dialog, a hint used");
+    ASSERT_TRUE(Dismiss("HintPanel/Card/CloseButton"));
+    ASSERT_TRUE(Spell(Word().substr(0, 1)));  // the removal sent the placed letter back
 
     const int solved = Current();
     ASSERT_TRUE(Spell(Word().substr(1)));  // the rest of the word
@@ -346,8 +432,9 @@ TEST_F(ScreenAudit, EveryScreenAndDialogInEveryLanguageIsReadableTappableAndFits
     ASSERT_TRUE(DialogOpen("RatePanel"));
     Check("rate dialog");
   }
-  EXPECT_EQ(screens, 7 * 15);
+  EXPECT_EQ(screens, 7 * 16);
   EXPECT_GE(cues, 7 * 5) << "the play screens show the ring";
+  EXPECT_GE(icons, 7 * 15) << "every screen shows icons whose ground is checked";
   std::ostringstream all;
   for (const auto& f : findings) all << f << "\n";
   EXPECT_TRUE(findings.empty()) << findings.size() << " findings:\n" << all.str();

@@ -130,14 +130,17 @@ TEST_F(WordBoardTest, AWrongRowFlashesRedSavesNothingAndIsJudgedOnlyAfterANewLet
   OpenLongWord(4);
   const std::u16string wrong = WrongOrder();
   if (wrong == Word()) GTEST_SKIP() << "a word of one repeated letter cannot be misspelt with its own letters";
+  // Each judgement of a wrong row plays the error sound once.
+  auto judged = [this] { return std::count(E().audio.played.begin(), E().audio.played.end(), "wrong"); };
   ASSERT_TRUE(Spell(wrong));
   RunFrames(1);
   EXPECT_TRUE(Feedback()->IsPlaying("AcceptAnswer_red"));
-  EXPECT_EQ(E().log.Count("work"), 1);
+  EXPECT_EQ(judged(), 1);
+  EXPECT_FALSE(Pool()->newclick);
   EXPECT_EQ(Coins(), 100);
-  EXPECT_EQ(Saved().saveInt[0][Current()], -1);
+  EXPECT_EQ(Saved().saveInt[0][Current()], SaveValue::kWordOpen);
   RunFrames(30);
-  EXPECT_EQ(E().log.Count("work"), 1) << "the same full row is not judged again";
+  EXPECT_EQ(judged(), 1) << "the same full row is not judged again";
 
   // A full row refuses further tiles, silently.
   const size_t clicks = E().audio.played.size();
@@ -155,7 +158,7 @@ TEST_F(WordBoardTest, AWrongRowFlashesRedSavesNothingAndIsJudgedOnlyAfterANewLet
   EXPECT_EQ(E().audio.played.size(), clicks + 1);
   ASSERT_TRUE(Spell(wrong.substr(0, 1)));
   RunFrames(1);
-  EXPECT_EQ(E().log.Count("work"), 2);
+  EXPECT_EQ(judged(), 2);
 }
 
 TEST_F(WordBoardTest, APhraseKeepsAGapThatCountsAsFilled) {

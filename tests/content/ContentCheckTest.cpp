@@ -41,6 +41,11 @@ struct Tree {
   void Picture(int level, const std::string& name, const std::string& bytes) {
     WriteFile(Dir(level, "image") / name, bytes);
   }
+  // Level 1's picture as a BMP of these bytes.
+  void Bmp(const std::string& bytes) {
+    fs::remove(Dir(1, "image") / "1.jpg");
+    Picture(1, "1.bmp", bytes);
+  }
   void Manifest(const std::string& json) { WriteFile(root / "pack.json", json); }
 };
 
@@ -153,6 +158,15 @@ INSTANTIATE_TEST_SUITE_P(
                    "the letter \u0149 (U+0149) of the Italian word \"\u0149AME\" has no single capital"},
         BrokenCase{"Ligature", [](Tree& tr) { tr.Word(1, "0.txt", Replace(kCat, "Gato", "E\uFB03e")); },
                    "Level_1/text/0.txt", "the letter \uFB03 (U+FB03) of the Spanish word \"E\uFB03E\" has no single capital"},
+        // Characters that are no tile of their own, or a tile that shows nothing.
+        BrokenCase{"Emoji", [](Tree& tr) { tr.Word(1, "0.txt", Replace(kCat, "Katze", "Katze\U0001F408")); },
+                   "Level_1/text/0.txt", "the character U+1F408 of the German word"},
+        BrokenCase{"ZeroWidthJoiner", [](Tree& tr) { tr.Word(1, "0.txt", Replace(kCat, "Gatto", "Gat\u200Dto")); },
+                   "Level_1/text/0.txt", "the format or control character U+200D of the Italian word"},
+        BrokenCase{"Tab", [](Tree& tr) { tr.Word(1, "0.txt", Replace(kCat, "Gatto", "Gat\tto")); },
+                   "Level_1/text/0.txt", "the format or control character U+0009 of the Italian word"},
+        BrokenCase{"NoBreakSpace", [](Tree& tr) { tr.Word(0, "1.txt", Replace(kIceCream, "Ice cream", "Ice\u00A0cream")); },
+                   "Level_0/text/1.txt", "the space U+00A0 of the English word"},
         // Pictures the game cannot show, or that would cost it hundreds of megabytes.
         BrokenCase{"ZeroSizePhoto", [](Tree& tr) { tr.Picture(0, "0.png", ""); }, "Level_0/image/0.png",
                    "an empty file"},
@@ -182,6 +196,17 @@ INSTANTIATE_TEST_SUITE_P(
                      tr.Picture(1, "1.bmp", content_test::Bmp(8, 8).substr(0, 100));
                    },
                    "Level_1/image/1.bmp", "a truncated BMP"},
+        // BMPs the game's decoder refuses although their headers and sizes are sound.
+        BrokenCase{"BmpOfNoBitsPerPixel", [](Tree& tr) { tr.Bmp(content_test::BmpOf(8, 8, 0, 0)); },
+                   "Level_1/image/1.bmp", "the game cannot decode it"},
+        BrokenCase{"BmpOf7BitsPerPixel", [](Tree& tr) { tr.Bmp(content_test::BmpOf(8, 8, 7, 0)); },
+                   "Level_1/image/1.bmp", "the game cannot decode it"},
+        BrokenCase{"BmpWithBrokenRle",
+                   [](Tree& tr) {
+                     const std::string runs(8, '\x02');  // runs of two, never the end-of-picture mark
+                     tr.Bmp(content_test::BmpOf(8, 8, 8, 1, &runs));
+                   },
+                   "Level_1/image/1.bmp", "the game cannot decode it"},
         // A header alone claims the size: the check must refuse it before decoding anything.
         BrokenCase{"HugePngHeader", [](Tree& tr) { tr.Picture(0, "1.png", content_test::PngHeaderOnly(20000, 20000)); },
                    "Level_0/image/1.png", "20000 x 20000 pixels; the game refuses pictures over 4096 pixels on a side"},

@@ -86,9 +86,12 @@ std::string Jpeg(int width, int height) {
   return out;
 }
 
-std::string Bmp(int width, int height) {
-  const std::uint32_t rowBytes = (static_cast<std::uint32_t>(width) * 3 + 3) / 4 * 4;
-  const std::uint32_t pixels = rowBytes * static_cast<std::uint32_t>(height);
+std::string BmpOf(int width, int height, int bits, int compression, const std::string* pixels) {
+  const std::uint32_t rowBytes = (static_cast<std::uint32_t>(width) * static_cast<std::uint32_t>(bits) + 31) / 32 * 4;
+  const std::string rows(rowBytes * static_cast<std::uint32_t>(height), '\x80');
+  const std::string& data = pixels ? *pixels : rows;
+  const std::uint32_t colours = bits >= 1 && bits <= 8 ? 1u << bits : 0;
+  const std::uint32_t offset = 54 + colours * 4;
   auto le32 = [](std::string& s, std::uint32_t v) {
     for (int shift = 0; shift < 32; shift += 8) s.push_back(static_cast<char>((v >> shift) & 0xFF));
   };
@@ -97,22 +100,27 @@ std::string Bmp(int width, int height) {
     s.push_back(static_cast<char>(v >> 8));
   };
   std::string out = "BM";
-  le32(out, 54 + pixels);
+  le32(out, offset + static_cast<std::uint32_t>(data.size()));
   le32(out, 0);
-  le32(out, 54);
+  le32(out, offset);
   le32(out, 40);
   le32(out, static_cast<std::uint32_t>(width));
   le32(out, static_cast<std::uint32_t>(height));
   le16(out, 1);
-  le16(out, 24);
-  le32(out, 0);
-  le32(out, pixels);
+  le16(out, static_cast<std::uint16_t>(bits));
+  le32(out, static_cast<std::uint32_t>(compression));
+  le32(out, static_cast<std::uint32_t>(data.size()));
   le32(out, 2835);
   le32(out, 2835);
+  le32(out, colours);
   le32(out, 0);
-  le32(out, 0);
-  out.append(pixels, '\x80');
-  return out;
+  for (std::uint32_t i = 0; i < colours; ++i) {
+    const char grey = static_cast<char>(i * 255 / (colours - 1 ? colours - 1 : 1));
+    out += {grey, grey, grey, 0};
+  }
+  return out + data;
 }
+
+std::string Bmp(int width, int height) { return BmpOf(width, height, 24, 0); }
 
 }  // namespace content_test

@@ -17,5 +17,9 @@ std::string WithBadIdatCrc(std::string png);
 std::string Jpeg(int width, int height);
 // A whole 24-bit BMP of `width` x `height`.
 std::string Bmp(int width, int height);
+// A BMP header of `bits` per pixel and `compression` (1 is RLE8), a grey
+// palette when `bits` is at most 8, then `pixels` as they are; by default as
+// many bytes as uncompressed rows of that depth take.
+std::string BmpOf(int width, int height, int bits, int compression, const std::string* pixels = nullptr);
 
 }  // namespace content_test

@@ -6,6 +6,7 @@
 
 #include <fstream>
 #include <set>
+#include <stdexcept>
 #include <thread>
 
 #include <engine/Unicode.h>
@@ -180,6 +181,32 @@ TEST_F(QueueTest, WorkPostedFromAnotherThreadRunsOnTheFrameThreadAtTheNextFrame)
   EXPECT_EQ(second, 1);
 }
 
+// A failing job (an SDK callback that throws) costs only itself: it is
+// logged, the rest of its batch runs, and so does every later frame.
+TEST_F(QueueTest, AJobThatThrowsIsLoggedAndEverythingElseStillRuns) {
+  struct Counter : Component {
+    int updates = 0;
+    void Update() override { ++updates; }
+  };
+  auto* counter = E().CreateObject("Counter")->AddComponent<Counter>();
+  RunFrames(1);
+  std::vector<int> ran;
+  E().mainThread.Post([&] { ran.push_back(1); });
+  E().mainThread.Post([] { throw std::runtime_error("no reward for this unit"); });
+  E().mainThread.Post([] { throw 7; });
+  E().mainThread.Post([&] { ran.push_back(4); });
+  E().log.Clear();
+  EXPECT_NO_THROW(RunFrames(1));
+  EXPECT_EQ(ran, (std::vector<int>{1, 4}));
+  EXPECT_EQ(E().log.Texts(LogLevel::Error), (std::vector<std::string>{"Main thread: a posted job failed: no reward for this unit",
+                                              "Main thread: a posted job failed: an unknown error"}));
+  const int updates = counter->updates;
+  E().mainThread.Post([&] { ran.push_back(5); });
+  RunFrames(3);
+  EXPECT_EQ(ran.back(), 5);
+  EXPECT_EQ(counter->updates, updates + 3) << "later frames run";
+}
+
 TEST_F(QueueTest, BrowserAndAudioAreRecordedHeadless) {
   E().browser.OpenURL("https://example.org/store/apps/details?id=x");
   EXPECT_EQ(E().browser.opened, (std::vector<std::string>{"https://example.org/store/apps/details?id=x"}));
@@ -234,3 +261,41 @@ TEST(UnicodeTest, ConvertsAndUpperCasesCharacterByCharacter) {
   EXPECT_EQ(Utf8ToUtf16("a\xff" "b\xe2\x82" "c"), u"a\uFFFDb\uFFFDc") << "each bad sequence becomes one U+FFFD";
   EXPECT_EQ(CodePointCount(u"a\U0001F600b"), 3u);
 }
+
+// Log lines are UTF-8 whatever they quote: bytes that are not are written as \xNN.
+struct LogTextCase {
+  const char* name;
+  std::string text;
+  std::string line;
+};
+
+class LogTextTest : public ::testing::TestWithParam<LogTextCase> {};
+
+TEST_P(LogTextTest, InvalidUtf8IsEscaped) {
+  for (bool capture : {true, false}) {
+    Log log;
+    log.SetCapture(capture);
+    testing::internal::CaptureStderr();
+    log.Error(GetParam().text);
+    const std::string printed = testing::internal::GetCapturedStderr();
+    if (capture) {
+      ASSERT_EQ(log.Lines().size(), 1u);
+      EXPECT_EQ(log.Lines()[0].text, GetParam().line);
+    } else {
+      EXPECT_EQ(printed, "[error] " + GetParam().line + "\n");
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, LogTextTest,
+    ::testing::Values(LogTextCase{"Ascii", "class 'SavesValuesData'", "class 'SavesValuesData'"},
+                      LogTextCase{"Cyrillic", "Файл сохранений не найден", "Файл сохранений не найден"},
+                      LogTextCase{"LoneContinuation", "Saves\x80" "Data", "Saves\\x80Data"},
+                      LogTextCase{"NotUtf8AtAll", "\xFF\xFE", "\\xFF\\xFE"},
+                      LogTextCase{"CutOffAtTheEnd", "ab\xD0", "ab\\xD0"},
+                      LogTextCase{"Overlong", "\xC0\xAF", "\\xC0\\xAF"},
+                      LogTextCase{"Surrogate", "\xED\xA0\x80", "\\xED\\xA0\\x80"},
+                      LogTextCase{"PastTheLastCodePoint", "\xF4\x90\x80\x80", "\\xF4\\x90\\x80\\x80"},
+                      LogTextCase{"ValidAroundInvalid", "€\xE2\x82й", "€\\xE2\\x82й"}),
+    [](const auto& named) { return std::string(named.param.name); });

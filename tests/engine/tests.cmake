@@ -7,6 +7,7 @@ pw_add_test(engine_tests
   ${CMAKE_CURRENT_LIST_DIR}/RestTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RoutineTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SceneTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ScreenTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ServicesTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DurableFilesTest.cpp
 )

@@ -87,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadScript{"wait nan\n", 1, "wait needs seconds"},
                       BadScript{"tap-at 10\n", 1, "two numbers"},
                       BadScript{"tap-at 10 y\n", 1, "two numbers"},
-                      BadScript{"tap-at 1080 5\n", 1, "outside the 1080 x 1920 canvas"},
+                      BadScript{"tap-at 4320 5\n", 1, "outside every canvas"},
                       BadScript{"back now\n", 1, "too many arguments"},
                       BadScript{"tap A B\n", 1, "too many arguments"},
                       BadScript{"expect Status\n", 1, "a text after the path"},

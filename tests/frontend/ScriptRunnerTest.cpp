@@ -143,7 +143,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Failure{"expect Status Busy", 1, "'Status' shows 'Ready', not 'Busy'"},
                       Failure{"expect Hidden OK", 1, "not active"},
                       Failure{"expect Keys x", 1, "has no text"},
-                      Failure{"expect Missing x", 1, "no object at 'Missing'"}));
+                      Failure{"expect Missing x", 1, "no object at 'Missing'"},
+                      Failure{"wait 0\ntap-at 1500 100", 2, "outside the 1080 x 1920 canvas"}));
 
 TEST_F(ScriptRunnerTest, ExpectReadsTheObjectsOwnTextOrItsChildren) {
   status->GetComponentInChildren<Text>()->text = u"Größe: ẞ";
@@ -170,6 +171,8 @@ TEST_F(ScriptRunnerTest, ScreenshotAndDumpGoThroughTheHostAndToFiles) {
   std::ifstream in(dumpFile);
   auto dump = nlohmann::json::parse(in);
   EXPECT_EQ(dump["objects"][0]["path"], "Status");
+  EXPECT_EQ(dump["canvas"], nlohmann::json::array({1080, 1920}));
+  EXPECT_EQ(dump["safeArea"], nlohmann::json::array({0, 0, 0, 0}));
 
   host.failScreenshots = true;
   r = Run("wait 0\nscreenshot x.png\n");

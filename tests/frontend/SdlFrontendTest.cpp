@@ -10,6 +10,10 @@
 #include <cmath>
 #include <cstdint>
 #include <fstream>
+#include <chrono>
+#include <thread>
+#include <atomic>
+#include <set>
 
 #include <engine/PictureLimits.h>
 #include <engine/Unicode.h>
@@ -586,7 +590,17 @@ void WritePngHeaderOnly(const std::filesystem::path& file, uint32_t w, uint32_t 
   std::ofstream(file, std::ios::binary) << png;
 }
 
-TEST(PictureHeader, GivesTheSizeWithoutDecodingOrAClearReason) {
+// A 35-byte GIF whose screen header says 16 x 16 and whose one frame says
+// 65535 x 65535: a GIF decoder allocates for the frame.
+void WriteGifWithHugeFrame(const std::filesystem::path& file) {
+  const unsigned char gif[] = {'G', 'I', 'F', '8', '9', 'a', 16, 0, 16, 0, 0x80, 0, 0,  // screen 16 x 16, 2 colours
+                               0, 0, 0, 255, 255, 255,                                    // the colours
+                               0x2C, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0,               // a 65535 x 65535 frame
+                               2, 2, 0x4C, 0x01, 0, 0x3B};
+  std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(gif), sizeof gif);
+}
+
+TEST(PictureHeader, GivesTheTypeFromTheContentsAndTheSizeWithoutDecodingOrAClearReason) {
   TempDir dir;
   WriteTestPicture(dir.Path() / "good.png", 48, 36);
   WritePngHeaderOnly(dir.Path() / "huge.png", 20000, 20000);
@@ -594,27 +608,39 @@ TEST(PictureHeader, GivesTheSizeWithoutDecodingOrAClearReason) {
     SDL_Surface* bmp = SDL_CreateRGBSurfaceWithFormat(0, 33, 17, 32, SDL_PIXELFORMAT_ARGB8888);
     ASSERT_NE(bmp, nullptr);
     ASSERT_EQ(SDL_SaveBMP(bmp, (dir.Path() / "good.bmp").string().c_str()), 0);
+    ASSERT_EQ(IMG_SaveJPG(bmp, (dir.Path() / "jpeg.png").string().c_str(), 90), 0);
     SDL_FreeSurface(bmp);
   }
+  WriteGifWithHugeFrame(dir.Path() / "0.png");
   std::ofstream(dir.Path() / "garbage.png") << "not a picture at all, just words";
   std::ofstream(dir.Path() / "cut.png", std::ios::binary) << std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
   std::ofstream(dir.Path() / "empty.png");
   WritePngHeaderOnly(dir.Path() / "zero.png", 0, 10);
+  using frontend::PictureType;
   struct Case {
     const char* file;
     bool ok;
+    PictureType type;
     int w, h;
   };
   const Case cases[] = {
-      {"good.png", true, 48, 36},     {"good.bmp", true, 33, 17},      {"huge.png", true, 20000, 20000},
-      {"garbage.png", false, 0, 0},   {"cut.png", false, 0, 0},        {"empty.png", false, 0, 0},
-      {"zero.png", false, 0, 0},      {"missing.png", false, 0, 0},
+      {"good.png", true, PictureType::Png, 48, 36},
+      {"good.bmp", true, PictureType::Bmp, 33, 17},
+      {"jpeg.png", true, PictureType::Jpeg, 33, 17},
+      {"huge.png", true, PictureType::Png, 20000, 20000},
+      {"0.png", false, {}, 0, 0},  // a GIF: its header's size is not what its decoder allocates for
+      {"garbage.png", false, {}, 0, 0},
+      {"cut.png", false, {}, 0, 0},
+      {"empty.png", false, {}, 0, 0},
+      {"zero.png", false, {}, 0, 0},
+      {"missing.png", false, {}, 0, 0},
   };
   for (const Case& c : cases) {
     frontend::PictureHeader header;
     std::string error;
     EXPECT_EQ(frontend::ReadPictureHeader(dir.Path() / c.file, header, error), c.ok) << c.file << ": " << error;
     if (c.ok) {
+      EXPECT_EQ(header.type, c.type) << c.file;
       EXPECT_EQ(header.width, c.w) << c.file;
       EXPECT_EQ(header.height, c.h) << c.file;
     } else {
@@ -627,6 +653,7 @@ TEST_F(SdlFrontendTest, PicturesOverTheBoundAreRefusedFromTheirHeaderAndLargeOne
   TempDir dir;
   WritePngHeaderOnly(dir.Path() / "huge.png", 20000, 20000);
   WritePngHeaderOnly(dir.Path() / "wide.png", engine::kMaxPictureSide + 1, 16);
+  WriteGifWithHugeFrame(dir.Path() / "0.png");
   WriteTestPicture(dir.Path() / "big.png", 2400, 1200);
   auto picture = [&](const char* name) {
     return std::make_shared<Picture>(Picture{name, dir.Path() / name});
@@ -634,21 +661,24 @@ TEST_F(SdlFrontendTest, PicturesOverTheBoundAreRefusedFromTheirHeaderAndLargeOne
   OpenScene(0, [&](Object& root) {
     Panel(root, "Huge", {0, 0, 500, 500}, Color::Bytes(10, 200, 30))->GetComponent<Image>()->picture = picture("huge.png");
     Panel(root, "Wide", {500, 0, 500, 500}, Color::Bytes(200, 10, 30))->GetComponent<Image>()->picture = picture("wide.png");
+    Panel(root, "Gif", {0, 1300, 500, 500}, Color::Bytes(30, 10, 200))->GetComponent<Image>()->picture = picture("0.png");
     Panel(root, "Big", {0, 600, 1080, 540}, Color::White())->GetComponent<Image>()->picture = picture("big.png");
   });
   for (int i = 0; i < 3; ++i) Frame();
   auto image = Capture();
   EXPECT_EQ(Pixel(image, 250, 250), (Rgb{10, 200, 30})) << "a refused picture shows as its tint";
   EXPECT_EQ(Pixel(image, 750, 250), (Rgb{200, 10, 30}));
+  EXPECT_EQ(Pixel(image, 250, 1550), (Rgb{30, 10, 200}));
   std::vector<std::string> refusals;
   for (auto& line : E().log.Texts(LogLevel::Error)) {
     if (line.find("Pictures: cannot draw") != std::string::npos) refusals.push_back(line);
   }
-  ASSERT_EQ(refusals.size(), 2u);
+  ASSERT_EQ(refusals.size(), 3u);
   EXPECT_NE(refusals[0].find("huge.png"), std::string::npos) << refusals[0];
   EXPECT_NE(refusals[0].find("20000 x 20000 pixels"), std::string::npos) << refusals[0];
   EXPECT_NE(refusals[0].find("at most 4096 on a side"), std::string::npos) << refusals[0];
   EXPECT_NE(refusals[1].find("4097 x 16"), std::string::npos) << refusals[1];
+  EXPECT_NE(refusals[2].find("not a PNG, JPEG or BMP"), std::string::npos) << refusals[2];
 
   // The 2400 x 1200 picture is kept at most as large as the canvas shows it.
   auto stats = front.Stats();
@@ -854,6 +884,83 @@ TEST_F(SdlFrontendTest, TheCanvasUnderADialogIsCopiedWhileItStaysTheSameAndRedra
   }
 }
 
+// A render-device reset loses every texture: labels, pictures, their sized
+// copies, the canvas and the canvas held under a dialog are all made again,
+// and the frame after it shows the same pixels as before.
+TEST_F(SdlFrontendTest, ARenderDeviceResetRebuildsEveryTexture) {
+  E().resources.SetRoot(std::filesystem::path(PW_FRONTEND_RESOURCES));
+  OpenScene(0, [](Object& root) {
+    Panel(root, "Paper", {0, 0, 1080, 1920}, Color::Bytes(0xF4, 0xF1, 0xEA));
+    Panel(root, "Photo", {500, 100, 240, 180}, Color::White())->GetComponent<Image>()->picture =
+        root.GetEngine().resources.LoadPicture("Level_0/image/1");
+    auto* label = root.AddChild("Label", RectTransform::At({0, 0}, {540, 700}, {900, 120}))->AddComponent<Text>();
+    label->text = u"solved 3 of 12";
+    Object* dim = Panel(root, "Dim", {0, 0, 1080, 1920}, Color{0, 0, 0, 0.6f});
+    auto* title = dim->AddChild("Title", RectTransform::At({0, 0}, {540, 900}, {700, 100}))->AddComponent<Text>();
+    title->text = u"Well done!";
+    title->color = Color::White();
+  });
+  for (int i = 0; i < 4; ++i) Frame();
+  const frontend::DrawStats before = front.Stats();
+  ASSERT_GT(before.heldFrameReuses, 0);
+  ASSERT_EQ(before.sizedPictures, 1u);
+  const frontend::RgbaImage shown = Capture();
+
+  PushType(SDL_RENDER_DEVICE_RESET);
+  front.PollEvents();
+  Frame();
+  const frontend::DrawStats after = front.Stats();
+  EXPECT_EQ(after.textRenders, before.textRenders + 2) << "both labels rendered again";
+  EXPECT_EQ(after.sizedPictures, 0u) << "the photo's sized copy is made again, not reused";
+  EXPECT_EQ(after.heldFrameReuses, before.heldFrameReuses) << "the held canvas is not copied back";
+  EXPECT_TRUE(frontend::CompareImages(shown, Capture()).Identical());
+  for (int i = 0; i < 3; ++i) Frame();
+  EXPECT_EQ(front.Stats().sizedPictures, 1u);
+  EXPECT_GT(front.Stats().heldFrameReuses, before.heldFrameReuses) << "held again once steady";
+  EXPECT_TRUE(frontend::CompareImages(shown, Capture()).Identical());
+}
+
+// The held canvas is reused when its commands, compared by texture and
+// serial, are the same: a serial names one texture's pixels in both caches.
+TEST_F(SdlFrontendTest, TheTextAndPictureCachesNeverHandOutTheSameSerial) {
+  SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 256, 256, 32, SDL_PIXELFORMAT_ARGB8888);
+  ASSERT_NE(target, nullptr) << SDL_GetError();
+  SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(target);
+  ASSERT_NE(renderer, nullptr) << SDL_GetError();
+  std::set<std::uint64_t> serials;
+  size_t handedOut = 0;
+  {
+    frontend::Fonts fonts;
+    std::string error;
+    ASSERT_TRUE(fonts.Load(PW_ASSETS_DIR "/fonts/DejaVuSans.ttf", PW_ASSETS_DIR "/fonts/DejaVuSans-Bold.ttf", E().log,
+                           error))
+        << error;
+    frontend::TextCache texts(renderer, fonts, E().log);
+    frontend::PictureCache pictures(renderer, E().log);
+    for (const char* text : {"one", "two", "three"}) {
+      frontend::TextKey key;
+      key.text = text;
+      key.size = 40;
+      bool modulate = false;
+      const frontend::TextTexture* t = texts.Get(key, 1, modulate);
+      ASSERT_NE(t, nullptr);
+      serials.insert(t->serial);
+      ++handedOut;
+    }
+    frontend::PictureTexture* pic = pictures.Get(PW_FRONTEND_RESOURCES "/Level_0/image/1.png", 1);
+    ASSERT_NE(pic, nullptr);
+    for (long long frame = 1; frame <= 2; ++frame) {  // the whole picture, then its sized copy
+      const frontend::PictureDraw draw = pictures.Fit(*pic, SDL_FRect{0, 0, 120, 90}, frame);
+      ASSERT_NE(draw.texture, nullptr);
+      serials.insert(draw.serial);
+      ++handedOut;
+    }
+  }
+  SDL_DestroyRenderer(renderer);
+  SDL_FreeSurface(target);
+  EXPECT_EQ(serials.size(), handedOut);
+}
+
 TEST_F(SdlFrontendTest, ContentThatCannotBeDrawnIsRememberedForAWhileWithinABoundThenTriedAgain) {
   TempDir dir;
   constexpr int kBad = 300;  // more than either cache remembers
@@ -896,6 +1003,67 @@ TEST_F(SdlFrontendTest, ContentThatCannotBeDrawnIsRememberedForAWhileWithinABoun
   for (int i = 0; i < 10; ++i) Frame();
   EXPECT_LE(front.Stats().textFailures, 1u) << "the others were let go";
   EXPECT_EQ(front.Stats().pictureFailures, 0u);
+}
+
+// Work posted from an SDK's thread wakes the window loop through SDL. Once
+// the front end is detached or gone, posting must not reach SDL: no event
+// is pushed, even while the front end quits SDL under a posting thread.
+class SdlFrontendShutdown : public EngineFixture {
+ protected:
+  static int UserEvents() {
+    SDL_PumpEvents();
+    return SDL_PeepEvents(nullptr, 64, SDL_PEEKEVENT, SDL_USEREVENT, SDL_USEREVENT);
+  }
+  static bool Start(frontend::SdlFrontend& front, std::string& error) {
+    frontend::FrontendConfig config;
+    config.headless = true;
+    config.assetsDir = PW_ASSETS_DIR;
+    return front.Init(config, error);
+  }
+};
+
+TEST_F(SdlFrontendShutdown, ADetachedFrontEndIsNoLongerWokenOrCalled) {
+  frontend::SdlFrontend front;
+  std::string error;
+  ASSERT_TRUE(Start(front, error)) << error;
+  front.Attach(E());
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  E().mainThread.Post([] {});
+  EXPECT_EQ(UserEvents(), 1) << "attached, a post wakes the loop";
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  front.Detach();
+  E().mainThread.Post([] {});
+  EXPECT_EQ(UserEvents(), 0);
+  EXPECT_FALSE(E().audio.sink);
+  EXPECT_FALSE(E().browser.handler);
+  RunFrames(1);  // the engine runs on without a front end
+}
+
+TEST_F(SdlFrontendShutdown, PostingWhileTheFrontEndQuitsNeverReachesSdlAfterIt) {
+  std::atomic<bool> stop{false};
+  std::thread sdk([&] {
+    while (!stop) {
+      E().mainThread.Post([] {});
+      std::this_thread::sleep_for(std::chrono::microseconds(50));
+    }
+  });
+  for (int round = 0; round < 5; ++round) {
+    frontend::SdlFrontend front;
+    std::string error;
+    ASSERT_TRUE(Start(front, error)) << error;
+    front.Attach(E());
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  // SDL runs again without a front end: the old wakes must stay silent.
+  ASSERT_EQ(SDL_Init(SDL_INIT_EVENTS), 0) << SDL_GetError();
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  stop = true;
+  sdk.join();
+  EXPECT_EQ(UserEvents(), 0);
+  SDL_Quit();
+  RunFrames(1);  // the posted work still runs
+  EXPECT_EQ(E().mainThread.PendingCount(), 0u);
 }
 
 TEST(SdlFrontendStart, AMissingFontIsAClearError) {
@@ -941,7 +1109,7 @@ TEST(PngImage, ComparisonFindsEveryDifferingPixelAndWritesAReadableDiff) {
   // A header that claims more than any screenshot is refused before decoding.
   WritePngHeaderOnly(dir.Path() / "huge.png", 100000, 100000);
   EXPECT_FALSE(frontend::ReadPng(dir.Path() / "huge.png", back, error));
-  EXPECT_NE(error.find("too large"), std::string::npos) << error;
+  EXPECT_NE(error.find("100000 x 100000 pixels; the game takes at most 16384"), std::string::npos) << error;
 }
 
 

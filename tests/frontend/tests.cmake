@@ -11,7 +11,9 @@ pw_add_test(frontend_sdl_tests
   ${CMAKE_CURRENT_LIST_DIR}/SdlFrontendTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/StorageNoticeFitTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TextMeasureTest.cpp
-  LIBS frontend_sdl game
+  ${CMAKE_CURRENT_LIST_DIR}/SharedDrawListTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/RulesCardFitTest.cpp
+  LIBS frontend_sdl game play_harness
 )
 # The caches' bounds are checked against their own constants.
 target_include_directories(frontend_sdl_tests PRIVATE ${CMAKE_SOURCE_DIR}/frontend/sdl/src)

@@ -2,7 +2,11 @@
 #include <gtest/gtest.h>
 
 #include "PlayHarness.h"
+#include <engine/Unicode.h>
+
+#include "hints/HintLogic.h"
 #include "hints/HintPanelWindow.h"
+#include "scenes/SceneKit.h"
 
 class HintPanelTest : public PlayHarness {
  protected:
@@ -71,4 +75,119 @@ TEST_F(HintPanelTest, ItsSoundIsThePanelsOwnAndFollowsTheSavedSwitch) {
   window->SoundPlay();
   ASSERT_EQ(E().audio.played.size(), before + 1);
   EXPECT_EQ(E().audio.played.back(), "panel");
+}
+
+// A hint that did all it can for the current word is drawn as used: a check
+// in place of its price and the muted face, whatever the balance. A tap on it
+// is handled as before: nothing is charged, and the panel closes when the
+// price could be paid or shakes the row when it could not. Revealing the last
+// letter completes the word, so the reveal row only ever shows letters left
+// to reveal, however many were revealed.
+struct UsedCase {
+  const char* name;
+  int revealed;  // letters of DOG revealed before the panel opens (of 3)
+  bool removeExtras;
+  int coinsAfter;  // the balance when the panel opens
+};
+
+class UsedHintTest : public HintPanelTest, public ::testing::WithParamInterface<UsedCase> {
+ protected:
+  HintLogic* Hints() { return Root()->FindPath("PlayController")->GetComponent<HintLogic>(); }
+  HintPanelWindow* Window() { return Root()->FindPath("HintPanel")->GetComponent<HintPanelWindow>(); }
+  void ExpectRows(const bool used[3], int coins) {
+    const bool pays[3] = {coins >= 50, coins >= 150, true};
+    for (size_t i = 0; i < 2; ++i) {
+      SCOPED_TRACE("row " + std::to_string(i));
+      HintPanelWindow* w = Window();
+      EXPECT_EQ(w->Used(i), used[i]);
+      EXPECT_EQ(w->UsedMark[i]->ActiveSelf(), used[i]) << "a check, not only a colour";
+      EXPECT_EQ(w->CoinsText[i]->GameObject()->ActiveSelf(), !used[i]) << "the check stands in for the price";
+      EXPECT_EQ(w->CoinMark[i]->ActiveSelf(), !used[i] && pays[i]);
+      EXPECT_EQ(w->ShortMark[i]->ActiveSelf(), !used[i] && !pays[i]);
+      EXPECT_EQ(w->Offer[i]->GetComponent<engine::Image>()->color,
+                used[i] || !pays[i] ? scenekit::colors::kOfferOff : scenekit::colors::kSlot);
+    }
+    EXPECT_FALSE(Window()->UsedMark[2]) << "the shuffle is never used up";
+    EXPECT_TRUE(Window()->CoinsText[2]->GameObject()->ActiveSelf());
+  }
+};
+
+TEST_P(UsedHintTest, AHintUsedUpOnTheCurrentWordShowsACheckInPlaceOfItsPrice) {
+  const UsedCase c = GetParam();
+  Open(1, 0, [](SaveValue& s) { s.coins = 1000; });
+  Logic()->WordIsFinded(0, nullptr);  // DOG, dealt with extra letters
+  RunSeconds(0.3);
+  for (int k = 0; k < c.revealed; ++k) Hints()->SmallHint(false);
+  if (c.removeExtras) Hints()->BgHint();
+  RunFrames(1);
+  ASSERT_EQ(Coins(), 1000 - 50 * c.revealed - (c.removeExtras ? 150 : 0));
+  ASSERT_EQ(Current(), 0);
+  SaveValue s = Saved();
+  s.coins = c.coinsAfter;
+  s.ValueSave();
+  OpenPanel();
+  const bool used[3] = {false, c.removeExtras, false};
+  ExpectRows(used, c.coinsAfter);
+
+  // A tap on the used row: nothing is charged or changed.
+  if (c.removeExtras) {
+    const std::u16string row = RowText();
+    ASSERT_TRUE(TapPath("HintPanel/Card/Offer1"));
+    RunSeconds(0.3);
+    EXPECT_EQ(Coins(), c.coinsAfter);
+    EXPECT_EQ(RowText(), row);
+    EXPECT_EQ(DialogOpen("HintPanel"), c.coinsAfter < 150) << "closed as a paid row closes, or held with the short cue";
+  }
+
+  // Another word has its own hints: nothing used there.
+  if (DialogOpen("HintPanel")) {
+    ASSERT_TRUE(Dismiss("HintPanel/Card/CloseButton"));
+  }
+  Logic()->WordIsFinded(1, nullptr);
+  RunFrames(1);
+  OpenPanel();
+  const bool none[3] = {false, false, false};
+  ExpectRows(none, c.coinsAfter);
+  ASSERT_TRUE(Dismiss("HintPanel/Card/CloseButton"));
+
+  // Back on the word, and after the scene opens again from the save file.
+  Logic()->WordIsFinded(0, nullptr);
+  RunFrames(1);
+  OpenPanel();
+  ExpectRows(used, c.coinsAfter);
+  ASSERT_TRUE(Dismiss("HintPanel/Card/CloseButton"));
+  ReopenWithSolved({});
+  Logic()->WordIsFinded(0, nullptr);
+  RunFrames(1);
+  OpenPanel();
+  ExpectRows(used, c.coinsAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(Hints, UsedHintTest,
+                         ::testing::Values(UsedCase{"Nothing", 0, false, 1000},
+                                           UsedCase{"TwoLettersOfThreeRevealed", 2, false, 1000},
+                                           UsedCase{"ExtrasRemoved", 0, true, 1000},
+                                           UsedCase{"ExtrasRemovedWithoutCoins", 0, true, 10},
+                                           UsedCase{"RevealedAndRemoved", 1, true, 1000}),
+                         [](const ::testing::TestParamInfo<UsedCase>& p) { return std::string(p.param.name); });
+
+// The reveal counts as used up only when the saved entry covers every letter
+// of the word: the marker, or each position once; a repeated or stray
+// position is not a letter revealed.
+TEST_F(UsedHintTest, TheRevealIsUsedUpOnlyWhenEveryLetterOfTheWordIsRevealed) {
+  Open(1, 0);
+  Logic()->WordIsFinded(0, nullptr);  // DOG
+  RunFrames(1);
+  const struct {
+    std::u16string entry;
+    bool used;
+  } cases[] = {{u"", false}, {u"0,2,", false}, {u"0,0,0,", false}, {u"0,7,2,", false},
+               {u"2,0,1,", true}, {std::u16string(SaveValue::kAllRevealed), true}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(engine::Utf16ToUtf8(k.entry));
+    SaveValue s = Saved();
+    s.randomhint[0].Set(0, k.entry);
+    s.ValueSave();
+    EXPECT_EQ(Hints()->AllRevealed(), k.used);
+  }
 }

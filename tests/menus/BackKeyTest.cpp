@@ -75,3 +75,31 @@ TEST_F(BackKeyTest, ThePlaySceneGoesToTheLevelSelectThenHomeWhichEndsTheGame) {
   EXPECT_EQ(after.saveInt[0], before.saveInt[0]);
   EXPECT_EQ(after.progress_ended_levels, before.progress_ended_levels);
 }
+
+// The on-screen back control, for a window or a browser without a back key:
+// a tap on it does what the key does, and a dialog over the screen covers it.
+TEST_F(BackKeyTest, TheBackControlsOfThePlaySceneAndTheLevelSelectDoWhatTheKeyDoes) {
+  Open(0);  // the first level opens with its rules over the board
+  ASSERT_TRUE(DialogOpen("ReglasPanel"));
+  EXPECT_FALSE(TapPath("TopBar/BackButton")) << "the rules dialog covers it";
+  RunFrames(2);
+  ASSERT_EQ(E().scenes.ActiveSceneIndex(), scenes::kPlayScene);
+  ASSERT_TRUE(Dismiss("ReglasPanel/Card/OkButton"));
+  ASSERT_TRUE(Spell(Word().substr(0, 1)));
+  const SaveValue before = Saved();
+
+  Object* back = Root()->FindPath("TopBar/BackButton");
+  ASSERT_NE(back, nullptr);
+  EXPECT_GE(back->CanvasRect().w, 126);
+  EXPECT_GE(back->CanvasRect().h, 126);
+  ASSERT_TRUE(Tap(back));
+  RunFrames(2);
+  ASSERT_EQ(E().scenes.ActiveSceneIndex(), scenes::kLevelSelectScene);
+  ASSERT_TRUE(TapPath("BackButton"));
+  RunFrames(2);
+  EXPECT_EQ(E().scenes.ActiveSceneIndex(), scenes::kHomeScene);
+  EXPECT_FALSE(E().scenes.QuitRequested());
+  const SaveValue after = Saved();
+  EXPECT_EQ(after.coins, before.coins);
+  EXPECT_EQ(after.saveInt[0], before.saveInt[0]);
+}

@@ -21,7 +21,7 @@ add_test(NAME pack_manifest
 # The generator's refusals and its all-or-nothing replacement, with stand-in renderers.
 find_package(Python3 COMPONENTS Interpreter REQUIRED)
 add_test(NAME pack_generator
-  COMMAND ${Python3_EXECUTABLE} -m unittest -v test_build_pack test_review_verdicts
+  COMMAND ${Python3_EXECUTABLE} -m unittest -v test_build_pack test_review_verdicts test_review_sheets
   WORKING_DIRECTORY ${CMAKE_CURRENT_LIST_DIR})
 set_tests_properties(pack_generator PROPERTIES
   ENVIRONMENT "PW_CONTENT_TOOL=$<TARGET_FILE:photowords-content>;PYTHONDONTWRITEBYTECODE=1")

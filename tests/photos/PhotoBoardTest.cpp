@@ -87,7 +87,6 @@ TEST_P(IntroTest, PhotosAppearOneByOneThenTheHighlightThenTheMarksThenTheBlocker
   EXPECT_NEAR(highlightAt, opened + photos * 0.07, kStep + 1e-6) << "the highlight comes with the last photo";
   EXPECT_EQ(Highlighted(), Current());
   EXPECT_NEAR(blockerGoneAt, opened + photos * 0.07 + solved * 0.1 + 1, kStep + 1e-6);
-  EXPECT_EQ(E().log.Count("yes"), solved);
   EXPECT_FALSE(tapBeforeBlockerWorked) << "taps before the blocker goes do nothing";
   for (int k = 0; k < photos; ++k) EXPECT_EQ(Cell(k)->imSolved->GameObject()->ActiveSelf(), k < solved);
 }
@@ -111,7 +110,6 @@ TEST_F(PhotoBoardTest, TappingAnotherPhotoMakesItsWordCurrentFramesItGreenAndZoo
   RunSeconds(distance / 5 + 0.1);
   EXPECT_FALSE(Board()->click);
   EXPECT_NEAR((BigImage()->WorldPosition() - RestMark()->WorldPosition()).Length(), 0, 1e-4);
-  EXPECT_GT(E().log.Count("open"), 0);
 }
 
 TEST_F(PhotoBoardTest, TappingTheCurrentPhotoOnlyZooms) {
@@ -127,21 +125,27 @@ TEST_F(PhotoBoardTest, ClosingWhileOpeningRunsBothMotionsThenTheOpenOneCarriesOn
   Open(1);
   Object* cell = Cells()[static_cast<size_t>(Current())];
   ASSERT_TRUE(TapPhoto(Current()));
-  RunFrames(3);
+  RunFrames(12);
   ASSERT_TRUE(Board()->click) << "still opening";
   ASSERT_TRUE(Tap(BigImage()));
   EXPECT_TRUE(Board()->click2);
+  // Both motions run in each frame: the photo, on the line from its cell to
+  // the rest mark, nears the cell at the net speed 15 - 5.
+  const double netStep = (CreateButtonWithImage::kZoomOutSpeed - CreateButtonWithImage::kZoomInSpeed) * kStep;
+  auto toCell = [&] { return (BigImage()->WorldPosition() - cell->WorldPosition()).Length(); };
   int bothFrames = 0;
-  while (Board()->click2 && bothFrames < 600) {
-    E().log.Clear();
+  for (int frame = 0; Board()->click2 && frame < 600; ++frame) {
+    const bool both = Board()->click;
+    const double before = toCell();
     RunFrames(1);
-    if (E().log.Count("open") == 1 && E().log.Count("close") == 1) ++bothFrames;
+    if (!both || !Board()->click2) continue;  // not both, or the close arrived within this frame
+    EXPECT_NEAR(before - toCell(), netStep, 1e-3) << "frame " << frame;
+    ++bothFrames;
   }
   EXPECT_GT(bothFrames, 0) << "both motions ran in the same frames";
   EXPECT_FALSE(Board()->click2);
-  // Net speed 15 - 5 toward the cell: it arrives there, then only the open motion is left.
+  // It arrives at the cell, then only the open motion is left.
   EXPECT_TRUE(Board()->click);
-  (void)cell;
   RunSeconds(2);
   EXPECT_FALSE(Board()->click);
   EXPECT_FALSE(Zoom()->ActiveSelf()) << "the close clip left the panel hidden";

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <engine/Unicode.h>
+
 #include "EngineFixture.h"
 #include "SaveRecords.h"
 #include "StorageFaults.h"
@@ -241,6 +243,20 @@ TEST_F(SaveFaultTest, WritesTheDiskRefusesAreHeldToldOnceAndLandLater) {
   ASSERT_EQ(onDisk.outcome, SaveDecoder::Outcome::Record);
   EXPECT_EQ(onDisk.data.coins, 113) << "everything held lands with the next write";
   EXPECT_FALSE(E().files.Fault());
+}
+
+TEST_F(SaveFaultTest, AClassNameThatIsNotUtf8IsLoggedEscaped) {
+  std::string bytes = NrbfWriter::Write(testing_support::FullRecord());
+  const size_t at = bytes.find("SavesValuesData");
+  ASSERT_NE(at, std::string::npos);
+  bytes.replace(at + 5, 2, "\xFF\xC3");  // "Saves" + two bytes that are no UTF-8 + "luesData"
+  Write(SavePath(), bytes);
+  const auto read = SavesXMLLogic::LoadSave(E());
+  EXPECT_EQ(read.outcome, SavesXMLLogic::Outcome::Foreign);
+  const auto errors = E().log.Texts(LogLevel::Error);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("Saves\\xFF\\xC3luesData"), std::string::npos) << errors[0];
+  EXPECT_EQ(engine::Utf16ToUtf8(engine::Utf8ToUtf16(errors[0])), errors[0]) << "not valid UTF-8";
 }
 
 // Values that decode but that no game writes, and what they are read as.

@@ -18,6 +18,7 @@
 #include "SaveRecords.h"
 #include "progress/NrbfWriter.h"
 #include "progress/SaveDecoder.h"
+#include "progress/SavesXMLLogic.h"
 
 namespace {
 
@@ -146,6 +147,23 @@ TEST_F(SaveTool, CheckSaysWhyAFileIsNoSave) {
   EXPECT_EQ(Run("check " + Path("missing.lexsav")), 1);
   EXPECT_NE(err.find("cannot read"), std::string::npos) << err;
   EXPECT_NE(Run("frobnicate"), 0);
+}
+
+TEST_F(SaveTool, AFileLargerThanTheGameReadsIsRefusedUnread) {
+  {
+    std::ofstream(dir.Path() / "huge.lexsav", std::ios::binary) << NrbfWriter::Write(SavesValuesData{});
+  }
+  fs::resize_file(dir.Path() / "huge.lexsav", SavesXMLLogic::kMaxFileSize + 1);  // sparse
+  for (const std::string& args : {"check " + Path("huge.lexsav"), "show " + Path("huge.lexsav"),
+                                  "check - <" + Path("huge.lexsav")}) {
+    EXPECT_EQ(Run(args), 1) << args;
+    EXPECT_NE(err.find("more than a save file can be"), std::string::npos) << args << ": " << err;
+    EXPECT_EQ(out, "") << args;
+  }
+  // At the bound it is read, as the game reads it (and the zeros after its end are ignored).
+  fs::resize_file(dir.Path() / "huge.lexsav", SavesXMLLogic::kMaxFileSize);
+  EXPECT_EQ(Run("check " + Path("huge.lexsav")), 0) << err;
+  EXPECT_EQ(Run("check - <" + Path("huge.lexsav")), 0) << err;
 }
 
 }  // namespace

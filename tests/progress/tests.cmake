@@ -72,11 +72,13 @@ if(PW_FUZZ)
   endif()
   find_package(PkgConfig REQUIRED)
   pkg_check_modules(UTF8PROC REQUIRED IMPORTED_TARGET libutf8proc)
-  # The codec alone, instrumented for coverage: the progress sources but the
-  # two that use the engine (the record's file operations).
-  file(GLOB PW_SAVE_CODEC_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/game/progress/*.cpp)
-  list(REMOVE_ITEM PW_SAVE_CODEC_SOURCES ${CMAKE_SOURCE_DIR}/game/progress/SaveValue.cpp
-    ${CMAKE_SOURCE_DIR}/game/progress/SavesXMLLogic.cpp)
+  # The codec alone, instrumented for coverage: named one by one, since the
+  # other progress sources (the record's file operations, the storage
+  # notice) need the whole engine.
+  set(PW_SAVE_CODEC_SOURCES)
+  foreach(source NrbfGraph NrbfReader NrbfWriter SaveDecoder SavesValuesData StreamingSaveReader)
+    list(APPEND PW_SAVE_CODEC_SOURCES ${CMAKE_SOURCE_DIR}/game/progress/${source}.cpp)
+  endforeach()
   add_executable(save_decoder_fuzz ${PW_SAVE_FUZZ_SOURCES} ${PW_SAVE_CODEC_SOURCES}
     ${CMAKE_SOURCE_DIR}/engine/src/Unicode.cpp)
   target_include_directories(save_decoder_fuzz PRIVATE ${CMAKE_SOURCE_DIR}/game ${CMAKE_SOURCE_DIR}/engine/include)

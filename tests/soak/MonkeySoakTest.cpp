@@ -25,6 +25,7 @@
 #include "EngineFixture.h"
 #include "Monkey.h"
 #include "RunCommand.h"
+#include "ads/LocalAds.h"
 #include "content/LevelContent.h"
 #include "scenes/PlayScene.h"
 #include "scenes/Scenes.h"
@@ -93,14 +94,14 @@ class PackContent {
 
 bool Contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
 
-int Occurrences(const std::string& text, const std::string& part) {
-  int n = 0;
-  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
-  return n;
+// The rewards the advert stand-in reported on a data folder, by its own
+// record: the coins must show exactly these, whatever the game logged, so a
+// reward lost (its scene closed under it) or paid twice (across a restart) shows.
+long long RewardsReported(const fs::path& data) {
+  std::ifstream in(data / std::string(LocalAds::kRewardRecord).substr(1));
+  long long n = 0;
+  return in >> n ? n : 0;
 }
-
-// The ad manager's line for a video watched to its reward.
-const std::string kVideoPaid = "HandleRewardBasedVideoRewarded event received";
 
 // Keeps a failed chain's folder (save, scripts, outputs) where the build's test output goes.
 std::string Keep(const fs::path& chainDir, std::uint64_t seed) {
@@ -121,7 +122,7 @@ struct Tally {
   int removed = 0;      // extra letters removed by hints
   int levelsDone = 0;
   int spots = 0;        // buttons the monkey learnt from the dumps
-  int videos = 0;       // rewarded videos the game logged as paid
+  int videos = 0;       // rewards the advert stand-in reported
 };
 
 void Count(const soak::Record& before, const soak::Record& after, Tally* t) {
@@ -175,6 +176,7 @@ std::string Chain(std::uint64_t seed, int runs, int actions, bool rich, const so
   }
   const fs::path dumps = dir.Path() / "dumps";
   fs::create_directories(dumps);
+  long long rewardsBefore = RewardsReported(data);
   for (int run = 0; run < runs; ++run) {
     const fs::path prefix = dumps / ("run-" + std::to_string(run));
     soak::RunPlan plan{Scenes(), actions, {known->spots.begin(), known->spots.end()}, known->dumpsShowing,
@@ -213,9 +215,10 @@ std::string Chain(std::uint64_t seed, int runs, int actions, bool rich, const so
       return fail("photowords-save show printed no record: " + error + "\n" + shown.output);
     }
     std::vector<std::string> problems = soak::CheckRecord(after, content);
-    // The game logs each paid video; a run whose info lines were not shown leaves the count open.
-    const int videos = Contains(game.output, "[info]") ? Occurrences(game.output, kVideoPaid) : soak::kVideosUnknown;
-    tally->videos += std::max(videos, 0);
+    const long long rewardsNow = RewardsReported(data);
+    const int videos = static_cast<int>(rewardsNow - rewardsBefore);
+    rewardsBefore = rewardsNow;
+    tally->videos += videos;
     for (std::string& p : soak::CheckChange(before, after, content, videos)) problems.push_back(std::move(p));
     if (!problems.empty()) {
       std::string all;
@@ -255,7 +258,7 @@ TEST(MonkeySoak, ChainedRunsKeepTheSaveDecodableConsistentAndItsCoinsTrue) {
   std::cout << "soak: " << tally.runs << " runs (" << tally.quits << " ended by the back key), " << tally.solved
             << " words solved, " << tally.revealed << " words with letters revealed, " << tally.removed
             << " with extra letters removed, " << tally.levelsDone << " levels completed, " << tally.videos
-            << " videos paid, " << tally.spots << " buttons learnt\n";
+            << " videos rewarded, " << tally.spots << " buttons learnt\n";
   EXPECT_EQ(tally.runs, runs * chains);
   // A monkey that never reaches the board would pass whatever the game does.
   EXPECT_GT(tally.spots, 0) << "no dump showed a button";

@@ -16,6 +16,7 @@ void FakeAds::Video::Show() {
   if (!loaded) return;
   ++shows;
   loaded = false;
+  playing = true;
 }
 
 void FakeAds::Video::CompleteLoad() {
@@ -31,8 +32,24 @@ void FakeAds::Video::FailLoad(const std::string& message) {
 void FakeAds::Video::WatchToTheEnd(const std::string& type, double amount) {
   RaiseOpening();
   RaiseStarted();
+  ++rewarded;
   RaiseRewarded(type, amount);
+  playing = false;
   RaiseClosed();
+}
+
+void FakeAds::Video::CloseEarly() {
+  RaiseOpening();
+  playing = false;
+  RaiseClosed();
+}
+
+bool FakeAds::FullScreenShown() const {
+  if (video.playing) return true;
+  for (const auto& i : interstitials) {
+    if (i->covering) return true;
+  }
+  return false;
 }
 
 size_t FakeAds::Video::HandlerCount() const {

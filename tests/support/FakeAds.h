@@ -46,6 +46,7 @@ class FakeAds : public engine::AdSdk {
     int loads = 0;
     int shows = 0;
     bool loaded = false;
+    bool covering = false;  // shown and not closed yet
     void LoadAd(const engine::AdRequest&) override {
       ++loads;
       if (mode == AdLoad::Succeed) loaded = true;
@@ -55,6 +56,7 @@ class FakeAds : public engine::AdSdk {
       if (!loaded) return;
       ++shows;
       loaded = false;
+      covering = true;
     }
   };
 
@@ -63,7 +65,9 @@ class FakeAds : public engine::AdSdk {
     AdLoad mode = AdLoad::Succeed;
     std::vector<std::string> loadUnits;  // the unit id of every load
     bool loaded = false;
+    bool playing = false;  // shown and not closed yet
     int shows = 0;
+    int rewarded = 0;  // rewards this SDK reported, as an ad network counts them
     void LoadAd(const engine::AdRequest&, const std::string& adUnitId) override;
     bool IsLoaded() const override { return loaded; }
     void Show() override;
@@ -71,6 +75,8 @@ class FakeAds : public engine::AdSdk {
     void FailLoad(const std::string& message = kFailMessage);
     // Watched to the end: opening, started, rewarded, closed.
     void WatchToTheEnd(const std::string& type, double amount);
+    // Closed before its end: opening, then closed, no reward.
+    void CloseEarly();
     size_t HandlerCount() const;  // over all seven events
   };
 
@@ -80,6 +86,7 @@ class FakeAds : public engine::AdSdk {
                                                  engine::AdPosition position) override;
   std::shared_ptr<engine::InterstitialAd> MakeInterstitial(const std::string& adUnitId) override;
   engine::RewardBasedVideoAd& RewardBasedVideo() override { return video; }
+  bool FullScreenShown() const override;
 
   AdLoad interstitialLoads = AdLoad::Succeed;  // for interstitials made from now on
   std::vector<std::shared_ptr<Banner>> banners;

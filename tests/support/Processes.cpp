@@ -25,4 +25,16 @@ CommandOutcome RunCommand(const std::string& command) {
   return o;
 }
 
+std::string FirstOutOfReach(const std::string& runAs, const std::vector<std::string>& programs,
+                            const std::vector<std::string>& paths) {
+  for (const std::string& program : programs) {
+    if (RunCommand(runAs + "test -x " + ShellQuote(program)).exitCode != 0) return program;
+  }
+  for (const std::string& path : paths) {
+    const std::string p = ShellQuote(path);
+    if (RunCommand(runAs + "test -r " + p + " -a '(' ! -d " + p + " -o -x " + p + " ')'").exitCode != 0) return path;
+  }
+  return {};
+}
+
 }  // namespace testing_support

@@ -285,13 +285,29 @@ class Checker {
     Add(rel, "the font cannot show " + list + " of the " + std::string(kLanguageNames[language]) + " word " + shown);
   }
 
-  // Each character becomes a tile of its own, shown in upper case.
+  // Each character becomes a tile of its own, shown in upper case. The game
+  // keeps a word as UTF-16 units, one tile each, and a plain space as a gap.
   void CheckLetters(const std::string& rel, int language, const std::string& shown, const std::u32string& points) {
     const std::string where = " of the " + std::string(kLanguageNames[language]) + " word " + shown;
-    std::set<char32_t> marks, noCapital;
+    std::set<char32_t> marks, noCapital, astral, invisible, otherSpaces;
     for (char32_t c : points) {
-      if (U_GET_GC_MASK(static_cast<UChar32>(c)) & U_GC_M_MASK) marks.insert(c);
+      const auto category = U_GET_GC_MASK(static_cast<UChar32>(c));
+      if (category & U_GC_M_MASK) marks.insert(c);
+      if (c > 0xFFFF) astral.insert(c);
+      if (category & (U_GC_CC_MASK | U_GC_CF_MASK)) invisible.insert(c);
+      if ((category & U_GC_Z_MASK) && c != U' ') otherSpaces.insert(c);
       if (c != kSharpS && FullUpperLength(c) != 1) noCapital.insert(c);
+    }
+    for (char32_t c : astral) {
+      Add(rel, "the character " + CodePointName(c) + where +
+                   " lies outside the Basic Multilingual Plane: the game would show it as two tiles that match no slot");
+    }
+    for (char32_t c : invisible) {
+      Add(rel, "the format or control character " + CodePointName(c) + where + " would be an invisible tile");
+    }
+    for (char32_t c : otherSpaces) {
+      Add(rel, "the space " + CodePointName(c) + where +
+                   " is not the plain space (U+0020): the game would show a blank tile where a gap belongs");
     }
     for (char32_t c : marks) {
       Add(rel, "the combining mark " + CodePointName(c) + where +

@@ -1,5 +1,6 @@
 // Picture validation through libpng and libjpeg, reading the whole file as the
-// game's decoder would, but one row at a time.
+// game's decoder would, but one row at a time, then through the game's own
+// decoders.
 #include "PictureCheck.h"
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include <png.h>
 
 #include <engine/PictureLimits.h>
+#include <frontend/PngImage.h>
 
 namespace fs = std::filesystem;
 
@@ -275,5 +277,12 @@ PictureCheckResult CheckPicture(const fs::path& path) {
     if (contents == Format::Bmp) CheckBmp(file, size, &result);
   }
   std::fclose(file);
+  // Sound to these decoders, it must still be what the game's own decoders
+  // take: SDL's BMP reader refuses some bit depths and damaged RLE data, and
+  // the game reads a JPEG's size through another parser than libjpeg's.
+  std::string refusal;
+  if (result.problem.empty() && !frontend::DecodesAsTheGameDoes(path, refusal)) {
+    result.problem = "the game cannot decode it: " + refusal;
+  }
   return result;
 }

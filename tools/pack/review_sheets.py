@@ -12,6 +12,13 @@ review/pictures.tsv, which the review files refer to.
 
     tools/pack/review_sheets.py --out /tmp/review-sheets
 
+A second round (--round 2) draws the pictures of ROUND_TWO, none of them
+numbered in the first round: the first round's variants that may take a word
+of their own (takeoff and landing, the medals, fog), signs and symbols
+(arithmetic, the player's buttons, coloured circles), hands and a few other
+body parts. Its numbers go on from the first round's last, so that a number
+names one picture across both, and are written to review/pictures-2.tsv.
+
 Needs the emoji packages (npm ci --prefix tools/pack), rsvg-convert and
 optipng (as build_pack.py) and ImageMagick's montage.
 """
@@ -83,6 +90,44 @@ LEFT_OUT = {
     # gloomy
     "cigarette", "coffin", "headstone", "funeral urn",
 }
+# The second round's candidates, by English CLDR name. Left out, as in the first
+# round: faces, people, flags, religious and gloomy pictures, one country's
+# customs, and variants whose obvious word is a picture's that stays (the
+# coloured books and hearts, the clock faces, most moon phases).
+ROUND_TWO = {
+    # variants that may take a word of their own
+    "black bird", "derelict house", "houses", "sunrise", "cityscape at dusk", "tram car", "mountain railway",
+    "high-speed train", "passenger ship", "aerial tramway", "airplane departure", "airplane arrival",
+    "full moon", "new moon", "first quarter moon", "cloud with lightning and rain", "fog", "umbrella on ground",
+    "sparkles", "reminder ribbon", "rosette", "globe with meridians", "map of Japan",
+    "1st place medal", "2nd place medal", "3rd place medal", "softball",
+    "clinking beer mugs", "clinking glasses", "fork and knife", "flat shoe", "clutch bag", "briefs",
+    "musical notes", "muted speaker", "bell with slash", "computer disk", "dvd", "trackball",
+    "camera with flash", "page with curl", "page facing up", "label", "yen banknote", "euro banknote",
+    "pound banknote", "e-mail", "inbox tray", "black nib", "chart decreasing", "hammer and wrench",
+    # signs
+    "ATM sign", "men’s room", "women’s room", "water closet", "passport control", "customs", "baggage claim",
+    "no littering", "non-potable water", "no pedestrians", "no mobile phones",
+    # symbols
+    "up arrow", "down arrow", "left arrow", "right arrow", "clockwise vertical arrows",
+    "atom symbol", "peace symbol", "yin yang", "female sign", "male sign",
+    "play button", "pause button", "stop button", "record button", "eject button", "fast-forward button",
+    "repeat button", "shuffle tracks button", "cinema", "antenna bars", "wireless", "vibration mode",
+    "plus", "minus", "multiply", "divide", "heavy equals sign", "infinity",
+    "red question mark", "red exclamation mark", "heavy dollar sign", "fleur-de-lis", "trident emblem",
+    "check box with check", "eight-spoked asterisk", "curly loop", "trade mark",
+    "SOS button", "OK button", "information", "P button", "circled M",
+    "red circle", "orange circle", "yellow circle", "green circle", "blue circle", "purple circle",
+    "brown circle", "black circle", "white circle", "red triangle pointed up", "large blue diamond",
+    "broken heart", "heart with arrow", "two hearts", "love letter", "kiss mark", "collision",
+    "sweat droplets", "hole", "ZZZ", "thought balloon",
+    # hands and other body parts
+    "thumbs up", "thumbs down", "raised fist", "waving hand", "victory hand", "OK hand", "crossed fingers",
+    "clapping hands", "folded hands", "handshake", "writing hand", "nail polish", "raised hand",
+    "backhand index pointing right", "index pointing up", "sign of the horns", "flexed biceps",
+    "mechanical arm", "mechanical leg", "footprints",
+}
+SHUFFLE_SEED_TWO = 20261225
 PER_SHEET_COLUMNS = 6
 PER_SHEET_ROWS = 5
 SHUFFLE_SEED = 20261224
@@ -117,12 +162,39 @@ def candidates(packages: Path, choices: Path) -> list[tuple[str, str]]:
     return picked
 
 
+def round_two(packages: Path, first: list[str]) -> list[tuple[str, str]]:
+    """(emoji, English CLDR name) of the second round's candidates, in emojibase order."""
+    data = json.loads((packages / "emojibase-data" / "en" / "data.json").read_text(encoding="utf-8"))
+    by_name = {entry["label"]: entry["hexcode"] for entry in data if "label" in entry and "group" in entry}
+    problems = [f"{name!r} is no emoji label" for name in sorted(ROUND_TWO - by_name.keys())]
+    problems += [f"{name!r} was numbered in the first round" for name in sorted(ROUND_TWO & by_name.keys())
+                 if by_name[name] in first]
+    problems += [f"{name!r} has no Twemoji picture" for name in sorted(ROUND_TWO & by_name.keys())
+                 if build_pack.svg_path(packages, by_name[name]) is None]
+    if problems:
+        raise build_pack.PackError("; ".join(problems))
+    return [(entry["hexcode"], entry["label"]) for entry in data
+            if "group" in entry and entry.get("label") in ROUND_TWO]
+
+
+def numbered(path: Path) -> list[tuple[int, str]]:
+    """(number, emoji) of a numbering file."""
+    rows = []
+    for raw in path.read_text(encoding="utf-8").splitlines():
+        cells = raw.split("\t")
+        if raw.strip() and not raw.startswith("#") and len(cells) == 3 and cells[0].isdigit():
+            rows.append((int(cells[0]), cells[1]))
+    return rows
+
+
 def main() -> int:
     parser = argparse.ArgumentParser(description="Draw numbered picture sheets for the blind naming review.")
     parser.add_argument("--packages", type=Path, default=HERE / "node_modules")
     parser.add_argument("--choices", type=Path, default=HERE / "choices.tsv")
-    parser.add_argument("--numbering", type=Path, default=HERE / "review" / "pictures.tsv",
-                        help="where the picture numbers are written")
+    parser.add_argument("--round", type=int, choices=(1, 2), default=1)
+    parser.add_argument("--numbering", type=Path,
+                        help="where the picture numbers are written (default: review/pictures.tsv, "
+                             "review/pictures-2.tsv for the second round)")
     parser.add_argument("--out", type=Path, required=True, help="folder of the sheets")
     parser.add_argument("--jobs", type=int, default=4)
     args = parser.parse_args()
@@ -136,16 +208,30 @@ def main() -> int:
         build_pack.check_packages(args.packages)
     except build_pack.PackError as e:
         sys.exit(f"review_sheets: {e}")
-    pictures = candidates(args.packages, args.choices)
-    random.Random(SHUFFLE_SEED).shuffle(pictures)
+    first_numbering = HERE / "review" / "pictures.tsv"
+    if args.round == 1:
+        pictures = candidates(args.packages, args.choices)
+        random.Random(SHUFFLE_SEED).shuffle(pictures)
+        start = 1
+        args.numbering = args.numbering or first_numbering
+    else:
+        earlier = numbered(first_numbering)
+        try:
+            pictures = round_two(args.packages, [e for _, e in earlier])
+        except build_pack.PackError as e:
+            sys.exit(f"review_sheets: {e}")
+        random.Random(SHUFFLE_SEED_TWO).shuffle(pictures)
+        start = max(n for n, _ in earlier) + 1
+        args.numbering = args.numbering or HERE / "review" / "pictures-2.tsv"
     args.numbering.parent.mkdir(parents=True, exist_ok=True)
-    lines = ["# number\temoji\tname\n"] + [f"{n}\t{e}\t{name}\n" for n, (e, name) in enumerate(pictures, start=1)]
+    lines = ["# number\temoji\tname\n"] + [f"{n}\t{e}\t{name}\n"
+                                            for n, (e, name) in enumerate(pictures, start=start)]
     args.numbering.write_text("".join(lines), encoding="utf-8")
 
     args.out.mkdir(parents=True, exist_ok=True)
     per_sheet = PER_SHEET_COLUMNS * PER_SHEET_ROWS
     with tempfile.TemporaryDirectory(prefix="review-pictures-") as tmp:
-        pngs = [Path(tmp) / f"{n}.png" for n in range(1, len(pictures) + 1)]
+        pngs = [Path(tmp) / f"{n}.png" for n in range(start, start + len(pictures))]
         with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, args.jobs)) as pool:
             jobs = [pool.submit(build_pack.render, build_pack.svg_path(args.packages, e), png)
                     for (e, _), png in zip(pictures, pngs)]
@@ -155,9 +241,9 @@ def main() -> int:
         for first in range(0, len(pngs), per_sheet):
             page = first // per_sheet + 1
             cmd = ["montage"] + (["-font", str(font)] if font else []) + ["-pointsize", "22"]
-            for n, png in enumerate(pngs[first:first + per_sheet], start=first + 1):
+            for n, png in enumerate(pngs[first:first + per_sheet], start=start + first):
                 cmd += ["-label", str(n), str(png)]
-            path = args.out / f"sheet_{page:02d}.png"
+            path = args.out / (f"sheet_{page:02d}.png" if args.round == 1 else f"round2_sheet_{page:02d}.png")
             cmd += ["-tile", f"{PER_SHEET_COLUMNS}x", "-geometry", "170x170+14+10", "-background", "white", str(path)]
             subprocess.run(cmd, check=True)
             print(path)

@@ -3,41 +3,62 @@
 #include <engine/Files.h>
 #include <engine/Log.h>
 
+#include <csignal>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <optional>
-#include <sstream>
 #include <string>
 
 #include "SaveJson.h"
 #include "progress/NrbfWriter.h"
 #include "progress/SaveDecoder.h"
+#include "progress/SavesXMLLogic.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::optional<std::string> ReadFile(const std::string& path) {
+// The whole file within the save size bound the game reads, or nothing and why not.
+std::optional<std::string> ReadFile(const std::string& path, std::string& why) {
+  const size_t bound = SavesXMLLogic::kMaxFileSize;
+  const std::string tooLarge = "the file is larger than " + std::to_string(bound) + " bytes, more than a save file can be";
   if (path == "-") {
-    return std::string(std::istreambuf_iterator<char>(std::cin), {});
+    std::string bytes;
+    char chunk[1 << 16];
+    while (std::cin.read(chunk, sizeof chunk) || std::cin.gcount() > 0) {
+      bytes.append(chunk, static_cast<size_t>(std::cin.gcount()));
+      if (bytes.size() > bound) {
+        why = tooLarge;
+        return std::nullopt;
+      }
+    }
+    if (std::cin.bad()) {
+      why = "cannot read the file";
+      return std::nullopt;
+    }
+    return bytes;
   }
+  engine::Log log;
+  log.SetCapture(true);
+  engine::Files files(".", log);  // only reads; "." is there, so nothing is made
   std::error_code ec;
-  if (!fs::is_regular_file(path, ec)) return std::nullopt;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream buf;
-  buf << in.rdbuf();
-  if (in.bad()) return std::nullopt;
-  return std::move(buf).str();
+  const auto size = fs::file_size(path, ec);
+  if (!ec && size > bound) {
+    why = tooLarge;
+    return std::nullopt;
+  }
+  std::string cause;
+  std::optional<std::string> bytes = files.ReadAll(path, &cause, bound);
+  if (!bytes) why = "cannot read the file" + (cause.empty() ? std::string() : ": " + cause);
+  return bytes;
 }
 
 // Decodes the file, or prints why not and gives nothing.
 std::optional<SavesValuesData> Decode(const std::string& path) {
-  const std::optional<std::string> bytes = ReadFile(path);
+  std::string why;
+  const std::optional<std::string> bytes = ReadFile(path, why);
   if (!bytes) {
-    std::cerr << path << ": cannot read the file\n";
+    std::cerr << path << ": " << why << "\n";
     return std::nullopt;
   }
   SaveDecoder::Result read = SaveDecoder::Decode(*bytes);
@@ -62,9 +83,10 @@ int Check(const std::string& path) {
 }
 
 int Write(const std::string& jsonPath, const std::string& outPath) {
-  const std::optional<std::string> text = ReadFile(jsonPath);
+  std::string why;
+  const std::optional<std::string> text = ReadFile(jsonPath, why);
   if (!text) {
-    std::cerr << jsonPath << ": cannot read the file\n";
+    std::cerr << jsonPath << ": " << why << "\n";
     return 1;
   }
   const nlohmann::json json = nlohmann::json::parse(*text, nullptr, false);
@@ -99,6 +121,8 @@ int Write(const std::string& jsonPath, const std::string& outPath) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Past a file-size limit a write fails (EFBIG) and is reported, rather than ending the tool.
+  std::signal(SIGXFSZ, SIG_IGN);
   CLI::App app{"Shows, writes and checks Photo Words save files (save.lexsav)."};
   app.require_subcommand(1);
   std::string file;

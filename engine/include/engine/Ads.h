@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,15 @@ struct Reward {
 };
 
 class RewardBasedVideoAd;
+
+// Told of every reward on the thread that reports it, before the rewarded
+// event is queued: the game makes the reward durable there, so that a process
+// killed before the next frame does not lose it.
+class RewardRecorder {
+ public:
+  virtual ~RewardRecorder() = default;
+  virtual void Record(const Reward& reward) = 0;
+};
 
 // One event of the rewarded video. Handlers are added one by one and removed
 // by the id Add gave them; a handler removed before an event is delivered
@@ -123,7 +133,12 @@ class RewardBasedVideoAd {
   AdEvent<AdEventArgs> OnAdClosed;
   AdEvent<AdEventArgs> OnAdLeavingApplication;
 
-  // Thread-safe: each posts the event to the main-thread queue.
+  // The recorder told of each reward (thread-safe); none at first.
+  void SetRewardRecorder(std::shared_ptr<RewardRecorder> recorder);
+  std::shared_ptr<RewardRecorder> GetRewardRecorder() const;
+
+  // Thread-safe: each posts the event to the main-thread queue. A reward is
+  // first handed to the recorder, on the calling thread.
   void RaiseLoaded();
   void RaiseFailedToLoad(std::string message);
   void RaiseOpening();
@@ -136,6 +151,8 @@ class RewardBasedVideoAd {
   template <class Args>
   void Post(AdEvent<Args> RewardBasedVideoAd::*event, Args args);
   MainThreadQueue& queue;
+  mutable std::mutex recorderMutex;
+  std::shared_ptr<RewardRecorder> recorder;
 };
 
 // An advertising SDK.
@@ -146,6 +163,9 @@ class AdSdk {
   virtual std::shared_ptr<InterstitialAd> MakeInterstitial(const std::string& adUnitId) = 0;
   // The same object on every call, for the life of the SDK.
   virtual RewardBasedVideoAd& RewardBasedVideo() = 0;
+  // Whether a full-screen advert (an interstitial or a video) covers the game
+  // now: what the player types then is the advert's, never the game's.
+  virtual bool FullScreenShown() const { return false; }
 };
 
 // The engine's advert service: the installed SDK, or one that never fills

@@ -32,6 +32,7 @@
 #include "engine/Resources.h"
 #include "engine/Routine.h"
 #include "engine/SceneManager.h"
+#include "engine/Screen.h"
 #include "engine/Services.h"
 #include "engine/Widgets.h"
 
@@ -71,8 +72,16 @@ class Engine {
   Ads ads{mainThread};
   SceneManager scenes;
 
-  // The root of the open scene (the 1080 x 1920 canvas) and the root of
-  // objects kept across scenes, drawn above it.
+  // The screen's shape and safe area. A platform sets them at start and on
+  // every resize or rotation; each `ScreenLayout` lays its scene out again at
+  // once, and the roots take the new canvas size. Insets are canvas units.
+  const Screen& GetScreen() const { return screen; }
+  void SetScreenSize(float width, float height);
+  void SetSafeArea(Insets insets);
+  void RegisterScreenLayout(ScreenLayout& layout);
+
+  // The root of the open scene (the canvas, 1080 x 1920 until a platform
+  // sets the screen) and the root of objects kept across scenes, drawn above it.
   Object* SceneRoot() const { return sceneRoot.get(); }
   Object* KeptRoot() const { return keptRoot.get(); }
 
@@ -166,6 +175,11 @@ class Engine {
   void CheckRest(long long workBefore);
 
   std::shared_ptr<Object> NewRoot(const std::string& name);
+  void SizeRoot(Object& root) const;
+  void ApplyScreen();
+
+  Screen screen;
+  std::vector<Ref<ScreenLayout>> screenLayouts;
 
   std::shared_ptr<Object> sceneRoot;
   std::shared_ptr<Object> keptRoot;

@@ -18,6 +18,7 @@ class Log {
  public:
   void Info(std::string_view text) { Write(LogLevel::Info, text); }
   void Error(std::string_view text) { Write(LogLevel::Error, text); }
+  // Bytes of `text` that are not valid UTF-8 are written as \xNN.
   void Write(LogLevel level, std::string_view text);
 
   // When capturing, lines are kept in `lines` instead of going to stderr.

@@ -53,17 +53,19 @@ struct Rect {
   friend bool operator==(Rect a, Rect b) = default;
 };
 
-// The reference canvas: a 1080 x 1920 portrait screen. World units measure it
-// so that its height is 10 units, with the origin at its centre and y up.
+// The reference canvas: a 1080 x 1920 portrait screen, the canvas until a
+// platform gives the screen's shape (engine/Screen.h). World units measure the
+// canvas with 192 canvas units to the unit, whatever its shape, with the
+// origin at its centre and y up.
 inline constexpr float kCanvasWidth = 1080;
 inline constexpr float kCanvasHeight = 1920;
-inline constexpr float kCanvasUnitsPerWorldUnit = kCanvasHeight / 10;
+inline constexpr float kCanvasUnitsPerWorldUnit = 192;
 
-inline Vec2 CanvasToWorld(Vec2 c) {
-  return {(c.x - kCanvasWidth / 2) / kCanvasUnitsPerWorldUnit, (kCanvasHeight / 2 - c.y) / kCanvasUnitsPerWorldUnit};
+inline Vec2 CanvasToWorld(Vec2 c, Vec2 canvas = {kCanvasWidth, kCanvasHeight}) {
+  return {(c.x - canvas.x / 2) / kCanvasUnitsPerWorldUnit, (canvas.y / 2 - c.y) / kCanvasUnitsPerWorldUnit};
 }
-inline Vec2 WorldToCanvas(Vec2 w) {
-  return {w.x * kCanvasUnitsPerWorldUnit + kCanvasWidth / 2, kCanvasHeight / 2 - w.y * kCanvasUnitsPerWorldUnit};
+inline Vec2 WorldToCanvas(Vec2 w, Vec2 canvas = {kCanvasWidth, kCanvasHeight}) {
+  return {w.x * kCanvasUnitsPerWorldUnit + canvas.x / 2, canvas.y / 2 - w.y * kCanvasUnitsPerWorldUnit};
 }
 
 // Moves `from` toward `to` by at most `maxStep`, landing exactly on `to` when closer.

@@ -1,6 +1,8 @@
 // The play-script parser: lines to commands, with the line number of the first error.
 #include "script/Script.h"
 
+#include <engine/Screen.h>
+
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -176,8 +178,10 @@ bool ParseLine(std::string_view line, Command& cmd, std::string& error) {
         error = "tap-at needs two numbers, X and Y; got '" + xs + "' and '" + ys + "'";
         return false;
       }
-      if (x < 0 || x >= engine::kCanvasWidth || y < 0 || y >= engine::kCanvasHeight) {
-        error = "tap-at " + xs + " " + ys + " is outside the 1080 x 1920 canvas";
+      // The canvas follows the screen; the runner checks the point against the canvas of the moment.
+      if (x < 0 || x >= engine::Screen::kMaxCanvasSide || y < 0 || y >= engine::Screen::kMaxCanvasSide) {
+        error = "tap-at " + xs + " " + ys + " is outside every canvas (0 to " +
+                std::to_string(static_cast<int>(engine::Screen::kMaxCanvasSide)) + " on each axis)";
         return false;
       }
       cmd.x = static_cast<float>(x);

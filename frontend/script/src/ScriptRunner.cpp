@@ -122,6 +122,12 @@ std::string ScriptRunner::RunCommand(const Command& c) {
 }
 
 std::string ScriptRunner::TapAndStep(engine::Vec2 point) {
+  const engine::Vec2 canvas = engine.GetScreen().CanvasSize();
+  if (point.x >= canvas.x || point.y >= canvas.y) {
+    return "the point " + std::to_string(static_cast<int>(point.x)) + " " + std::to_string(static_cast<int>(point.y)) +
+           " is outside the " + std::to_string(static_cast<int>(canvas.x)) + " x " +
+           std::to_string(static_cast<int>(canvas.y)) + " canvas";
+  }
   engine.input.PushTap(point);
   return Step() ? "" : "the window was closed";
 }

@@ -5,8 +5,6 @@
 #include "PictureHeader.h"
 #include "TextureSweep.h"
 
-#include <SDL_image.h>
-
 #include <algorithm>
 #include <cmath>
 
@@ -90,22 +88,9 @@ PictureTexture* PictureCache::Get(const std::string& file, long long frame) {
   if (!rw) return fail(SDL_GetError());
   PictureHeader header;
   std::string error;
-  if (!ReadPictureHeader(rw, header, error)) {
-    SDL_RWclose(rw);
-    return fail(error);
-  }
-  if (header.width > engine::kMaxPictureSide || header.height > engine::kMaxPictureSide) {
-    SDL_RWclose(rw);
-    return fail("the picture is " + std::to_string(header.width) + " x " + std::to_string(header.height) +
-                " pixels; the game takes at most " + std::to_string(engine::kMaxPictureSide) + " on a side");
-  }
-  SDL_Surface* surface = IMG_Load_RW(rw, 0);
+  SDL_Surface* surface = DecodePicture(rw, engine::kMaxPictureSide, header, error);
   SDL_RWclose(rw);
-  if (!surface) return fail(IMG_GetError());
-  if (surface->w != header.width || surface->h != header.height) {
-    SDL_FreeSurface(surface);
-    return fail("the picture's header and its pixels disagree on its size");
-  }
+  if (!surface) return fail(error);
   bool hasAlpha = SDL_ISPIXELFORMAT_ALPHA(surface->format->format) || surface->format->palette ||
                   SDL_HasColorKey(surface);
   // In the canvas's own format, the software renderer scales a picture straight into it.
@@ -124,7 +109,7 @@ PictureTexture* PictureCache::Get(const std::string& file, long long frame) {
   }
   PictureTexture entry;
   entry.surface = converted;
-  entry.serial = nextSerial++;
+  entry.serial = NewTextureSerial();
   entry.width = header.width;
   entry.height = header.height;
   entry.lastUsedFrame = frame;
@@ -170,7 +155,7 @@ PictureDraw PictureCache::Fit(PictureTexture& pic, const SDL_FRect& dst, long lo
   if (!texture) return whole();
   EvictOldest(pic.sized, kMaxSizedCopies);
   pic.asked.erase(size);
-  PictureTexture::Sized copy{texture, nextSerial++, frame};
+  PictureTexture::Sized copy{texture, NewTextureSerial(), frame};
   pic.sized.emplace(size, copy);
   return {copy.texture, copy.serial, at, true};
 }
@@ -195,7 +180,7 @@ PictureDraw PictureCache::OnBackdrop(PictureTexture& pic, const PictureDraw& dra
   if (scaled) SDL_FreeSurface(scaled);
   if (!texture) return {};
   EvictOldest(pic.onBackdrop, kMaxSizedCopies);
-  PictureTexture::Sized copy{texture, nextSerial++, frame};
+  PictureTexture::Sized copy{texture, NewTextureSerial(), frame};
   pic.onBackdrop.emplace(key, copy);
   return {copy.texture, copy.serial, draw.dst, true};
 }
@@ -225,7 +210,7 @@ PictureDraw PictureCache::Tinted(PictureTexture& pic, const PictureDraw& draw, s
   if (out) SDL_FreeSurface(out);
   if (!texture) return {};
   EvictOldest(pic.tinted, kMaxSizedCopies);
-  PictureTexture::Sized copy{texture, nextSerial++, frame};
+  PictureTexture::Sized copy{texture, NewTextureSerial(), frame};
   pic.tinted.emplace(key, copy);
   return {copy.texture, copy.serial, draw.dst, draw.sized, draw.oneToOne};
 }

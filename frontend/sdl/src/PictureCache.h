@@ -1,6 +1,7 @@
 // Picture textures, decoded by SDL_image from files read through SDL and kept
-// by file while they are drawn. A picture's size is read from its header
-// first: one over engine::kMaxPictureSide is refused before it is decoded, and
+// by file while they are drawn. A picture's type and size are read from its
+// header first: one over engine::kMaxPictureSide is refused before it is
+// decoded, by the decoder of that type alone, and
 // one larger than the canvas is scaled down on load, since nothing is drawn
 // bigger. Pictures scale linearly; a picture drawn at one size for two frames
 // in a row gets a copy made at that size, so later frames copy its pixels
@@ -100,7 +101,6 @@ class PictureCache {
 
   SDL_Renderer* renderer;
   engine::Log* log;
-  std::uint64_t nextSerial = 1;
   std::unordered_map<std::string, PictureTexture> entries;
   std::unordered_map<std::string, long long> failed;  // by the frame it failed in
 };

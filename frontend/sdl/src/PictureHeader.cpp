@@ -1,13 +1,17 @@
-// Picture headers: PNG through libpng, which reads the chunks before the
-// pixels and stops there; JPEG and BMP through stb_image's info functions,
-// which decode no pixels either.
+// Picture headers: the type from the first bytes, then the size, for PNG
+// through libpng, which reads the chunks before the pixels and stops there,
+// for JPEG and BMP through stb_image's info functions, which decode no pixels
+// either. Decoding goes to the decoder of that type alone.
 #include "PictureHeader.h"
 
+#include <SDL_image.h>
 #include <png.h>
 #include <stb_image.h>
 
 #include <csetjmp>
 #include <cstring>
+
+#include <engine/PictureLimits.h>
 
 namespace frontend {
 
@@ -73,9 +77,18 @@ bool ReadPictureHeader(SDL_RWops* rw, PictureHeader& out, std::string& error) {
   Sint64 start = SDL_RWtell(rw);
   Stream stream{rw};
   unsigned char signature[8] = {};
-  bool isPng = SDL_RWread(rw, signature, 1, sizeof signature) == sizeof signature &&
-               png_sig_cmp(signature, 0, sizeof signature) == 0;
+  size_t got = SDL_RWread(rw, signature, 1, sizeof signature);
   SDL_RWseek(rw, start, RW_SEEK_SET);
+  // The type comes from the first bytes alone: stb_image's info would also
+  // read a GIF's or a TGA's header, whose size is not the one their decoders
+  // allocate for, and SDL_image would decode them if asked to guess.
+  bool isPng = got == sizeof signature && png_sig_cmp(signature, 0, sizeof signature) == 0;
+  bool isJpeg = got >= 3 && signature[0] == 0xFF && signature[1] == 0xD8 && signature[2] == 0xFF;
+  bool isBmp = got >= 2 && signature[0] == 'B' && signature[1] == 'M';
+  if (!isPng && !isJpeg && !isBmp) {
+    error = "not a PNG, JPEG or BMP picture the game can read (the file starts with neither's signature)";
+    return false;
+  }
   long long w = 0, h = 0;
   if (isPng) {
     png_uint_32 pw = 0, ph = 0;
@@ -93,17 +106,68 @@ bool ReadPictureHeader(SDL_RWops* rw, PictureHeader& out, std::string& error) {
     SDL_RWseek(rw, start, RW_SEEK_SET);
     if (!ok) {
       const char* why = stbi_failure_reason();
-      error = std::string("not a PNG, JPEG or BMP picture the game can read (") + (why ? why : "unreadable header") + ")";
+      error = std::string(isJpeg ? "a JPEG" : "a BMP") + " picture whose header the game cannot read (" +
+              (why ? why : "unreadable header") + ")";
       return false;
     }
     w = sw, h = sh;
   }
+  out.type = isPng ? PictureType::Png : isJpeg ? PictureType::Jpeg : PictureType::Bmp;
   if (w <= 0 || h <= 0 || w > INT32_MAX || h > INT32_MAX) {
     error = "the picture's header gives it no pixels";
     return false;
   }
   out.width = static_cast<int>(w);
   out.height = static_cast<int>(h);
+  return true;
+}
+
+SDL_Surface* DecodePicture(SDL_RWops* rw, int maxSide, PictureHeader& header, std::string& error) {
+  if (!ReadPictureHeader(rw, header, error)) return nullptr;
+  if (header.width > maxSide || header.height > maxSide) {
+    error = "the picture is " + std::to_string(header.width) + " x " + std::to_string(header.height) +
+            " pixels; the game takes at most " + std::to_string(maxSide) + " on a side";
+    return nullptr;
+  }
+  // The header's type's own decoder, which reads the size just checked from
+  // the same header; IMG_Load_RW would guess the type again.
+  SDL_Surface* surface = nullptr;
+  switch (header.type) {
+    case PictureType::Png: surface = IMG_LoadPNG_RW(rw); break;
+    case PictureType::Jpeg: surface = IMG_LoadJPG_RW(rw); break;
+    case PictureType::Bmp: surface = IMG_LoadBMP_RW(rw); break;
+  }
+  if (!surface) {
+    const char* why = IMG_GetError();
+    error = why && *why ? why : "the picture cannot be decoded";
+    return nullptr;
+  }
+  if (surface->w != header.width || surface->h != header.height) {
+    SDL_FreeSurface(surface);
+    error = "the picture's header and its pixels disagree on its size";
+    return nullptr;
+  }
+  return surface;
+}
+
+bool DecodesAsTheGameDoes(const std::filesystem::path& file, std::string& error) {
+  SDL_RWops* rw = SDL_RWFromFile(file.string().c_str(), "rb");
+  if (!rw) {
+    error = "cannot open '" + file.string() + "': " + SDL_GetError();
+    return false;
+  }
+  PictureHeader header;
+  SDL_Surface* surface = DecodePicture(rw, engine::kMaxPictureSide, header, error);
+  SDL_RWclose(rw);
+  if (!surface) return false;
+  // The format the picture cache keeps it in.
+  SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+  SDL_FreeSurface(surface);
+  if (!converted) {
+    error = SDL_GetError();
+    return false;
+  }
+  SDL_FreeSurface(converted);
   return true;
 }
 

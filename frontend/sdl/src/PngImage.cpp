@@ -24,20 +24,10 @@ bool ReadPng(const std::filesystem::path& file, RgbaImage& out, std::string& err
   }
   PictureHeader header;
   std::string why;
-  if (!ReadPictureHeader(rw, header, why)) {
-    SDL_RWclose(rw);
-    error = "cannot read the picture '" + file.string() + "': " + why;
-    return false;
-  }
-  if (header.width > kMaxSide || header.height > kMaxSide) {
-    SDL_RWclose(rw);
-    error = "the picture '" + file.string() + "' is too large";
-    return false;
-  }
-  SDL_Surface* loaded = IMG_Load_RW(rw, 0);
+  SDL_Surface* loaded = DecodePicture(rw, kMaxSide, header, why);
   SDL_RWclose(rw);
   if (!loaded) {
-    error = "cannot read the picture '" + file.string() + "': " + IMG_GetError();
+    error = "cannot read the picture '" + file.string() + "': " + why;
     return false;
   }
   SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);

@@ -9,6 +9,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <mutex>
+#include <optional>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -20,44 +22,21 @@
 #include "frontend/Letterbox.h"
 #include "frontend/TapTracker.h"
 
+#include <draw/DrawList.h>
 #include <engine/Unicode.h>
 
 namespace frontend {
 
 namespace {
 
-const int kCanvasW = static_cast<int>(engine::kCanvasWidth);
-const int kCanvasH = static_cast<int>(engine::kCanvasHeight);
-
-Uint8 Byte(float channel) {
-  if (!(channel > 0)) return 0;
-  if (channel >= 1) return 255;
-  return static_cast<Uint8>(std::lround(channel * 255));
-}
-
-HAlign Horizontal(engine::TextAnchor a) {
-  switch (a) {
-    case engine::TextAnchor::UpperLeft:
-    case engine::TextAnchor::MiddleLeft:
-    case engine::TextAnchor::LowerLeft: return HAlign::Left;
-    case engine::TextAnchor::UpperRight:
-    case engine::TextAnchor::MiddleRight:
-    case engine::TextAnchor::LowerRight: return HAlign::Right;
-    default: return HAlign::Center;
-  }
-}
-
-// 0 top, 1 middle, 2 bottom.
-int Vertical(engine::TextAnchor a) {
-  switch (a) {
-    case engine::TextAnchor::UpperLeft:
-    case engine::TextAnchor::UpperCenter:
-    case engine::TextAnchor::UpperRight: return 0;
-    case engine::TextAnchor::LowerLeft:
-    case engine::TextAnchor::LowerCenter:
-    case engine::TextAnchor::LowerRight: return 2;
-    default: return 1;
-  }
+// The canvas texture's size for an engine canvas: whole pixels, one per canvas unit.
+struct CanvasPixels {
+  int w = static_cast<int>(engine::kCanvasWidth);
+  int h = static_cast<int>(engine::kCanvasHeight);
+  friend bool operator==(CanvasPixels, CanvasPixels) = default;
+};
+CanvasPixels PixelsFor(engine::Vec2 canvas) {
+  return {std::max(1, static_cast<int>(std::lround(canvas.x))), std::max(1, static_cast<int>(std::lround(canvas.y)))};
 }
 
 // Only web and store addresses go to the system; anything else could start a program.
@@ -68,6 +47,27 @@ bool IsWebAddress(const std::string& url) {
   return false;
 }
 
+// Wakes a loop sleeping in SDL_WaitEvent from any thread, until closed: the
+// front end closes it before SDL quits, and a call under way finishes first.
+class WakeGate {
+ public:
+  void Wake() {
+    std::lock_guard<std::mutex> lock(mutex);
+    if (!open) return;
+    SDL_Event wake{};
+    wake.type = SDL_USEREVENT;
+    SDL_PushEvent(&wake);
+  }
+  void Close() {
+    std::lock_guard<std::mutex> lock(mutex);
+    open = false;
+  }
+
+ private:
+  std::mutex mutex;
+  bool open = true;
+};
+
 // Sound buffers, in sample frames. Closing the device waits for its thread to
 // finish a buffer; the dummy driver sleeps a whole buffer (two at 1024 frames,
 // ~46 ms) per pass, which every headless run paid at exit. Nobody hears a
@@ -75,8 +75,9 @@ bool IsWebAddress(const std::string& url) {
 constexpr int kAudioChunk = 1024;
 constexpr int kHeadlessAudioChunk = 128;
 
-// One thing to draw: a texture copied into a rectangle, or a plain fill. The
-// serial names the texture's pixels, so equal commands draw equal pixels.
+// What SDL runs for a draw command: a texture copied into a rectangle, or a
+// plain fill. The serial names the texture's pixels, so equal commands draw
+// equal pixels.
 struct DrawCommand {
   SDL_Texture* texture = nullptr;  // null: a fill
   std::uint64_t serial = 0;
@@ -96,21 +97,15 @@ struct DrawCommand {
            same(dst.w, rect.w) && same(dst.h, rect.h);
   }
   // A fill over every pixel of the canvas.
-  bool CoversTheCanvas() const {
-    return !texture && dst.x <= 0 && dst.y <= 0 && dst.x + dst.w >= static_cast<float>(kCanvasW) &&
-           dst.y + dst.h >= static_cast<float>(kCanvasH);
+  bool CoversTheCanvas(CanvasPixels canvas) const {
+    return !texture && dst.x <= 0 && dst.y <= 0 && dst.x + dst.w >= static_cast<float>(canvas.w) &&
+           dst.y + dst.h >= static_cast<float>(canvas.h);
   }
-  // A translucent one: the dimming layer under a dialog.
-  bool DimsTheCanvas() const { return CoversTheCanvas() && blend == SDL_BLENDMODE_BLEND; }
 };
-
-// Slider parts without an image of their own still show.
-const engine::Color kSliderTrack = engine::Color::Bytes(0xD0, 0xD5, 0xDD);
-const engine::Color kSliderFill = engine::Color::Bytes(0x2E, 0x7D, 0x32);
 
 }  // namespace
 
-struct SdlFrontend::Impl {
+struct SdlFrontend::Impl final : draw::PictureSource {
   FrontendConfig config;
   engine::Log ownLog;              // until an engine is attached
   engine::Engine* engine = nullptr;
@@ -121,11 +116,16 @@ struct SdlFrontend::Impl {
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
   SDL_Texture* canvas = nullptr;
+  CanvasPixels canvasSize;  // of `canvas`, following the engine's screen
+  SDL_Color backdrop{0, 0, 0, 255};  // the scene's own background, for what the canvas leaves of the window
   std::unique_ptr<Fonts> fonts;
   std::unique_ptr<TextCache> texts;
   std::unique_ptr<PictureCache> pictures;
+  std::unique_ptr<FontMeasurer> measurer;
+  std::unique_ptr<draw::DrawListBuilder> builder;
   std::shared_ptr<Mixer> mixer;
   std::shared_ptr<bool> alive = std::make_shared<bool>(true);
+  std::shared_ptr<WakeGate> wakeGate = std::make_shared<WakeGate>();
   TapTracker taps;
   bool paused = false;
   bool resumed = false;
@@ -136,7 +136,8 @@ struct SdlFrontend::Impl {
   long long drawnEngineFrame = -1;  // the engine frame the canvas shows
   long long frame = 0;
   long long textRendersLastFrame = 0;
-  // This frame's drawing, in order.
+  // This frame's drawing: the shared list, then what SDL runs for it, in order.
+  std::vector<draw::Command> list;
   std::vector<DrawCommand> commands;
   // Under a dialog's dimming layer nothing moves for most frames: the canvas
   // as drawn up to and including that layer is held in `held` once the same
@@ -145,23 +146,20 @@ struct SdlFrontend::Impl {
   SDL_Texture* held = nullptr;
   bool heldValid = false;
   long long heldReuses = 0;
-  // Shrink-to-fit sizes by label content and box, so a label is measured once, not every frame.
-  std::unordered_map<std::string, int> fitted;
 
-  int FittedSize(const std::string& text, int size, bool bold, float w, float h, bool wrap) {
-    std::string key = text;
-    key += '\0' + std::to_string(size) + (bold ? "b" : "r") + std::to_string(std::lround(w)) + "x" +
-           std::to_string(std::lround(h)) + (wrap ? "w" : "n");
-    auto it = fitted.find(key);
-    if (it != fitted.end()) return it->second;
-    if (fitted.size() > 4096) fitted.clear();  // a bound, for texts that keep changing
-    const int s = FitSize(*fonts, text, size, bold, w, h, wrap);
-    fitted.emplace(std::move(key), s);
-    return s;
+  std::optional<draw::PictureSize> Size(const std::string& file) override {
+    PictureTexture* pic = pictures->Get(file, frame);
+    if (!pic) return std::nullopt;
+    return draw::PictureSize{pic->width, pic->height};
   }
 
   ~Impl() {
+    // Nothing may call into SDL once it quits: an SDK's thread posting now
+    // finds the wake closed. (The engine may be gone already: not touched.)
+    wakeGate->Close();
     if (held) SDL_DestroyTexture(held);
+    builder.reset();
+    measurer.reset();
     texts.reset();
     pictures.reset();
     fonts.reset();
@@ -178,15 +176,52 @@ struct SdlFrontend::Impl {
   void HandleEvent(const SDL_Event& e);
   void SetPaused(bool on);
   Letterbox WindowLetterbox() const;
-  // These three add the object's commands to `commands`; Run draws one.
-  void DrawObject(engine::Object& o);
-  void DrawPanel(const engine::Rect& r, const engine::Color& c);
-  void DrawText(engine::Object& o, const engine::Text& t);
+  // A canvas texture of `size`; false, keeping the old one, when the renderer refuses.
+  bool MakeCanvas(CanvasPixels size);
+  // Gives the engine the window's shape and follows the canvas size it chose.
+  void TellScreen();
+  void FollowCanvas();
+  // These add what SDL runs for one command of the list to `commands`; Run draws one.
+  void AddFill(const draw::Command& c);
+  void AddPicture(const draw::Command& c);
+  void AddLabel(const draw::Command& c);
   void Run(const DrawCommand& c);
   void DrawUnderDim(size_t count);
   void DropHeld();
   void Clear();
+  void ResetTextures();
+  // Takes the front end's handlers out of the engine (before SDL quits).
+  void Detach();
 };
+
+void SdlFrontend::Impl::ResetTextures() {
+  if (texts) texts->Clear();
+  if (pictures) pictures->Clear();
+  DropHeld();
+  if (canvas) {
+    SDL_DestroyTexture(canvas);
+    canvas = nullptr;
+    if (!MakeCanvas(canvasSize)) {
+      log->Error(std::string("Front end: cannot make the canvas again after a device reset (SDL: ") + SDL_GetError() + ")");
+    }
+  }
+  canvasStale = true;
+  windowStale = true;
+}
+
+void SdlFrontend::Impl::Detach() {
+  if (!engine) return;
+  // Post calls the wake under the queue's lock, so once this returns no
+  // other thread is inside it or will enter it.
+  engine->mainThread.SetWake(nullptr);
+  engine->audio.sink = nullptr;
+  engine->browser.handler = nullptr;
+  engine = nullptr;
+  log = &ownLog;
+  if (texts) texts->SetLog(ownLog);
+  if (pictures) pictures->SetLog(ownLog);
+  if (mixer) mixer->SetLog(ownLog);
+}
 
 bool SdlFrontend::Impl::Init(std::string& error) {
   if (config.headless) {
@@ -252,12 +287,10 @@ bool SdlFrontend::Impl::Init(std::string& error) {
   }
   // Everything is drawn at the reference size into this texture, then scaled
   // into the window: the same pixels headless and on screen.
-  canvas = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, kCanvasW, kCanvasH);
-  if (!canvas) {
+  if (!MakeCanvas(canvasSize)) {
     error = std::string("cannot create the canvas (SDL: ") + SDL_GetError() + ")";
     return false;
   }
-  SDL_SetTextureScaleMode(canvas, SDL_ScaleModeLinear);
 
   std::string fontDir = config.assetsDir.empty() ? std::string("fonts/") : config.assetsDir + "/fonts/";
   fonts = std::make_unique<Fonts>();
@@ -267,6 +300,8 @@ bool SdlFrontend::Impl::Init(std::string& error) {
   }
   texts = std::make_unique<TextCache>(renderer, *fonts, *log);
   pictures = std::make_unique<PictureCache>(renderer, *log);
+  measurer = std::make_unique<FontMeasurer>(*fonts);
+  builder = std::make_unique<draw::DrawListBuilder>(*measurer, *this);
   mixer = std::make_shared<Mixer>(*log);
   mixer->Open(config.headless ? kHeadlessAudioChunk : kAudioChunk);
 #ifndef __ANDROID__
@@ -293,7 +328,37 @@ void SdlFrontend::Impl::SetPaused(bool on) {
 Letterbox SdlFrontend::Impl::WindowLetterbox() const {
   int w = 0, h = 0;
   SDL_GetWindowSize(window, &w, &h);
-  return Letterbox::Fit(static_cast<float>(w), static_cast<float>(h));
+  return Letterbox::Fit(static_cast<float>(w), static_cast<float>(h), static_cast<float>(canvasSize.w),
+                        static_cast<float>(canvasSize.h));
+}
+
+bool SdlFrontend::Impl::MakeCanvas(CanvasPixels size) {
+  SDL_Texture* fresh = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, size.w, size.h);
+  if (!fresh) return false;
+  if (canvas) SDL_DestroyTexture(canvas);
+  canvas = fresh;
+  canvasSize = size;
+  SDL_SetTextureScaleMode(canvas, SDL_ScaleModeLinear);
+  DropHeld();
+  canvasStale = true;
+  windowStale = true;
+  return true;
+}
+
+void SdlFrontend::Impl::TellScreen() {
+  if (!engine || !window) return;
+  int w = config.windowWidth, h = config.windowHeight;
+  if (!config.headless) SDL_GetWindowSize(window, &w, &h);
+  engine->SetScreenSize(static_cast<float>(w), static_cast<float>(h));
+  FollowCanvas();
+}
+
+void SdlFrontend::Impl::FollowCanvas() {
+  if (!engine || !renderer) return;
+  const CanvasPixels wanted = PixelsFor(engine->GetScreen().CanvasSize());
+  if (wanted == canvasSize) return;
+  // A canvas the renderer cannot make keeps the old one, drawn letterboxed.
+  if (!MakeCanvas(wanted)) log->Error(std::string("Front end: cannot make the canvas for the new screen (SDL: ") + SDL_GetError() + ")");
 }
 
 void SdlFrontend::Impl::HandleEvent(const SDL_Event& e) {
@@ -317,17 +382,22 @@ void SdlFrontend::Impl::HandleEvent(const SDL_Event& e) {
       DropHeld();
       break;
     case SDL_RENDER_TARGETS_RESET:
-    case SDL_RENDER_DEVICE_RESET:
       // The held frame's pixels are gone with the renderer's targets.
       heldValid = false;
       canvasStale = true;
       windowStale = true;
+      break;
+    case SDL_RENDER_DEVICE_RESET:
+      // Every texture is gone with the device: none may be drawn again.
+      ResetTextures();
       break;
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
           e.window.event == SDL_WINDOWEVENT_SHOWN) {
         windowStale = true;
       }
+      // A resize or a rotation lays the scene out again at once, keeping its state.
+      if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && !config.headless) TellScreen();
       if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) SetPaused(true);
       if (e.window.event == SDL_WINDOWEVENT_RESTORED) SetPaused(false);
       if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) taps.Cancel();
@@ -363,39 +433,31 @@ void SdlFrontend::Impl::HandleEvent(const SDL_Event& e) {
   }
 }
 
-void SdlFrontend::Impl::DrawPanel(const engine::Rect& r, const engine::Color& c) {
-  Uint8 alpha = Byte(c.a);
-  if (alpha == 0) return;
+void SdlFrontend::Impl::AddFill(const draw::Command& c) {
   DrawCommand cmd;
-  cmd.dst = {r.x, r.y, r.w, r.h};
-  cmd.r = Byte(c.r), cmd.g = Byte(c.g), cmd.b = Byte(c.b), cmd.a = alpha;
+  cmd.dst = {c.dst.x, c.dst.y, c.dst.w, c.dst.h};
+  cmd.r = c.color.r, cmd.g = c.color.g, cmd.b = c.color.b, cmd.a = c.color.a;
   // Opaque panels are plain fills: blending them would cost a read per pixel for nothing.
-  cmd.blend = alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+  cmd.blend = c.color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
   commands.push_back(cmd);
 }
 
-void SdlFrontend::Impl::DrawText(engine::Object& o, const engine::Text& t) {
-  if (t.text.empty() || Byte(t.color.a) == 0) return;
-  engine::Vec2 scale = o.LossyScale();
-  float sx = std::fabs(scale.x), sy = std::fabs(scale.y);
-  if (sx <= 0 || sy <= 0) return;
-  engine::Rect r = o.CanvasRect();
+void SdlFrontend::Impl::AddLabel(const draw::Command& c) {
   TextKey key;
-  key.text = engine::Utf16ToUtf8(t.text);
-  key.size = FittedSize(key.text, std::clamp(t.fontSize, 1, 512), t.bold, r.w / sx, r.h / sy, t.wrap);
-  key.bold = t.bold;
-  key.align = Horizontal(t.alignment);
-  key.r = Byte(t.color.r), key.g = Byte(t.color.g), key.b = Byte(t.color.b);
-  // Wrapping is measured in the label's own, unscaled width, so a pop-in
-  // animation never changes the line breaks (or makes a new texture).
-  key.wrapWidth = t.wrap ? std::max(1, static_cast<int>(std::lround(r.w / sx))) : 0;
+  key.text = c.text;
+  key.size = c.size;
+  key.bold = c.bold;
+  key.align = c.hAlign;
+  key.r = c.color.r, key.g = c.color.g, key.b = c.color.b;
+  key.wrapWidth = c.wrapWidth;
   bool modulate = false;
   const TextTexture* tex = texts->Get(key, frame, modulate);
   if (!tex) return;
+  const float sx = c.scale.x, sy = c.scale.y;
+  const engine::Rect& r = c.dst;
   float w = tex->width * sx, h = tex->height * sy;
-  float x = key.align == HAlign::Left ? r.x : key.align == HAlign::Right ? r.x + r.w - w : r.x + (r.w - w) / 2;
-  int v = Vertical(t.alignment);
-  float y = v == 0 ? r.y : v == 2 ? r.y + r.h - h : r.y + (r.h - h) / 2;
+  float x = c.hAlign == HAlign::Left ? r.x : c.hAlign == HAlign::Right ? r.x + r.w - w : r.x + (r.w - w) / 2;
+  float y = c.vAlign == draw::VAlign::Top ? r.y : c.vAlign == draw::VAlign::Bottom ? r.y + r.h - h : r.y + (r.h - h) / 2;
   // Unscaled labels land on whole pixels, so glyphs stay as sharp as they were rendered.
   if (sx == 1 && sy == 1) {
     x = std::round(x);
@@ -406,73 +468,44 @@ void SdlFrontend::Impl::DrawText(engine::Object& o, const engine::Text& t) {
   cmd.serial = tex->serial;
   cmd.dst = {x, y, w, h};
   if (modulate) cmd.r = key.r, cmd.g = key.g, cmd.b = key.b;
-  cmd.a = Byte(t.color.a);
+  cmd.a = c.color.a;
   cmd.blend = SDL_BLENDMODE_BLEND;
   commands.push_back(cmd);
 }
 
-void SdlFrontend::Impl::DrawObject(engine::Object& o) {
-  engine::Rect r = o.CanvasRect();
-  bool hasArea = r.w > 0 && r.h > 0;
-  auto* image = o.GetComponent<engine::Image>();
-  if (image && hasArea) {
-    PictureTexture* pic = image->picture ? pictures->Get(image->picture->file.string(), frame) : nullptr;
-    if (pic) {
-      if (Byte(image->color.a) > 0) {
-        SDL_FRect dst{r.x, r.y, r.w, r.h};
-        if (image->preserveAspect && pic->width > 0 && pic->height > 0) {
-          float s = std::min(r.w / pic->width, r.h / pic->height);
-          dst.w = pic->width * s;
-          dst.h = pic->height * s;
-          dst.x = r.x + (r.w - dst.w) / 2;
-          dst.y = r.y + (r.h - dst.h) / 2;
-        }
-        PictureDraw draw = pictures->Fit(*pic, dst, frame);
-        DrawCommand cmd;
-        cmd.texture = draw.texture;
-        cmd.serial = draw.serial;
-        cmd.dst = draw.dst;
-        cmd.r = Byte(image->color.r), cmd.g = Byte(image->color.g), cmd.b = Byte(image->color.b);
-        cmd.a = Byte(image->color.a);
-        cmd.blend = pic->hasAlpha || cmd.a < 255 ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE;
-        // A photo with alpha on an opaque panel of its own size (a photo cell):
-        // one opaque copy with the panel's colour already under it.
-        if (draw.sized && cmd.blend == SDL_BLENDMODE_BLEND && cmd.a == 255 && cmd.r == 255 && cmd.g == 255 &&
-            cmd.b == 255 && !commands.empty() && commands.back().IsOpaqueFillOn(draw.dst)) {
-          const DrawCommand& fill = commands.back();
-          PictureDraw flat = pictures->OnBackdrop(*pic, draw, std::uint32_t(fill.r) << 16 | std::uint32_t(fill.g) << 8 | fill.b, frame);
-          if (flat.texture) {
-            commands.pop_back();
-            cmd.texture = flat.texture;
-            cmd.serial = flat.serial;
-            cmd.blend = SDL_BLENDMODE_NONE;
-          }
-        } else if ((draw.sized || draw.oneToOne) && cmd.a == 255 && (cmd.r != 255 || cmd.g != 255 || cmd.b != 255)) {
-          // A tinted picture (a panel's shape): tinted once, in a copy.
-          PictureDraw tinted =
-              pictures->Tinted(*pic, draw, std::uint32_t(cmd.r) << 16 | std::uint32_t(cmd.g) << 8 | cmd.b, frame);
-          if (tinted.texture) {
-            cmd.texture = tinted.texture;
-            cmd.serial = tinted.serial;
-            cmd.r = cmd.g = cmd.b = 255;
-          }
-        }
-        if (cmd.texture) commands.push_back(cmd);  // none when the renderer could not make one
-      }
-    } else {
-      // A plain panel; a picture that cannot be decoded shows as its tint, not as a hole.
-      DrawPanel(r, image->color);
+void SdlFrontend::Impl::AddPicture(const draw::Command& c) {
+  PictureTexture* pic = pictures->Get(c.text, frame);
+  if (!pic) return;
+  PictureDraw draw = pictures->Fit(*pic, SDL_FRect{c.dst.x, c.dst.y, c.dst.w, c.dst.h}, frame);
+  DrawCommand cmd;
+  cmd.texture = draw.texture;
+  cmd.serial = draw.serial;
+  cmd.dst = draw.dst;
+  cmd.r = c.color.r, cmd.g = c.color.g, cmd.b = c.color.b, cmd.a = c.color.a;
+  cmd.blend = pic->hasAlpha || cmd.a < 255 ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE;
+  // A photo with alpha on an opaque panel of its own size (a photo cell):
+  // one opaque copy with the panel's colour already under it.
+  if (draw.sized && cmd.blend == SDL_BLENDMODE_BLEND && cmd.a == 255 && cmd.r == 255 && cmd.g == 255 &&
+      cmd.b == 255 && !commands.empty() && commands.back().IsOpaqueFillOn(draw.dst)) {
+    const DrawCommand& fill = commands.back();
+    PictureDraw flat = pictures->OnBackdrop(*pic, draw, std::uint32_t(fill.r) << 16 | std::uint32_t(fill.g) << 8 | fill.b, frame);
+    if (flat.texture) {
+      commands.pop_back();
+      cmd.texture = flat.texture;
+      cmd.serial = flat.serial;
+      cmd.blend = SDL_BLENDMODE_NONE;
+    }
+  } else if ((draw.sized || draw.oneToOne) && cmd.a == 255 && (cmd.r != 255 || cmd.g != 255 || cmd.b != 255)) {
+    // A tinted picture (a panel's shape): tinted once, in a copy.
+    PictureDraw tinted =
+        pictures->Tinted(*pic, draw, std::uint32_t(cmd.r) << 16 | std::uint32_t(cmd.g) << 8 | cmd.b, frame);
+    if (tinted.texture) {
+      cmd.texture = tinted.texture;
+      cmd.serial = tinted.serial;
+      cmd.r = cmd.g = cmd.b = 255;
     }
   }
-  if (!image && hasArea) {
-    if (o.GetComponent<engine::Slider>()) {
-      DrawPanel(r, kSliderTrack);
-    } else if (engine::Object* parent = o.Parent()) {
-      auto* slider = parent->GetComponent<engine::Slider>();
-      if (slider && slider->fillRect.Get() == &o) DrawPanel(r, kSliderFill);
-    }
-  }
-  if (auto* text = o.GetComponent<engine::Text>()) DrawText(o, *text);
+  if (cmd.texture) commands.push_back(cmd);  // none when the renderer could not make one
 }
 
 void SdlFrontend::Impl::Run(const DrawCommand& c) {
@@ -491,7 +524,7 @@ void SdlFrontend::Impl::Run(const DrawCommand& c) {
 void SdlFrontend::Impl::Clear() {
   // A scene's opaque backdrop sets every pixel anyway; clearing first would
   // write the whole canvas twice.
-  if (!commands.empty() && commands.front().CoversTheCanvas() && commands.front().blend == SDL_BLENDMODE_NONE) return;
+  if (!commands.empty() && commands.front().CoversTheCanvas(canvasSize) && commands.front().blend == SDL_BLENDMODE_NONE) return;
   SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
   SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
   SDL_RenderClear(renderer);
@@ -520,7 +553,9 @@ void SdlFrontend::Impl::DrawUnderDim(size_t count) {
   heldValid = false;
   if (same) {
     // The same for two frames in a row: keep it for the frames to come.
-    if (!held) held = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, kCanvasW, kCanvasH);
+    if (!held) {
+      held = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, canvasSize.w, canvasSize.h);
+    }
     if (held && SDL_SetRenderTarget(renderer, held) == 0) {
       SDL_SetTextureBlendMode(canvas, SDL_BLENDMODE_NONE);
       heldValid = SDL_RenderCopy(renderer, canvas, nullptr, nullptr) == 0;
@@ -555,6 +590,8 @@ std::string SdlFrontend::PrefPath(std::string& error) {
   return path;
 }
 
+void SdlFrontend::Detach() { impl->Detach(); }
+
 void SdlFrontend::Attach(engine::Engine& e) {
   impl->engine = &e;
   // From here on the front end's lines go to the game's log.
@@ -568,13 +605,8 @@ void SdlFrontend::Attach(engine::Engine& e) {
   };
   // Work posted from another thread (an advertising SDK's callbacks) wakes a
   // loop that sleeps at rest; the event itself carries nothing.
-  std::weak_ptr<bool> awake = impl->alive;
-  e.mainThread.SetWake([awake] {
-    if (awake.expired()) return;
-    SDL_Event wake{};
-    wake.type = SDL_USEREVENT;
-    SDL_PushEvent(&wake);
-  });
+  std::shared_ptr<WakeGate> gate = impl->wakeGate;
+  e.mainThread.SetWake([gate] { gate->Wake(); });
   engine::Log* log = &e.log;
   if (impl->config.headless) {
     e.browser.handler = [log](const std::string& url) { log->Info("Browser: not opened headless: " + url); };
@@ -589,6 +621,8 @@ void SdlFrontend::Attach(engine::Engine& e) {
       if (SDL_OpenURL(url.c_str()) != 0) log->Error("Browser: cannot open '" + url + "': " + SDL_GetError());
     };
   }
+  // The canvas takes the window's shape (headless: the configured one).
+  impl->TellScreen();
 }
 
 bool SdlFrontend::PollEvents() {
@@ -599,7 +633,7 @@ bool SdlFrontend::PollEvents() {
 
 bool SdlFrontend::Paused() const { return impl->paused; }
 
-void SdlFrontend::WaitForEvent(double seconds) {
+bool SdlFrontend::WaitForEvent(double seconds) {
   // SDL takes whole milliseconds; rounding up never wakes before a due time.
   int ms = -1;
   if (seconds <= 0) {
@@ -608,7 +642,9 @@ void SdlFrontend::WaitForEvent(double seconds) {
     ms = static_cast<int>(std::ceil(seconds * 1000));
   }
   SDL_Event e;
-  if (SDL_WaitEventTimeout(&e, ms)) impl->HandleEvent(e);
+  if (!SDL_WaitEventTimeout(&e, ms)) return false;
+  impl->HandleEvent(e);
+  return true;
 }
 
 bool SdlFrontend::Refresh() {
@@ -632,13 +668,27 @@ void SdlFrontend::Draw() {
   m.drawnEngineFrame = m.engine->time.frameCount;
   long long before = m.texts->renders;
   // The frame as commands first, so the part under a dialog can be compared with the frame before.
-  m.commands.clear();
-  m.engine->VisitDrawOrder([&m](engine::Object& o) { m.DrawObject(o); });
-  SDL_SetRenderTarget(m.renderer, m.canvas);
-  auto dim = std::find_if(m.commands.rbegin(), m.commands.rend(), [](const DrawCommand& c) { return c.DimsTheCanvas(); });
+  m.FollowCanvas();
+  m.builder->Build(*m.engine, m.list);
+  const engine::Vec2 canvasUnits{static_cast<float>(m.canvasSize.w), static_cast<float>(m.canvasSize.h)};
+  const size_t heldPart = draw::HeldBoundary(m.list, canvasUnits);
+  if (!m.list.empty() && m.list.front().CoversTheCanvas(canvasUnits)) {
+    const draw::Rgba back = m.list.front().color;
+    m.backdrop = {back.r, back.g, back.b, 255};
+  }
   size_t from = 0;
-  if (dim != m.commands.rend()) {
-    from = static_cast<size_t>(m.commands.rend() - dim);
+  m.commands.clear();
+  for (size_t i = 0; i < m.list.size(); ++i) {
+    const draw::Command& c = m.list[i];
+    switch (c.kind) {
+      case draw::Command::Kind::Fill: m.AddFill(c); break;
+      case draw::Command::Kind::Picture: m.AddPicture(c); break;
+      case draw::Command::Kind::Label: m.AddLabel(c); break;
+    }
+    if (i + 1 == heldPart) from = m.commands.size();
+  }
+  SDL_SetRenderTarget(m.renderer, m.canvas);
+  if (heldPart > 0) {
     m.DrawUnderDim(from);
   } else {
     if (m.held) m.DropHeld();  // no dialog: let its canvas-size texture go
@@ -656,9 +706,11 @@ void SdlFrontend::Present() {
   if (!m.renderer || m.config.headless || m.paused) return;
   int ow = 0, oh = 0;
   SDL_GetRendererOutputSize(m.renderer, &ow, &oh);
-  Letterbox box = Letterbox::Fit(static_cast<float>(ow), static_cast<float>(oh));
+  Letterbox box = Letterbox::Fit(static_cast<float>(ow), static_cast<float>(oh), static_cast<float>(m.canvasSize.w),
+                                 static_cast<float>(m.canvasSize.h));
+  // What the canvas leaves of the window shows the scene's background, never black bars.
   SDL_SetRenderDrawBlendMode(m.renderer, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(m.renderer, 0, 0, 0, 255);
+  SDL_SetRenderDrawColor(m.renderer, m.backdrop.r, m.backdrop.g, m.backdrop.b, 255);
   SDL_RenderClear(m.renderer);
   SDL_FRect dst{box.x, box.y, box.w, box.h};
   SDL_RenderCopyF(m.renderer, m.canvas, nullptr, &dst);
@@ -672,11 +724,11 @@ bool SdlFrontend::Capture(RgbaImage& out, std::string& error) {
     error = "the front end is not started";
     return false;
   }
-  out.width = kCanvasW;
-  out.height = kCanvasH;
-  out.pixels.assign(static_cast<size_t>(kCanvasW) * kCanvasH * 4, 0);
+  out.width = m.canvasSize.w;
+  out.height = m.canvasSize.h;
+  out.pixels.assign(static_cast<size_t>(out.width) * static_cast<size_t>(out.height) * 4, 0);
   SDL_SetRenderTarget(m.renderer, m.canvas);
-  int rc = SDL_RenderReadPixels(m.renderer, nullptr, SDL_PIXELFORMAT_RGBA32, out.pixels.data(), kCanvasW * 4);
+  int rc = SDL_RenderReadPixels(m.renderer, nullptr, SDL_PIXELFORMAT_RGBA32, out.pixels.data(), out.width * 4);
   SDL_SetRenderTarget(m.renderer, nullptr);
   if (rc != 0) {
     error = std::string("cannot read the canvas (SDL: ") + SDL_GetError() + ")";
@@ -691,6 +743,8 @@ bool SdlFrontend::SaveScreenshot(const std::filesystem::path& file, std::string&
   RgbaImage image;
   return Capture(image, error) && WritePng(file, image, error);
 }
+
+const std::vector<draw::Command>& SdlFrontend::DrawList() const { return impl->list; }
 
 DrawStats SdlFrontend::Stats() const {
   DrawStats s;

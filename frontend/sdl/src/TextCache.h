@@ -18,6 +18,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include <draw/DrawList.h>
 #include <engine/Log.h>
 
 namespace frontend {
@@ -42,7 +43,7 @@ class Fonts {
   std::map<std::pair<int, bool>, TTF_Font*> faces;
 };
 
-enum class HAlign { Left, Center, Right };
+using draw::HAlign;
 
 struct TextKey {
   std::string text;  // UTF-8
@@ -109,7 +110,6 @@ class TextCache {
   SDL_Renderer* renderer;
   Fonts& fonts;
   engine::Log* log;
-  std::uint64_t nextSerial = 1;
   std::unordered_map<TextKey, TextTexture, TextKeyHash> entries;
   std::unordered_map<TextKey, long long, TextKeyHash> failed;  // by the frame it failed in
   std::unordered_map<TextKey, ColourChanges, TextKeyHash> colourChanges;  // by the content in white

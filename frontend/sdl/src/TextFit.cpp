@@ -1,79 +1,39 @@
-// Measuring labels with the bundled fonts, and the shrink-to-fit rule that the
-// drawing and the screen audit share.
+// Measuring labels with the bundled fonts through SDL_ttf.
 #include "TextFit.h"
 
 #include <SDL_ttf.h>
 
-#include <algorithm>
-#include <cmath>
+#include "frontend/TextMeasure.h"
+
+#include <string>
 
 #include <engine/Log.h>
 #include <engine/Unicode.h>
 
 namespace frontend {
 
-namespace {
-
-int Width(TTF_Font* face, const std::string& s) {
+int FontMeasurer::LineWidth(std::string_view utf8, int size, bool bold) {
+  TTF_Font* face = fonts.Get(size, bold);
   int w = 0, h = 0;
-  if (s.empty() || TTF_SizeUTF8(face, s.c_str(), &w, &h) != 0) return 0;
+  if (!face || utf8.empty() || TTF_SizeUTF8(face, std::string(utf8).c_str(), &w, &h) != 0) return 0;
   return w;
 }
 
-}  // namespace
-
-TextExtent MeasureLines(Fonts& fonts, const std::string& utf8, int size, bool bold, int wrapWidth) {
-  TextExtent out;
+int FontMeasurer::LineHeight(int size, bool bold) {
   TTF_Font* face = fonts.Get(size, bold);
-  if (!face || utf8.empty()) return out;
-  size_t start = 0;
-  while (start <= utf8.size()) {
-    size_t end = utf8.find('\n', start);
-    if (end == std::string::npos) end = utf8.size();
-    const std::string paragraph = utf8.substr(start, end - start);
-    // Greedy breaks at spaces; a word wider than the line stays whole and shows as too wide.
-    std::string line;
-    size_t p = 0;
-    auto flush = [&] {
-      out.width = std::max(out.width, Width(face, line));
-      out.lines += 1;
-      line.clear();
-    };
-    if (paragraph.empty()) out.lines += 1;
-    while (p < paragraph.size()) {
-      size_t q = paragraph.find(' ', p);
-      if (q == std::string::npos) q = paragraph.size();
-      const std::string word = paragraph.substr(p, q - p);
-      const std::string joined = line.empty() ? word : line + " " + word;
-      if (!line.empty() && wrapWidth > 0 && Width(face, joined) > wrapWidth) {
-        flush();
-        line = word;
-      } else {
-        line = joined;
-      }
-      p = q + 1;
-    }
-    if (!paragraph.empty()) flush();
-    if (end == utf8.size()) break;
-    start = end + 1;
-  }
-  out.height = out.lines > 0 ? TTF_FontHeight(face) + (out.lines - 1) * TTF_FontLineSkip(face) : 0;
-  return out;
+  return face ? TTF_FontHeight(face) : 0;
 }
 
-int FitSize(Fonts& fonts, const std::string& utf8, int size, bool bold, float boxW, float boxH, bool wrap) {
-  const int smallest = std::max(1, static_cast<int>(std::ceil(static_cast<float>(size) * kMinFitFraction)));
-  for (int s = size; s > smallest; --s) {
-    const TextExtent e = MeasureLines(fonts, utf8, s, bold, wrap ? std::max(1, static_cast<int>(boxW)) : 0);
-    if (static_cast<float>(e.width) <= boxW && static_cast<float>(e.height) <= boxH) return s;
-  }
-  return smallest;
+int FontMeasurer::LineSkip(int size, bool bold) {
+  TTF_Font* face = fonts.Get(size, bold);
+  return face ? TTF_FontLineSkip(face) : 0;
 }
 
 struct TextMeasure::Impl {
   bool ttfStarted = false;
   engine::Log log;
   Fonts fonts;
+  FontMeasurer measurer{fonts};
 };
 
 TextMeasure::TextMeasure() : impl(std::make_unique<Impl>()) {}
@@ -97,12 +57,14 @@ bool TextMeasure::Load(const std::string& assetsDir, std::string& error) {
 }
 
 TextExtent TextMeasure::Measure(std::u16string_view text, int size, bool bold, int wrapWidth) {
-  return MeasureLines(impl->fonts, engine::Utf16ToUtf8(std::u16string(text)), size, bold, wrapWidth);
+  return draw::MeasureLines(impl->measurer, engine::Utf16ToUtf8(std::u16string(text)), size, bold, wrapWidth);
 }
 
 int TextMeasure::FitSize(std::u16string_view text, int size, bool bold, float boxW, float boxH, bool wrap) {
-  return frontend::FitSize(impl->fonts, engine::Utf16ToUtf8(std::u16string(text)), size, bold, boxW, boxH, wrap);
+  return draw::FitSize(impl->measurer, engine::Utf16ToUtf8(std::u16string(text)), size, bold, boxW, boxH, wrap);
 }
+
+draw::TextMeasurer& TextMeasure::Measurer() { return impl->measurer; }
 
 std::u16string TextMeasure::Missing(std::u16string_view text) {
   std::u16string missing;

@@ -1,21 +1,22 @@
-// Measuring labels with the bundled fonts, and the shrink-to-fit rule that the
-// drawing and the screen audit share, so both see the same size.
+// The bundled fonts measured with SDL_ttf, for the shared line-breaking and
+// shrink-to-fit rule (draw/TextFit.h) that the drawing and the screen audit use.
 #pragma once
 
-#include <string>
+#include <draw/TextFit.h>
 
 #include "TextCache.h"
-#include "frontend/TextMeasure.h"
 
 namespace frontend {
 
-// Lines broken at spaces and newlines so that none is wider than `wrapWidth`
-// where a break allows it (0: only at newlines), as SDL_ttf breaks them.
-TextExtent MeasureLines(Fonts& fonts, const std::string& utf8, int size, bool bold, int wrapWidth);
+class FontMeasurer final : public draw::TextMeasurer {
+ public:
+  explicit FontMeasurer(Fonts& f) : fonts(f) {}
+  int LineWidth(std::string_view utf8, int size, bool bold) override;
+  int LineHeight(int size, bool bold) override;
+  int LineSkip(int size, bool bold) override;
 
-// The largest size from `size` down to kMinFitFraction of it at which the text
-// fits a `boxW` x `boxH` box (wrapped at the box width when `wrap`); the
-// smallest one when nothing fits.
-int FitSize(Fonts& fonts, const std::string& utf8, int size, bool bold, float boxW, float boxH, bool wrap);
+ private:
+  Fonts& fonts;
+};
 
 }  // namespace frontend

@@ -1,15 +1,18 @@
-// Drawing the game's commands on the page's one canvas: plain fills,
-// pictures decoded by the browser (tinted where the game tints them), and
-// labels in the game's own fonts, wrapped and sized by the module. The canvas
+// Drawing the game's draw list (the same commands the window draws) on the
+// page's one canvas: plain fills, pictures decoded by the browser (tinted
+// where the game tints them), and labels in the game's own fonts, broken into
+// lines and sized by the module with this page's measurements. The canvas
 // keeps the game's aspect, centred in the window, and has as many pixels as
 // the screen shows, so it stays sharp at any device pixel ratio.
 'use strict';
 (function () {
   const host = window.photowordsHost;
-  const W = 1080, H = 1920;  // the game's canvas, in canvas units
+  // The game's canvas in canvas units: 1080 across its short side, the long
+  // side following the viewport's shape (the engine's Screen decides).
+  let W = 1080, H = 1920;
   const RECORD = 16;          // floats per command (frontend/web/src/WebDraw.h)
   const FILL = 1, PICTURE = 2, LABEL = 3;
-  const BOLD = 1, PRESERVE_ASPECT = 1 << 5;
+  const BOLD = 1;
   const MAX_PICTURE_SIDE = 4096;  // engine::kMaxPictureSide
   const FAMILY = 'PhotoWords';
   const FONTS = [
@@ -94,9 +97,36 @@
         p.state = 'failed';
         console.warn("Pictures: cannot draw '" + url + "': " + (e && e.message ? e.message : e));
       })
-      .then(queueRepaint);
+      .then(() => { if (p.asked) arrived(url, p); });
     return p;
   }
+
+  // Tells the module the picture's size (0 x 0: it cannot be drawn), and
+  // redraws once for every batch that arrived in the same frame.
+  const arrivals = [];
+  function arrived(url, p) {
+    arrivals.push([url, p]);
+    queueRepaint();
+  }
+  function reportArrivals() {
+    if (!window.Module || !Module.calledRun || arrivals.length === 0) return false;
+    for (const [url, p] of arrivals.splice(0)) {
+      const bytes = Module.lengthBytesUTF8(url) + 1;
+      const ptr = Module._malloc(bytes);
+      Module.stringToUTF8(url, ptr, bytes);
+      Module._pw_picture(ptr, p.state === 'ready' ? p.width : 0, p.state === 'ready' ? p.height : 0);
+      Module._free(ptr);
+    }
+    return true;
+  }
+  // The module asks for a picture: its size when decoded already (width *
+  // 65536 + height), -1 when it cannot be drawn, 0 while it loads (the
+  // module hears of it later, through pw_picture).
+  host.loadPicture = function (url) {
+    const p = picture(url);
+    p.asked = true;
+    return p.state === 'ready' ? p.width * 65536 + p.height : p.state === 'failed' ? -1 : 0;
+  };
 
   function imageFromBlob(blob) {
     return new Promise((resolve, reject) => {
@@ -113,12 +143,11 @@
     return Promise.all(urls.map((u) => picture(u).loaded));
   };
 
-  function byte(v) { return v <= 0 ? 0 : v >= 1 ? 255 : Math.round(v * 255); }
-  function rgb(r, g, b) { return 'rgb(' + byte(r) + ',' + byte(g) + ',' + byte(b) + ')'; }
+  function rgb(r, g, b) { return 'rgb(' + r + ',' + g + ',' + b + ')'; }
 
   // The picture multiplied by a colour, as the window tints it; made once per colour.
   function tinted(p, r, g, b) {
-    const key = byte(r) << 16 | byte(g) << 8 | byte(b);
+    const key = r << 16 | g << 8 | b;
     if (key === 0xffffff) return p.image;
     let t = p.tints.get(key);
     if (!t) {
@@ -138,62 +167,71 @@
     return t;
   }
 
+  // The module sends a picture only once its size is known, placed as the
+  // window places it; one dropped from memory since is drawn when it is back.
   function drawPicture(f, i) {
     const p = picture(strings[f[i + 9]]);
-    const x = f[i + 1], y = f[i + 2], w = f[i + 3], h = f[i + 4];
-    const r = f[i + 5], g = f[i + 6], b = f[i + 7], a = f[i + 8];
-    if (a <= 0) return;
-    if (p.state === 'loading') return;  // drawn when it arrives
+    const a = f[i + 8] / 255;
+    if (a <= 0 || p.state !== 'ready') return;
     ctx.globalAlpha = a;
-    if (p.state === 'failed') {
-      ctx.fillStyle = rgb(r, g, b);
-      ctx.fillRect(x, y, w, h);
-      return;
-    }
-    let dx = x, dy = y, dw = w, dh = h;
-    if (f[i + 11] & PRESERVE_ASPECT) {
-      const s = Math.min(w / p.width, h / p.height);
-      dw = p.width * s;
-      dh = p.height * s;
-      dx = x + (w - dw) / 2;
-      dy = y + (h - dh) / 2;
-    }
-    ctx.drawImage(tinted(p, r, g, b), dx, dy, dw, dh);
+    ctx.drawImage(tinted(p, f[i + 5], f[i + 6], f[i + 7]), f[i + 1], f[i + 2], f[i + 3], f[i + 4]);
   }
 
   function drawLabel(f, i) {
     const text = strings[f[i + 9]];
-    if (!text) return;
+    if (text === undefined || text === '') return;
     const x = f[i + 1], y = f[i + 2], w = f[i + 3], h = f[i + 4];
     const size = f[i + 10], flags = f[i + 11], sx = f[i + 12], sy = f[i + 13];
+    const lineHeight = f[i + 14], lineSkip = f[i + 15];
     const bold = (flags & BOLD) !== 0;
     const halign = (flags >> 1) & 3, valign = (flags >> 3) & 3;
     const lines = text.split('\n');
     ctx.font = font(size, bold);
     const widths = lines.map((l) => ctx.measureText(l).width);
-    const lineHeight = host.lineHeight(size, bold);
-    const blockW = Math.max(...widths), blockH = lineHeight * lines.length;
+    const blockW = Math.max(...widths), blockH = lineHeight + (lines.length - 1) * lineSkip;
     const bw = blockW * sx, bh = blockH * sy;
-    const bx = halign === 0 ? x : halign === 2 ? x + w - bw : x + (w - bw) / 2;
-    const by = valign === 0 ? y : valign === 2 ? y + h - bh : y + (h - bh) / 2;
+    let bx = halign === 0 ? x : halign === 2 ? x + w - bw : x + (w - bw) / 2;
+    let by = valign === 0 ? y : valign === 2 ? y + h - bh : y + (h - bh) / 2;
+    if (sx === 1 && sy === 1) {
+      bx = Math.round(bx);
+      by = Math.round(by);
+    }
     ctx.save();
     ctx.translate(bx, by);
     ctx.scale(sx, sy);
-    ctx.globalAlpha = f[i + 8];
+    ctx.globalAlpha = f[i + 8] / 255;
     ctx.fillStyle = rgb(f[i + 5], f[i + 6], f[i + 7]);
     // Each line's baseline sits the font's ascent below its top, as the window renders lines.
     ctx.textBaseline = 'alphabetic';
     const ascent = host.ascent(size, bold);
     for (let k = 0; k < lines.length; ++k) {
       const lx = halign === 0 ? 0 : halign === 2 ? blockW - widths[k] : (blockW - widths[k]) / 2;
-      ctx.fillText(lines[k], lx, k * lineHeight + ascent);
+      ctx.fillText(lines[k], lx, k * lineSkip + ascent);
     }
     ctx.restore();
   }
 
-  // Sizes the canvas to the largest game-shaped area of the window, in device pixels.
+  // The safe-area insets (a notch, rounded corners, a browser's bars) in CSS pixels.
+  const probe = document.createElement('div');
+  probe.id = 'safe-area';
+  document.body.appendChild(probe);
+  function insets() {
+    const s = getComputedStyle(probe);
+    const px = (v) => parseFloat(v) || 0;
+    return [px(s.paddingTop), px(s.paddingRight), px(s.paddingBottom), px(s.paddingLeft)];
+  }
+
+  // Tells the game the viewport's shape, then sizes the canvas to the largest
+  // area of that shape in the window (all of it, but for the rare screen
+  // beyond the shapes the game lays out), in device pixels.
   function fit() {
     const vw = window.innerWidth, vh = window.innerHeight;
+    if (window.Module && Module.calledRun && vw > 0 && vh > 0) {
+      Module._pw_screen(vw, vh, ...insets());
+      W = Module._pw_canvas_width();
+      H = Module._pw_canvas_height();
+      if (host.wake) host.wake();
+    }
     const scale = Math.min(vw / W, vh / H);
     const cssW = W * scale, cssH = H * scale;
     canvas.style.width = cssW + 'px';
@@ -222,7 +260,7 @@
       const kind = frame[i];
       if (kind === FILL) {
         if (frame[i + 8] <= 0) continue;
-        ctx.globalAlpha = frame[i + 8];
+        ctx.globalAlpha = frame[i + 8] / 255;
         ctx.fillStyle = rgb(frame[i + 5], frame[i + 6], frame[i + 7]);
         ctx.fillRect(frame[i + 1], frame[i + 2], frame[i + 3], frame[i + 4]);
       } else if (kind === PICTURE) {
@@ -237,11 +275,16 @@
   function queueRepaint() {
     if (repaintQueued) return;
     repaintQueued = true;
-    requestAnimationFrame(paint);
+    requestAnimationFrame(() => {
+      // New pictures change the draw list (a tint fill becomes the picture): the module draws it again.
+      if (reportArrivals()) Module._pw_redraw(0);
+      else paint();
+    });
   }
 
   // The records are a view of the module's memory, which may move: keep a copy.
   host.draw = function (records) {
+    host.counts.draws += 1;
     frame = records.slice();
     paint();
   };
@@ -254,7 +297,7 @@
     if (x < 0 || y < 0 || x >= W || y >= H) return null;
     return { x, y };
   };
-  host.canvasSize = { width: W, height: H };
+  host.fitScreen = fit;
 
   window.addEventListener('resize', fit);
   if (window.visualViewport) window.visualViewport.addEventListener('resize', fit);

@@ -1,64 +1,93 @@
-// The engine's tree as the browser draws it: a flat list of records that the
-// page's canvas code reads straight out of the wasm memory, with the strings
-// (picture addresses, label lines) named once and referred to by number.
+// The shared draw list as the browser draws it: the commands of
+// draw::DrawListBuilder flattened into records that the page's canvas code
+// reads straight out of the wasm memory, with the strings (picture
+// addresses, label lines) named once and referred to by number. The page
+// measures text and decodes pictures, so it is the builder's text measurer
+// and picture source.
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include <draw/DrawList.h>
 #include <engine/Engine.h>
 
 namespace web {
 
-// One record: kind, x, y, w, h, r, g, b, a, string, size, flags, sx, sy, lines, spare.
+// One record: kind, x, y, w, h, r, g, b, a (0..255), string, size, flags,
+// sx, sy, line height, line skip.
 inline constexpr int kCommandFloats = 16;
 enum class Kind { Fill = 1, Picture = 2, Label = 3 };
-// Flags: bold, horizontal alignment (0 left, 1 centre, 2 right), vertical
-// alignment (0 top, 1 middle, 2 bottom), keep the picture's aspect.
+// Flags of a label: bold, horizontal alignment (0 left, 1 centre, 2 right),
+// vertical alignment (0 top, 1 middle, 2 bottom).
 inline constexpr int kBold = 1;
 inline constexpr int kHAlignShift = 1;
 inline constexpr int kVAlignShift = 3;
-inline constexpr int kPreserveAspect = 1 << 5;
 
-// Label fitting, by the window's rule: lines broken greedily at spaces (a
-// word wider than the line stays whole), the size shrunk step by step down to
-// 60 % of the label's until the lines fit the box.
-struct FittedLabel {
-  int size = 0;
-  std::vector<std::string> lines;
+// Text measured by the page's canvas in the game's web fonts, in whole
+// canvas units (rounded up, so a label the page draws is never wider than
+// the width it was fitted to).
+class PageText final : public draw::TextMeasurer {
+ public:
+  int LineWidth(std::string_view utf8, int size, bool bold) override;
+  int LineHeight(int size, bool bold) override;
+  int LineSkip(int size, bool bold) override { return LineHeight(size, bold); }
+  // The fonts arrived: every width and height is measured again.
+  void Forget() { widths.clear(), heights.clear(); }
+
+ private:
+  std::unordered_map<std::string, int> widths;
+  std::unordered_map<int, int> heights;
+};
+
+// Pictures the page fetches and decodes. The first ask for a file starts
+// its loading; until the page reports its size the builder draws its tint.
+class PagePictures final : public draw::PictureSource {
+ public:
+  explicit PagePictures(std::string siteRoot) : root(std::move(siteRoot)) {}
+  std::optional<draw::PictureSize> Size(const std::string& file) override;
+  // The page decoded the picture at `address` (0 x 0: it cannot be drawn).
+  void Arrived(const std::string& address, int width, int height);
+  // The address of a file of the module's file system on the site.
+  std::string Address(const std::string& file) const;
+
+ private:
+  struct State {
+    bool known = false;
+    draw::PictureSize size;
+  };
+  std::string root;
+  std::unordered_map<std::string, State> byAddress;
 };
 
 class WebDraw {
  public:
-  // `siteRoot` is where the site's files are in the module's file system;
-  // pictures under it are drawn from the same path on the site.
-  explicit WebDraw(std::string siteRoot) : root(std::move(siteRoot)) {}
+  // `siteRoot` is where the site's files are in the module's file system.
+  explicit WebDraw(std::string siteRoot)
+      : pictures(std::move(siteRoot)), builder(std::make_unique<draw::DrawListBuilder>(text, pictures)) {}
 
-  // The records of the engine's frame, in draw order.
-  void Build(engine::Engine& engine);
-  // Hands them to the page.
-  void Send() const;
-  // The fonts arrived (or changed): every label is measured again.
-  void ForgetMeasures() { fits.clear(); }
-
-  const std::vector<float>& Records() const { return records; }
-  FittedLabel Fit(const std::string& utf8, int size, bool bold, float boxW, float boxH, bool wrap);
+  // The engine's frame as records, and hands them to the page.
+  void Draw(engine::Engine& engine);
+  void FontsChanged();
+  PagePictures& Pictures() { return pictures; }
+  const std::vector<draw::Command>& Commands() const { return commands; }
 
  private:
   int StringId(const std::string& s);
-  std::string Address(const std::string& file) const;
-  void Object(engine::Object& o);
-  void Fill(const engine::Rect& r, const engine::Color& c);
-  void Label(engine::Object& o, const engine::Text& t);
-  void Push(Kind kind, const engine::Rect& r, const engine::Color& c, int string = -1, float size = 0, int flags = 0,
-            engine::Vec2 scale = {1, 1}, int lines = 0);
+  const std::string& Lines(const draw::Command& label);
+  void Push(const draw::Command& c, Kind kind, int string, int flags, float lineHeight, float lineSkip);
 
-  std::string root;
+  PageText text;
+  PagePictures pictures;
+  std::unique_ptr<draw::DrawListBuilder> builder;
+  std::vector<draw::Command> commands;
   std::vector<float> records;
   std::unordered_map<std::string, int> strings;
-  std::unordered_map<std::string, FittedLabel> fits;
+  std::unordered_map<std::string, std::string> lines;  // a label's lines, joined by newlines, by content
 };
 
 }  // namespace web

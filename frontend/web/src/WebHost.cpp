@@ -18,6 +18,7 @@ EM_JS(double, js_line_height, (int size, int bold), { return photowordsHost.line
 EM_JS(void, js_play_sound, (const char* url, float volume, int vibrateMs), {
   photowordsHost.playSound(UTF8ToString(url), volume, vibrateMs);
 });
+EM_JS(double, js_load_picture, (const char* url), { return photowordsHost.loadPicture(UTF8ToString(url)); });
 EM_JS(void, js_open_address, (const char* url), { photowordsHost.openAddress(UTF8ToString(url)); });
 EM_JS(void, js_wake, (), { photowordsHost.wake(); });
 EM_JS(void, js_fail, (const char* message), { photowordsHost.fail(UTF8ToString(message)); });
@@ -30,6 +31,14 @@ void HostDraw(const float* records, size_t count) { js_draw(records, static_cast
 double HostTextWidth(const std::string& utf8, int size, bool bold) { return js_text_width(utf8.c_str(), size, bold ? 1 : 0); }
 double HostLineHeight(int size, bool bold) { return js_line_height(size, bold ? 1 : 0); }
 void HostPlaySound(const std::string& url, float volume, int vibrateMs) { js_play_sound(url.c_str(), volume, vibrateMs); }
+bool HostLoadPicture(const std::string& url, int& width, int& height) {
+  const double answer = js_load_picture(url.c_str());
+  if (answer == 0) return false;
+  const long long packed = answer < 0 ? 0 : static_cast<long long>(answer);
+  width = static_cast<int>(packed / 65536);
+  height = static_cast<int>(packed % 65536);
+  return true;
+}
 void HostOpenAddress(const std::string& url) { js_open_address(url.c_str()); }
 void HostWake() { js_wake(); }
 void HostFail(const std::string& message) { js_fail(message.c_str()); }

@@ -18,6 +18,10 @@ void HostDraw(const float* records, size_t count);
 double HostTextWidth(const std::string& utf8, int size, bool bold);
 // The height of one line (ascent + descent) at this size.
 double HostLineHeight(int size, bool bold);
+// Starts fetching and decoding a picture of the site. When the page has it
+// already: true, with its size (0 x 0 when it cannot be drawn); otherwise
+// false, and the page reports it through pw_picture once it has settled.
+bool HostLoadPicture(const std::string& url, int& width, int& height);
 // Plays a sound file of the site at a volume 0..1; `vibrateMs` > 0 also buzzes the device.
 void HostPlaySound(const std::string& url, float volume, int vibrateMs);
 // Opens a web address in a new tab.

@@ -15,13 +15,23 @@ struct RgbaImage {
   std::vector<uint8_t> pixels;  // width * height * 4 bytes: R, G, B, A
 };
 
-// The size a PNG, JPEG or BMP file declares in its header, read without
-// decoding the picture, so a bad header cannot make the game allocate for it.
+// The kind of picture a file holds, told by its first bytes, whatever its name.
+enum class PictureType { Png, Jpeg, Bmp };
+
+// The type and size a PNG, JPEG or BMP file declares in its header, read
+// without decoding the picture, so a bad header cannot make the game allocate
+// for it.
 struct PictureHeader {
+  PictureType type = PictureType::Png;
   int width = 0;
   int height = 0;
 };
 bool ReadPictureHeader(const std::filesystem::path& file, PictureHeader& out, std::string& error);
+
+// Decodes the file as the game does before it draws it (its header, the
+// size bound, then the decoder of the header's type) and lets the pixels go:
+// false with the game's reason when the game would refuse it.
+bool DecodesAsTheGameDoes(const std::filesystem::path& file, std::string& error);
 
 bool ReadPng(const std::filesystem::path& file, RgbaImage& out, std::string& error);
 // Writes the picture as an opaque RGB PNG.

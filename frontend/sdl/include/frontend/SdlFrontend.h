@@ -7,6 +7,9 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include <draw/DrawList.h>
 
 #include <engine/Engine.h>
 
@@ -57,6 +60,10 @@ class SdlFrontend {
   // Connects an engine: draws its tree, feeds it taps and the back key, plays
   // its sounds and opens its web addresses. The engine may outlive the front end.
   void Attach(engine::Engine& engine);
+  // Takes the front end's sound sink, browser handler and main-thread wake out
+  // of the attached engine, which then runs on without it. The wake is closed
+  // anyway when the front end goes, before SDL quits.
+  void Detach();
 
   // Handles the window and input events that arrived; false once the
   // application should close (window closed, quit, terminating).
@@ -64,8 +71,9 @@ class SdlFrontend {
   // In the background (or minimised): no frames, no drawing, sound paused.
   bool Paused() const;
   // Waits for the next event and handles it: at most `seconds`, without a
-  // limit when infinite. Sleeps; never spins.
-  void WaitForEvent(double seconds);
+  // limit when infinite. Sleeps; never spins. True when an event came (input,
+  // a window change, posted work), false when the time ran out.
+  bool WaitForEvent(double seconds);
   // True once after the application came back from the background, so the
   // frame clock can skip the time it spent away.
   bool TakeResumed();
@@ -79,6 +87,9 @@ class SdlFrontend {
 
   // Draws the attached engine's tree into the canvas, whatever changed.
   void Draw();
+  // The shared draw commands (draw/DrawList.h) of the last frame drawn; the
+  // canvas shows exactly these.
+  const std::vector<draw::Command>& DrawList() const;
   // Shows the canvas in the window, letterboxed (nothing when headless).
   void Present();
 

@@ -1,5 +1,5 @@
 // Text measured as the front end draws it: size, line breaks and the
-// shrink-to-fit size of a label, and whether the bundled font has every glyph.
+// shrink-to-fit size of a label (by draw::FitSize), and whether the bundled font has every glyph.
 // Needs no window, so checks of the screens can run headless.
 #pragma once
 
@@ -7,16 +7,12 @@
 #include <string>
 #include <string_view>
 
+#include <draw/TextFit.h>
+
 namespace frontend {
 
-// A label shrinks to fit its box, but never below this fraction of its size.
-inline constexpr float kMinFitFraction = 0.6f;
-
-struct TextExtent {
-  int width = 0;
-  int height = 0;
-  int lines = 0;
-};
+using draw::kMinFitFraction;
+using draw::TextExtent;
 
 class TextMeasure {
  public:
@@ -31,6 +27,8 @@ class TextMeasure {
   TextExtent Measure(std::u16string_view text, int size, bool bold, int wrapWidth);
   // The font size the front end draws a label at in a box of this size.
   int FitSize(std::u16string_view text, int size, bool bold, float boxW, float boxH, bool wrap);
+  // These fonts' measurements, for the shared fitting rule and draw lists.
+  draw::TextMeasurer& Measurer();
   // The characters of `text` the font has no glyph for (spaces and newlines need none).
   std::u16string Missing(std::u16string_view text);
 

@@ -1,1 +1,0 @@
-// Placeholder translation unit so the game target exists before its subsystems do.

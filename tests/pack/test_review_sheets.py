@@ -1,0 +1,62 @@
+"""Tests of the second naming round's candidates: never a picture the first round numbered."""
+
+import json
+import shutil
+import sys
+import tempfile
+import unittest
+from pathlib import Path
+from unittest import mock
+
+ROOT = Path(__file__).resolve().parents[2]
+sys.path.insert(0, str(ROOT / "tools" / "pack"))
+
+import build_pack  # noqa: E402
+import review_sheets  # noqa: E402
+
+REVIEW = ROOT / "tools" / "pack" / "review"
+
+
+class RoundTwoTest(unittest.TestCase):
+    def setUp(self):
+        self.tmp = Path(tempfile.mkdtemp(prefix="sheets-test-"))
+        self.packages = self.tmp / "node_modules"
+        (self.packages / "emojibase-data" / "en").mkdir(parents=True)
+        (self.packages / "@twemoji" / "svg").mkdir(parents=True)
+        entries = [{"hexcode": "2796", "label": "minus", "group": 8}, {"hexcode": "2795", "label": "plus", "group": 8},
+                   {"hexcode": "1F6AD", "label": "no smoking", "group": 8},
+                   {"hexcode": "1F5FE", "label": "map of Japan", "group": 5}]
+        (self.packages / "emojibase-data" / "en" / "data.json").write_text(json.dumps(entries))
+        for code in ("2796", "2795", "1f6ad"):
+            (self.packages / "@twemoji" / "svg" / f"{code}.svg").write_text("<svg/>")
+
+    def tearDown(self):
+        shutil.rmtree(self.tmp)
+
+    def test_candidates_in_emojibase_order_or_a_refusal_that_names_each_bad_one(self):
+        cases = [
+            ({"plus", "minus"}, [("2796", "minus"), ("2795", "plus")], None),
+            ({"plus", "no smoking"}, None, "'no smoking' was numbered in the first round"),
+            ({"plus", "pluss"}, None, "'pluss' is no emoji label"),
+            ({"plus", "map of Japan"}, None, "'map of Japan' has no Twemoji picture"),
+        ]
+        for names, want, refusal in cases:
+            with self.subTest(names=sorted(names)), mock.patch.object(review_sheets, "ROUND_TWO", names):
+                if refusal:
+                    with self.assertRaises(build_pack.PackError) as caught:
+                        review_sheets.round_two(self.packages, ["1F6AD"])
+                    self.assertIn(refusal, str(caught.exception))
+                else:
+                    self.assertEqual(review_sheets.round_two(self.packages, ["1F6AD"]), want)
+
+    def test_the_committed_rounds_share_no_picture_and_no_number(self):
+        first = review_sheets.numbered(REVIEW / "pictures.tsv")
+        second = review_sheets.numbered(REVIEW / "pictures-2.tsv")
+        self.assertEqual(len(second), len(review_sheets.ROUND_TWO))
+        self.assertFalse({e for _, e in first} & {e for _, e in second})
+        self.assertEqual([n for n, _ in second], list(range(max(n for n, _ in first) + 1,
+                                                            max(n for n, _ in first) + 1 + len(second))))
+
+
+if __name__ == "__main__":
+    unittest.main()
