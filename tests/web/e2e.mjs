@@ -426,14 +426,15 @@ async function aNewBuildReplacesTheOldCache() {
     site.rewrite['sw.js'] = (text) => text.replace(/const VERSION = '[0-9a-f]+'/, `const VERSION = '${next}'`);
     site.rewrite['index.html'] = (text) => text.replace('<head>', '<head>\n<meta name="build" content="next">');
     let seen = [];
-    for (let attempt = 0; attempt < 10; attempt++) {
+    // The old worker lets go once its last page has gone, which takes a moment after a close.
+    for (let attempt = 0; attempt < 20; attempt++) {
       page = await lib.phonePage(browser, problems);
       await page.goto(site.url, { waitUntil: 'load' });
       await lib.waitForGame(page);
       seen = [await buildOf(page), ...(await cachesOf(page))];
       if (seen[0] === 'next' && seen.length === 2) break;
-      await new Promise((resolve) => setTimeout(resolve, 300));
       await page.close();
+      await new Promise((resolve) => setTimeout(resolve, 1000));
     }
     assert.deepEqual(seen, ['next', `photowords-${next}`], 'the new build in use, with its cache alone');
     check(problems);
