@@ -58,6 +58,7 @@
         .catch((e) => host.fail('Photo Words could not load its files (' + e.message + '). Reload the page to try again.'));
     }],
     postRun: [function () {
+      host.fitScreen();
       host.startLoop();
       host.started();
     }],

@@ -7,7 +7,9 @@
 'use strict';
 (function () {
   const host = window.photowordsHost;
-  const W = 1080, H = 1920;  // the game's canvas, in canvas units
+  // The game's canvas in canvas units: 1080 across its short side, the long
+  // side following the viewport's shape (the engine's Screen decides).
+  let W = 1080, H = 1920;
   const RECORD = 16;          // floats per command (frontend/web/src/WebDraw.h)
   const FILL = 1, PICTURE = 2, LABEL = 3;
   const BOLD = 1;
@@ -209,9 +211,27 @@
     ctx.restore();
   }
 
-  // Sizes the canvas to the largest game-shaped area of the window, in device pixels.
+  // The safe-area insets (a notch, rounded corners, a browser's bars) in CSS pixels.
+  const probe = document.createElement('div');
+  probe.id = 'safe-area';
+  document.body.appendChild(probe);
+  function insets() {
+    const s = getComputedStyle(probe);
+    const px = (v) => parseFloat(v) || 0;
+    return [px(s.paddingTop), px(s.paddingRight), px(s.paddingBottom), px(s.paddingLeft)];
+  }
+
+  // Tells the game the viewport's shape, then sizes the canvas to the largest
+  // area of that shape in the window (all of it, but for the rare screen
+  // beyond the shapes the game lays out), in device pixels.
   function fit() {
     const vw = window.innerWidth, vh = window.innerHeight;
+    if (window.Module && Module.calledRun && vw > 0 && vh > 0) {
+      Module._pw_screen(vw, vh, ...insets());
+      W = Module._pw_canvas_width();
+      H = Module._pw_canvas_height();
+      if (host.wake) host.wake();
+    }
     const scale = Math.min(vw / W, vh / H);
     const cssW = W * scale, cssH = H * scale;
     canvas.style.width = cssW + 'px';
@@ -264,6 +284,7 @@
 
   // The records are a view of the module's memory, which may move: keep a copy.
   host.draw = function (records) {
+    host.counts.draws += 1;
     frame = records.slice();
     paint();
   };
@@ -276,7 +297,7 @@
     if (x < 0 || y < 0 || x >= W || y >= H) return null;
     return { x, y };
   };
-  host.canvasSize = { width: W, height: H };
+  host.fitScreen = fit;
 
   window.addEventListener('resize', fit);
   if (window.visualViewport) window.visualViewport.addEventListener('resize', fit);

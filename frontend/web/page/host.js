@@ -25,6 +25,9 @@
     window.open(url, '_blank', 'noopener');
   };
 
+  // Engine frames run, frames drawn and sounds heard since the page opened.
+  host.counts = { frames: 0, draws: 0, sounds: 0 };
+
   let readyResolve;
   const ready = new Promise((resolve) => { readyResolve = resolve; });
   host.started = function () { readyResolve(); };
@@ -38,6 +41,11 @@
     dump() {
       if (!window.Module || typeof Module._pw_dump !== 'function') return null;
       return JSON.parse(Module.UTF8ToString(Module._pw_dump()));
+    },
+    // { frames, draws, sounds }: engine frames run, frames drawn (none of
+    // either at rest) and sounds started so far.
+    counts() {
+      return Object.assign({}, host.counts);
     },
   };
 })();

@@ -14,7 +14,6 @@
   function wake() { if (host.wake) host.wake(); }
 
   canvas.addEventListener('pointerdown', (e) => {
-    if (host.unlockSound) host.unlockSound();
     if (!e.isPrimary || (e.pointerType === 'mouse' && e.button !== 0)) return;
     const p = host.toCanvas(e.clientX, e.clientY);
     press = p ? { id: e.pointerId, x: p.x, y: p.y } : null;
@@ -46,6 +45,7 @@
   document.addEventListener('wheel', (e) => { if (e.ctrlKey) stop(e); }, { passive: false });
 
   window.addEventListener('keydown', (e) => {
+    if (host.unlockSound) host.unlockSound();
     const m = game();
     if (e.ctrlKey || e.metaKey || e.altKey) return;  // the browser's own shortcuts
     if (e.key === 'Escape') {

@@ -12,6 +12,7 @@
   function frame(now) {
     animation = 0;
     if (document.hidden) return;
+    host.counts.frames += 1;
     const next = Module._pw_frame(now / 1000);
     schedule(next);
   }

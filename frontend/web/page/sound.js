@@ -26,7 +26,11 @@
     if (b) return b;
     b = fetch(url)
       .then((r) => { if (!r.ok) throw new Error('HTTP ' + r.status); return r.arrayBuffer(); })
-      .then((bytes) => new Promise((resolve, reject) => context.decodeAudioData(bytes, resolve, reject)))
+      .then((bytes) => new Promise((resolve, reject) => {
+        // Older browsers answer through the callbacks only, newer ones through the promise too.
+        const decoding = context.decodeAudioData(bytes, resolve, reject);
+        if (decoding && typeof decoding.catch === 'function') decoding.catch(reject);
+      }))
       .catch((e) => {
         console.warn("Sound: cannot load '" + url + "': " + (e && e.message ? e.message : e));
         return null;
@@ -35,13 +39,14 @@
     return b;
   }
 
-  // Called from the first taps (a gesture is what lets a page start audio).
+  // Called from the player's taps and keys, the gestures that let a page
+  // start audio; until one of them has, the context is not even made (the
+  // browser would refuse it and say so).
   host.unlockSound = function () {
-    if (unlocked) return;
     const c = audioContext();
     if (!c) return;
     unlocked = true;
-    if (c.state === 'suspended') c.resume().catch(() => {});
+    if (c.state !== 'running' && !document.hidden) c.resume().catch(() => {});
   };
 
   host.playSound = function (url, volume, vibrateMs) {
@@ -58,6 +63,7 @@
       gain.gain.value = volume;
       source.connect(gain).connect(context.destination);
       source.start();
+      host.counts.sounds += 1;
     });
   };
 

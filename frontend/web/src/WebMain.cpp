@@ -148,6 +148,22 @@ EMSCRIPTEN_KEEPALIVE void pw_picture(const char* address, int width, int height)
   if (game && address) game->draw.Pictures().Arrived(address, width, height);
 }
 
+// The page's viewport and its safe-area insets, in CSS pixels: the canvas
+// takes the viewport's shape, and controls keep clear of the insets.
+EMSCRIPTEN_KEEPALIVE void pw_screen(double width, double height, double top, double right, double bottom, double left) {
+  if (!game || !(width > 0) || !(height > 0)) return;
+  engine::Engine& e = *game->engine;
+  e.SetScreenSize(static_cast<float>(width), static_cast<float>(height));
+  const engine::Vec2 canvas = e.GetScreen().CanvasSize();
+  // Canvas units per CSS pixel, as the page fits the canvas into the viewport.
+  const double units = std::max(canvas.x / width, canvas.y / height);
+  auto inset = [units](double v) { return static_cast<float>(std::isfinite(v) ? v * units : 0); };
+  e.SetSafeArea({inset(top), inset(right), inset(bottom), inset(left)});
+}
+
+EMSCRIPTEN_KEEPALIVE double pw_canvas_width() { return game ? game->engine->GetScreen().CanvasSize().x : engine::kCanvasWidth; }
+EMSCRIPTEN_KEEPALIVE double pw_canvas_height() { return game ? game->engine->GetScreen().CanvasSize().y : engine::kCanvasHeight; }
+
 EMSCRIPTEN_KEEPALIVE void pw_tap(float x, float y) {
   if (game) game->engine->input.PushTap({x, y});
 }
@@ -171,7 +187,9 @@ EMSCRIPTEN_KEEPALIVE void pw_text(const char* utf8) {
 EMSCRIPTEN_KEEPALIVE const char* pw_dump() {
   if (!game) return "null";
   script::Json j = script::DumpScene(*game->engine, game->dumpers);
-  j["canvas"] = {{"width", engine::kCanvasWidth}, {"height", engine::kCanvasHeight}};
+  // The canvas as an object (the page's tests read its width and height by name).
+  const engine::Vec2 canvas = game->engine->GetScreen().CanvasSize();
+  j["canvas"] = {{"width", canvas.x}, {"height", canvas.y}};
   game->dump = j.dump();
   return game->dump.c_str();
 }
