@@ -443,7 +443,7 @@ void Engine::Frame(float dt) {
   time.time += dt;
 
   if (mainThread.PendingCount() > 0) ++workDone;
-  mainThread.RunPending();
+  mainThread.RunPending(log);
 
   input.backDown = input.backPending && !(input.backKeyTaker && input.backKeyTaker());
   input.backPending = false;
@@ -453,7 +453,7 @@ void Engine::Frame(float dt) {
   input.keys.swap(input.pendingKeys);
   std::vector<Vec2> taps;
   taps.swap(input.pendingTaps);
-  if (input.backDown || !taps.empty()) ++workDone;
+  if (input.backDown || !taps.empty() || !input.typed.empty() || !input.keys.empty()) ++workDone;
   for (Vec2 p : taps) DispatchTap(p);
 
   RunStarts();
@@ -506,6 +506,7 @@ void Engine::LayoutTree(Object& o, const Object* parent) {
   o.canvasRect = cr;
 
   if (auto* grid = o.GetComponent<GridLayout>()) {
+    grid->applied = grid->Fields();
     int active = 0;
     for (auto& c : o.children) active += c->activeSelf ? 1 : 0;
     if (active > 0) {

@@ -115,6 +115,10 @@ bool AddObject(Fingerprint& f, Object& o) {
       AddText(f, static_cast<const Text&>(*c));
     } else if (type == typeid(Slider)) {
       laidOut = AddSlider(f, static_cast<const Slider&>(*c)) && laidOut;
+    } else if (type == typeid(GridLayout)) {
+      // Its fields place the children, whose rectangles are summed up; a
+      // change waits for the layout until the check asks for it.
+      laidOut = static_cast<const GridLayout&>(*c).LaidOut() && laidOut;
     }
   }
   return laidOut;
@@ -127,8 +131,8 @@ uint64_t Engine::DrawnFingerprint() {
   bool laidOut = true;
   VisitDrawOrder([&](Object& o) { laidOut = AddObject(f, o) && laidOut; });
   if (laidOut) return f.Value();
-  // A slider's value changed since the last layout: lay out again, so that
-  // what is drawn (and fingerprinted) shows it.
+  // A slider's value or a grid's field changed since the last layout: lay
+  // out again, so that what is drawn (and fingerprinted) shows it.
   MarkLayoutDirty();
   Fingerprint again;
   VisitDrawOrder([&again](Object& o) { AddObject(again, o); });
@@ -155,6 +159,7 @@ double Engine::NextWakeTime() const {
 bool Engine::AtRest() const {
   if (drawnChanged || lastFrameWorked || frameRequested) return false;
   if (!input.pendingTaps.empty() || input.backPending) return false;
+  if (!input.pendingText.empty() || !input.pendingKeys.empty()) return false;
   if (mainThread.PendingCount() > 0) return false;
   if (!pendingDestroy.empty() || scenes.pendingIndex >= 0) return false;
   return NextWakeTime() > time.time + kDueEpsilon;

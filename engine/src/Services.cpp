@@ -1,6 +1,9 @@
 // Browser, main-thread queue and audio output.
 #include "engine/Services.h"
 
+#include <exception>
+#include <string>
+
 namespace engine {
 
 void Browser::OpenURL(const std::string& url) {
@@ -20,13 +23,21 @@ void MainThreadQueue::SetWake(std::function<void()> wakeUp) {
   wake = std::move(wakeUp);
 }
 
-void MainThreadQueue::RunPending() {
+void MainThreadQueue::RunPending(Log& log) {
   std::vector<std::function<void()>> batch;
   {
     std::lock_guard<std::mutex> lock(mutex);
     batch.swap(pending);
   }
-  for (auto& w : batch) w();
+  for (auto& w : batch) {
+    try {
+      w();
+    } catch (const std::exception& e) {
+      log.Error(std::string("Main thread: a posted job failed: ") + e.what());
+    } catch (...) {
+      log.Error("Main thread: a posted job failed: an unknown error");
+    }
+  }
 }
 
 size_t MainThreadQueue::PendingCount() const {

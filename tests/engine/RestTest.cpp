@@ -26,6 +26,7 @@ struct Drawn {
   Text* text = nullptr;
   Object* sliderObj = nullptr;
   Slider* slider = nullptr;
+  GridLayout* grid = nullptr;  // two panels in a board
 };
 
 class RestTest : public EngineFixture {
@@ -42,6 +43,10 @@ class RestTest : public EngineFixture {
     d.sliderObj = E().CreateObject("Slider", nullptr, RectTransform::At({0.5f, 0.2f}, {0, 0}, {300, 20}));
     d.slider = d.sliderObj->AddComponent<Slider>();
     d.slider->fillRect = d.sliderObj->AddChild("Fill");
+    Object* board = E().CreateObject("Board", nullptr, RectTransform::At({0.5f, 0.8f}, {0, 0}, {600, 300}));
+    d.grid = board->AddComponent<GridLayout>();
+    d.grid->constraintCount = 2;
+    for (const char* name : {"Cell0", "Cell1"}) board->AddChild(name)->AddComponent<Image>();
     Settle();
   }
 
@@ -111,7 +116,13 @@ INSTANTIATE_TEST_SUITE_P(
                         s.image->picture = std::make_shared<Picture>(Picture{"p", "Level_0/image/0.png"});
                       }},
         VisibleChange{"aspect", [](Drawn& s) { s.image->preserveAspect = true; }},
-        VisibleChange{"slider value", [](Drawn& s) { s.slider->value = 0.5f; }}),
+        VisibleChange{"slider value", [](Drawn& s) { s.slider->value = 0.5f; }},
+        // A grid's fields place its children: the layout has to see the change.
+        VisibleChange{"grid cell size", [](Drawn& s) { s.grid->cellSize = {80, 80}; }},
+        VisibleChange{"grid spacing", [](Drawn& s) { s.grid->spacing.x = 12; }},
+        VisibleChange{"grid columns", [](Drawn& s) { s.grid->constraintCount = 1; }},
+        VisibleChange{"grid padding", [](Drawn& s) { s.grid->paddingTop = 20; }},
+        VisibleChange{"grid centring", [](Drawn& s) { s.grid->centerVertically = true; }}),
     [](const ::testing::TestParamInfo<VisibleChange>& param) {
       std::string name;
       for (const char* c = param.param.what; *c; ++c) name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
@@ -153,6 +164,28 @@ TEST_F(RestTest, TheBackKeyAndPostedWorkAreNotRest) {
   EXPECT_FALSE(E().AtRest());
   RunFrames(1);
   EXPECT_TRUE(E().AtRest());
+}
+
+// A key pressed while at rest is work for the next frame, like a tap, and so
+// is the frame that handles it.
+TEST_F(RestTest, TypedTextAndKeysAreNotRest) {
+  struct Case {
+    const char* what;
+    std::function<void(Input&)> push;
+  };
+  const Case cases[] = {
+      {"typed text", [](Input& in) { in.PushText(u"a"); }},
+      {"Backspace", [](Input& in) { in.PushKey(Key::Backspace); }},
+      {"Enter", [](Input& in) { in.PushKey(Key::Enter); }},
+  };
+  for (const Case& c : cases) {
+    c.push(E().input);
+    EXPECT_FALSE(E().AtRest()) << c.what << " waits for the next frame";
+    RunFrames(1);
+    EXPECT_FALSE(E().AtRest()) << "the frame handled " << c.what;
+    RunFrames(1);
+    EXPECT_TRUE(E().AtRest()) << c.what;
+  }
 }
 
 TEST_F(RestTest, ASceneLoadIsNotRest) {

@@ -6,6 +6,7 @@
 
 #include <fstream>
 #include <set>
+#include <stdexcept>
 #include <thread>
 
 #include <engine/Unicode.h>
@@ -178,6 +179,32 @@ TEST_F(QueueTest, WorkPostedFromAnotherThreadRunsOnTheFrameThreadAtTheNextFrame)
   EXPECT_EQ(second, 0);
   RunFrames(1);
   EXPECT_EQ(second, 1);
+}
+
+// A failing job (an SDK callback that throws) costs only itself: it is
+// logged, the rest of its batch runs, and so does every later frame.
+TEST_F(QueueTest, AJobThatThrowsIsLoggedAndEverythingElseStillRuns) {
+  struct Counter : Component {
+    int updates = 0;
+    void Update() override { ++updates; }
+  };
+  auto* counter = E().CreateObject("Counter")->AddComponent<Counter>();
+  RunFrames(1);
+  std::vector<int> ran;
+  E().mainThread.Post([&] { ran.push_back(1); });
+  E().mainThread.Post([] { throw std::runtime_error("no reward for this unit"); });
+  E().mainThread.Post([] { throw 7; });
+  E().mainThread.Post([&] { ran.push_back(4); });
+  E().log.Clear();
+  EXPECT_NO_THROW(RunFrames(1));
+  EXPECT_EQ(ran, (std::vector<int>{1, 4}));
+  EXPECT_EQ(E().log.Texts(LogLevel::Error), (std::vector<std::string>{"Main thread: a posted job failed: no reward for this unit",
+                                              "Main thread: a posted job failed: an unknown error"}));
+  const int updates = counter->updates;
+  E().mainThread.Post([&] { ran.push_back(5); });
+  RunFrames(3);
+  EXPECT_EQ(ran.back(), 5);
+  EXPECT_EQ(counter->updates, updates + 3) << "later frames run";
 }
 
 TEST_F(QueueTest, BrowserAndAudioAreRecordedHeadless) {

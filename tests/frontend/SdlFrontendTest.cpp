@@ -10,6 +10,10 @@
 #include <cmath>
 #include <cstdint>
 #include <fstream>
+#include <chrono>
+#include <thread>
+#include <atomic>
+#include <set>
 
 #include <engine/PictureLimits.h>
 #include <engine/Unicode.h>
@@ -880,6 +884,83 @@ TEST_F(SdlFrontendTest, TheCanvasUnderADialogIsCopiedWhileItStaysTheSameAndRedra
   }
 }
 
+// A render-device reset loses every texture: labels, pictures, their sized
+// copies, the canvas and the canvas held under a dialog are all made again,
+// and the frame after it shows the same pixels as before.
+TEST_F(SdlFrontendTest, ARenderDeviceResetRebuildsEveryTexture) {
+  E().resources.SetRoot(std::filesystem::path(PW_FRONTEND_RESOURCES));
+  OpenScene(0, [](Object& root) {
+    Panel(root, "Paper", {0, 0, 1080, 1920}, Color::Bytes(0xF4, 0xF1, 0xEA));
+    Panel(root, "Photo", {500, 100, 240, 180}, Color::White())->GetComponent<Image>()->picture =
+        root.GetEngine().resources.LoadPicture("Level_0/image/1");
+    auto* label = root.AddChild("Label", RectTransform::At({0, 0}, {540, 700}, {900, 120}))->AddComponent<Text>();
+    label->text = u"solved 3 of 12";
+    Object* dim = Panel(root, "Dim", {0, 0, 1080, 1920}, Color{0, 0, 0, 0.6f});
+    auto* title = dim->AddChild("Title", RectTransform::At({0, 0}, {540, 900}, {700, 100}))->AddComponent<Text>();
+    title->text = u"Well done!";
+    title->color = Color::White();
+  });
+  for (int i = 0; i < 4; ++i) Frame();
+  const frontend::DrawStats before = front.Stats();
+  ASSERT_GT(before.heldFrameReuses, 0);
+  ASSERT_EQ(before.sizedPictures, 1u);
+  const frontend::RgbaImage shown = Capture();
+
+  PushType(SDL_RENDER_DEVICE_RESET);
+  front.PollEvents();
+  Frame();
+  const frontend::DrawStats after = front.Stats();
+  EXPECT_EQ(after.textRenders, before.textRenders + 2) << "both labels rendered again";
+  EXPECT_EQ(after.sizedPictures, 0u) << "the photo's sized copy is made again, not reused";
+  EXPECT_EQ(after.heldFrameReuses, before.heldFrameReuses) << "the held canvas is not copied back";
+  EXPECT_TRUE(frontend::CompareImages(shown, Capture()).Identical());
+  for (int i = 0; i < 3; ++i) Frame();
+  EXPECT_EQ(front.Stats().sizedPictures, 1u);
+  EXPECT_GT(front.Stats().heldFrameReuses, before.heldFrameReuses) << "held again once steady";
+  EXPECT_TRUE(frontend::CompareImages(shown, Capture()).Identical());
+}
+
+// The held canvas is reused when its commands, compared by texture and
+// serial, are the same: a serial names one texture's pixels in both caches.
+TEST_F(SdlFrontendTest, TheTextAndPictureCachesNeverHandOutTheSameSerial) {
+  SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 256, 256, 32, SDL_PIXELFORMAT_ARGB8888);
+  ASSERT_NE(target, nullptr) << SDL_GetError();
+  SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(target);
+  ASSERT_NE(renderer, nullptr) << SDL_GetError();
+  std::set<std::uint64_t> serials;
+  size_t handedOut = 0;
+  {
+    frontend::Fonts fonts;
+    std::string error;
+    ASSERT_TRUE(fonts.Load(PW_ASSETS_DIR "/fonts/DejaVuSans.ttf", PW_ASSETS_DIR "/fonts/DejaVuSans-Bold.ttf", E().log,
+                           error))
+        << error;
+    frontend::TextCache texts(renderer, fonts, E().log);
+    frontend::PictureCache pictures(renderer, E().log);
+    for (const char* text : {"one", "two", "three"}) {
+      frontend::TextKey key;
+      key.text = text;
+      key.size = 40;
+      bool modulate = false;
+      const frontend::TextTexture* t = texts.Get(key, 1, modulate);
+      ASSERT_NE(t, nullptr);
+      serials.insert(t->serial);
+      ++handedOut;
+    }
+    frontend::PictureTexture* pic = pictures.Get(PW_FRONTEND_RESOURCES "/Level_0/image/1.png", 1);
+    ASSERT_NE(pic, nullptr);
+    for (long long frame = 1; frame <= 2; ++frame) {  // the whole picture, then its sized copy
+      const frontend::PictureDraw draw = pictures.Fit(*pic, SDL_FRect{0, 0, 120, 90}, frame);
+      ASSERT_NE(draw.texture, nullptr);
+      serials.insert(draw.serial);
+      ++handedOut;
+    }
+  }
+  SDL_DestroyRenderer(renderer);
+  SDL_FreeSurface(target);
+  EXPECT_EQ(serials.size(), handedOut);
+}
+
 TEST_F(SdlFrontendTest, ContentThatCannotBeDrawnIsRememberedForAWhileWithinABoundThenTriedAgain) {
   TempDir dir;
   constexpr int kBad = 300;  // more than either cache remembers
@@ -922,6 +1003,67 @@ TEST_F(SdlFrontendTest, ContentThatCannotBeDrawnIsRememberedForAWhileWithinABoun
   for (int i = 0; i < 10; ++i) Frame();
   EXPECT_LE(front.Stats().textFailures, 1u) << "the others were let go";
   EXPECT_EQ(front.Stats().pictureFailures, 0u);
+}
+
+// Work posted from an SDK's thread wakes the window loop through SDL. Once
+// the front end is detached or gone, posting must not reach SDL: no event
+// is pushed, even while the front end quits SDL under a posting thread.
+class SdlFrontendShutdown : public EngineFixture {
+ protected:
+  static int UserEvents() {
+    SDL_PumpEvents();
+    return SDL_PeepEvents(nullptr, 64, SDL_PEEKEVENT, SDL_USEREVENT, SDL_USEREVENT);
+  }
+  static bool Start(frontend::SdlFrontend& front, std::string& error) {
+    frontend::FrontendConfig config;
+    config.headless = true;
+    config.assetsDir = PW_ASSETS_DIR;
+    return front.Init(config, error);
+  }
+};
+
+TEST_F(SdlFrontendShutdown, ADetachedFrontEndIsNoLongerWokenOrCalled) {
+  frontend::SdlFrontend front;
+  std::string error;
+  ASSERT_TRUE(Start(front, error)) << error;
+  front.Attach(E());
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  E().mainThread.Post([] {});
+  EXPECT_EQ(UserEvents(), 1) << "attached, a post wakes the loop";
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  front.Detach();
+  E().mainThread.Post([] {});
+  EXPECT_EQ(UserEvents(), 0);
+  EXPECT_FALSE(E().audio.sink);
+  EXPECT_FALSE(E().browser.handler);
+  RunFrames(1);  // the engine runs on without a front end
+}
+
+TEST_F(SdlFrontendShutdown, PostingWhileTheFrontEndQuitsNeverReachesSdlAfterIt) {
+  std::atomic<bool> stop{false};
+  std::thread sdk([&] {
+    while (!stop) {
+      E().mainThread.Post([] {});
+      std::this_thread::sleep_for(std::chrono::microseconds(50));
+    }
+  });
+  for (int round = 0; round < 5; ++round) {
+    frontend::SdlFrontend front;
+    std::string error;
+    ASSERT_TRUE(Start(front, error)) << error;
+    front.Attach(E());
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  // SDL runs again without a front end: the old wakes must stay silent.
+  ASSERT_EQ(SDL_Init(SDL_INIT_EVENTS), 0) << SDL_GetError();
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  stop = true;
+  sdk.join();
+  EXPECT_EQ(UserEvents(), 0);
+  SDL_Quit();
+  RunFrames(1);  // the posted work still runs
+  EXPECT_EQ(E().mainThread.PendingCount(), 0u);
 }
 
 TEST(SdlFrontendStart, AMissingFontIsAClearError) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Log.h"
 #include "engine/Resources.h"
 
 namespace engine {
@@ -63,8 +64,9 @@ class Browser {
 class MainThreadQueue {
  public:
   void Post(std::function<void()> work);
-  // Runs what was posted before this call; work posted meanwhile waits a frame.
-  void RunPending();
+  // Runs what was posted before this call; work posted meanwhile waits a
+  // frame. A job that throws is logged and the others still run.
+  void RunPending(Log& log);
   size_t PendingCount() const;
   // Called after each Post, on the posting thread, so that a front end
   // sleeping between frames wakes for the work. Null: nothing to wake.

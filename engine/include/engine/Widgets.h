@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -54,13 +55,29 @@ enum class GridCorner { UpperLeft };
 // fixed number of columns. A child scaled to zero keeps its cell; an inactive
 // child takes none. The block of cells is centred horizontally (and aligned
 // to the top or the middle) inside the object's rectangle.
-class GridLayout : public Component {
+class GridLayout final : public Component {
  public:
   Vec2 cellSize{100, 100};
   Vec2 spacing{0, 0};
   int constraintCount = 1;  // columns
   float paddingTop = 0;
   bool centerVertically = false;
+
+  // False when a field changed since the layout last placed the children:
+  // the fields are plain, so the rest check asks this and lays out again.
+  bool LaidOut() const { return applied && *applied == Fields(); }
+
+ private:
+  friend class Engine;
+  struct Placement {
+    Vec2 cellSize, spacing;
+    int constraintCount;
+    float paddingTop;
+    bool centerVertically;
+    friend bool operator==(const Placement&, const Placement&) = default;
+  };
+  Placement Fields() const { return {cellSize, spacing, constraintCount, paddingTop, centerVertically}; }
+  std::optional<Placement> applied;  // as the last layout used them
 };
 
 // A horizontal bar: the fill object covers `value / maxValue` of the slider's width.

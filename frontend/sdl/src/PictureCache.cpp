@@ -109,7 +109,7 @@ PictureTexture* PictureCache::Get(const std::string& file, long long frame) {
   }
   PictureTexture entry;
   entry.surface = converted;
-  entry.serial = nextSerial++;
+  entry.serial = NewTextureSerial();
   entry.width = header.width;
   entry.height = header.height;
   entry.lastUsedFrame = frame;
@@ -155,7 +155,7 @@ PictureDraw PictureCache::Fit(PictureTexture& pic, const SDL_FRect& dst, long lo
   if (!texture) return whole();
   EvictOldest(pic.sized, kMaxSizedCopies);
   pic.asked.erase(size);
-  PictureTexture::Sized copy{texture, nextSerial++, frame};
+  PictureTexture::Sized copy{texture, NewTextureSerial(), frame};
   pic.sized.emplace(size, copy);
   return {copy.texture, copy.serial, at, true};
 }
@@ -180,7 +180,7 @@ PictureDraw PictureCache::OnBackdrop(PictureTexture& pic, const PictureDraw& dra
   if (scaled) SDL_FreeSurface(scaled);
   if (!texture) return {};
   EvictOldest(pic.onBackdrop, kMaxSizedCopies);
-  PictureTexture::Sized copy{texture, nextSerial++, frame};
+  PictureTexture::Sized copy{texture, NewTextureSerial(), frame};
   pic.onBackdrop.emplace(key, copy);
   return {copy.texture, copy.serial, draw.dst, true};
 }
@@ -210,7 +210,7 @@ PictureDraw PictureCache::Tinted(PictureTexture& pic, const PictureDraw& draw, s
   if (out) SDL_FreeSurface(out);
   if (!texture) return {};
   EvictOldest(pic.tinted, kMaxSizedCopies);
-  PictureTexture::Sized copy{texture, nextSerial++, frame};
+  PictureTexture::Sized copy{texture, NewTextureSerial(), frame};
   pic.tinted.emplace(key, copy);
   return {copy.texture, copy.serial, draw.dst, draw.sized, draw.oneToOne};
 }

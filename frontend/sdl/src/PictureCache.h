@@ -101,7 +101,6 @@ class PictureCache {
 
   SDL_Renderer* renderer;
   engine::Log* log;
-  std::uint64_t nextSerial = 1;
   std::unordered_map<std::string, PictureTexture> entries;
   std::unordered_map<std::string, long long> failed;  // by the frame it failed in
 };

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <mutex>
 #include <optional>
 #include <unordered_map>
 #include <utility>
@@ -45,6 +46,27 @@ bool IsWebAddress(const std::string& url) {
   }
   return false;
 }
+
+// Wakes a loop sleeping in SDL_WaitEvent from any thread, until closed: the
+// front end closes it before SDL quits, and a call under way finishes first.
+class WakeGate {
+ public:
+  void Wake() {
+    std::lock_guard<std::mutex> lock(mutex);
+    if (!open) return;
+    SDL_Event wake{};
+    wake.type = SDL_USEREVENT;
+    SDL_PushEvent(&wake);
+  }
+  void Close() {
+    std::lock_guard<std::mutex> lock(mutex);
+    open = false;
+  }
+
+ private:
+  std::mutex mutex;
+  bool open = true;
+};
 
 // Sound buffers, in sample frames. Closing the device waits for its thread to
 // finish a buffer; the dummy driver sleeps a whole buffer (two at 1024 frames,
@@ -103,6 +125,7 @@ struct SdlFrontend::Impl final : draw::PictureSource {
   std::unique_ptr<draw::DrawListBuilder> builder;
   std::shared_ptr<Mixer> mixer;
   std::shared_ptr<bool> alive = std::make_shared<bool>(true);
+  std::shared_ptr<WakeGate> wakeGate = std::make_shared<WakeGate>();
   TapTracker taps;
   bool paused = false;
   bool resumed = false;
@@ -131,6 +154,9 @@ struct SdlFrontend::Impl final : draw::PictureSource {
   }
 
   ~Impl() {
+    // Nothing may call into SDL once it quits: an SDK's thread posting now
+    // finds the wake closed. (The engine may be gone already: not touched.)
+    wakeGate->Close();
     if (held) SDL_DestroyTexture(held);
     builder.reset();
     measurer.reset();
@@ -163,7 +189,39 @@ struct SdlFrontend::Impl final : draw::PictureSource {
   void DrawUnderDim(size_t count);
   void DropHeld();
   void Clear();
+  void ResetTextures();
+  // Takes the front end's handlers out of the engine (before SDL quits).
+  void Detach();
 };
+
+void SdlFrontend::Impl::ResetTextures() {
+  if (texts) texts->Clear();
+  if (pictures) pictures->Clear();
+  DropHeld();
+  if (canvas) {
+    SDL_DestroyTexture(canvas);
+    canvas = nullptr;
+    if (!MakeCanvas(canvasSize)) {
+      log->Error(std::string("Front end: cannot make the canvas again after a device reset (SDL: ") + SDL_GetError() + ")");
+    }
+  }
+  canvasStale = true;
+  windowStale = true;
+}
+
+void SdlFrontend::Impl::Detach() {
+  if (!engine) return;
+  // Post calls the wake under the queue's lock, so once this returns no
+  // other thread is inside it or will enter it.
+  engine->mainThread.SetWake(nullptr);
+  engine->audio.sink = nullptr;
+  engine->browser.handler = nullptr;
+  engine = nullptr;
+  log = &ownLog;
+  if (texts) texts->SetLog(ownLog);
+  if (pictures) pictures->SetLog(ownLog);
+  if (mixer) mixer->SetLog(ownLog);
+}
 
 bool SdlFrontend::Impl::Init(std::string& error) {
   if (config.headless) {
@@ -324,11 +382,14 @@ void SdlFrontend::Impl::HandleEvent(const SDL_Event& e) {
       DropHeld();
       break;
     case SDL_RENDER_TARGETS_RESET:
-    case SDL_RENDER_DEVICE_RESET:
       // The held frame's pixels are gone with the renderer's targets.
       heldValid = false;
       canvasStale = true;
       windowStale = true;
+      break;
+    case SDL_RENDER_DEVICE_RESET:
+      // Every texture is gone with the device: none may be drawn again.
+      ResetTextures();
       break;
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
@@ -529,6 +590,8 @@ std::string SdlFrontend::PrefPath(std::string& error) {
   return path;
 }
 
+void SdlFrontend::Detach() { impl->Detach(); }
+
 void SdlFrontend::Attach(engine::Engine& e) {
   impl->engine = &e;
   // From here on the front end's lines go to the game's log.
@@ -542,13 +605,8 @@ void SdlFrontend::Attach(engine::Engine& e) {
   };
   // Work posted from another thread (an advertising SDK's callbacks) wakes a
   // loop that sleeps at rest; the event itself carries nothing.
-  std::weak_ptr<bool> awake = impl->alive;
-  e.mainThread.SetWake([awake] {
-    if (awake.expired()) return;
-    SDL_Event wake{};
-    wake.type = SDL_USEREVENT;
-    SDL_PushEvent(&wake);
-  });
+  std::shared_ptr<WakeGate> gate = impl->wakeGate;
+  e.mainThread.SetWake([gate] { gate->Wake(); });
   engine::Log* log = &e.log;
   if (impl->config.headless) {
     e.browser.handler = [log](const std::string& url) { log->Info("Browser: not opened headless: " + url); };

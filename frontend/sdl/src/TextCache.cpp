@@ -185,7 +185,7 @@ const TextTexture* TextCache::Render(const TextKey& key, long long frame) {
   if (!texture) return fail(SDL_GetError());
   SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
-  auto [pos, inserted] = entries.emplace(key, TextTexture{texture, nextSerial++, w, h, frame});
+  auto [pos, inserted] = entries.emplace(key, TextTexture{texture, NewTextureSerial(), w, h, frame});
   return &pos->second;
 }
 

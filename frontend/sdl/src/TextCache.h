@@ -110,7 +110,6 @@ class TextCache {
   SDL_Renderer* renderer;
   Fonts& fonts;
   engine::Log* log;
-  std::uint64_t nextSerial = 1;
   std::unordered_map<TextKey, TextTexture, TextKeyHash> entries;
   std::unordered_map<TextKey, long long, TextKeyHash> failed;  // by the frame it failed in
   std::unordered_map<TextKey, ColourChanges, TextKeyHash> colourChanges;  // by the content in white

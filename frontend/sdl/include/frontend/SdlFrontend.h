@@ -60,6 +60,10 @@ class SdlFrontend {
   // Connects an engine: draws its tree, feeds it taps and the back key, plays
   // its sounds and opens its web addresses. The engine may outlive the front end.
   void Attach(engine::Engine& engine);
+  // Takes the front end's sound sink, browser handler and main-thread wake out
+  // of the attached engine, which then runs on without it. The wake is closed
+  // anyway when the front end goes, before SDL quits.
+  void Detach();
 
   // Handles the window and input events that arrived; false once the
   // application should close (window closed, quit, terminating).
