@@ -6,6 +6,7 @@
 #include "board/KeyboardTyping.h"
 #include "board/CreateButtonEmptyLetters.h"
 #include "board/CreateButtonWithText.h"
+#include "board/FirstWordGuide.h"
 #include "board/MainLogic.h"
 #include "board/PrefabComponents.h"
 #include "hints/HintLogic.h"
@@ -19,6 +20,7 @@
 #include "photos/CreateButtonWithImage.h"
 #include "photos/ImageComponents.h"
 #include "scenes/DialogKit.h"
+#include "scenes/GuideBuilder.h"
 #include "sound/SoundMain.h"
 #include "sound/WinSound.h"
 #include "state/Translation.h"
@@ -260,12 +262,19 @@ const DialogLayout kSolvedDialog{
     {{"NextButton", 0, {420, 140}, colors::kAccent, 56}},
     DialogSound::None};
 constexpr RectTransform kSolvedPaid = RectTransform::At({0.5f, 0}, {0, 390}, {300, 110});
-const DialogLayout kRulesDialog{
-    "ReglasPanel", 900,
-    {"Title", 100, {820, 100}, 64, engine::TextAnchor::MiddleCenter, true, true},
-    {"Body", 420, {800, 480}, 48, engine::TextAnchor::UpperCenter, false, true},
-    {{"OkButton", 0, {360, 140}, colors::kAccent, 56}},
-    DialogSound::Own};
+// The rules card is as tall as its language's rules: the title, the lines
+// of the body, then OK.
+constexpr float kRulesBodyTop = 170;
+constexpr float kRulesLineHeight = 56;  // DejaVu Sans at the body's 48 px
+constexpr float kRulesBelowBody = 40 + 140 / 2 + kDialogButtonLine;  // a gap, then OK (140 tall)
+DialogLayout RulesDialog() {
+  const float body = kRulesLineHeight * static_cast<float>(Translation::ForLanguage(Translation::m_helpTextLines));
+  return {"ReglasPanel", kRulesBodyTop + body + kRulesBelowBody,
+          {"Title", 100, {820, 100}, 64, engine::TextAnchor::MiddleCenter, true, true},
+          {"Body", kRulesBodyTop + body / 2, {800, body}, 48, engine::TextAnchor::UpperCenter, false, true},
+          {{"OkButton", 0, {360, 140}, colors::kAccent, 56}},
+          DialogSound::Own};
+}
 const DialogLayout kRateDialog{
     "RatePanel", 760,
     {"Title", 100, {820, 100}, 64, engine::TextAnchor::MiddleCenter, true, true},
@@ -551,7 +560,7 @@ Dialog<LevelComletedPanelWindow> BuildSolvedDialog(Object& root, const GameAsset
 
 // The rules dialog of the first level: a title, the rules, OK.
 Dialog<ReglasPanelWindow> BuildRulesDialog(Object& root, const GameAssets& assets, MainLogic* mainLogic) {
-  auto d = BuildDialog<ReglasPanelWindow>(root, assets, kRulesDialog);
+  auto d = BuildDialog<ReglasPanelWindow>(root, assets, RulesDialog());
   d.window->ReglasPanel = d.root;
   d.window->PanelText = d.title;
   d.window->ReglationText = d.body;
@@ -696,6 +705,7 @@ void BuildPlayScene(Object& root, const GameAssets& assets) {
   BuildTilePool(root, c);
   Object* hintButton = BuildBottomBar(root, assets, c);
   BuildSceneServices(root, assets);
+  FirstWordGuide* guide = BuildFirstWordGuide(root, assets, c.mainLogic, c.tiles, c.row);
 
   Object* blocker = BuildTouchBlocker(root, c.photos);
   Object* zoom = BuildZoom(root, c.photos);
@@ -712,7 +722,10 @@ void BuildPlayScene(Object& root, const GameAssets& assets) {
 
   // Keys: letters and Backspace play the board; Enter presses a dialog's main button.
   c.keyboard->defaults = {{solved.root, solved.buttons[0]}, {rules.root, rules.buttons[0]}, {rate.root, rate.buttons[0]}};
-  for (Object* o : {blocker, zoom, solved.root, rules.root, rate.root, hintPanel}) c.keyboard->blockers.emplace_back(o);
+  for (Object* o : {blocker, zoom, solved.root, rules.root, rate.root, hintPanel}) {
+    c.keyboard->blockers.emplace_back(o);
+    guide->blockers.emplace_back(o);
+  }
 }
 
 }  // namespace scenes

@@ -434,6 +434,38 @@ TEST_F(EndToEndTest, TheNinthWordShowsTheInterstitialAndPlayGoesOn) {
   EXPECT_EQ(SavedCoins(data), 100 + 4);  // the 9th word at level 3
 }
 
+// The first level of a new player: past the rules, the hand points at the
+// first letter's tile, moves on after it, and points back at a wrong letter.
+TEST_F(EndToEndTest, TheGuideLooksAsCommittedAndFollowsTheLetters) {
+  const std::vector<std::string> args{"--scene", "3", "--language", "0", "--level", "0"};
+  auto o = PlayHeadless(
+      "wait 3\n"
+      "tap ReglasPanel/Card/OkButton\n"
+      "wait 1\n"
+      "dump first.json\n"
+      "type i\n"
+      "wait 1\n"
+      "screenshot shots/guide.png\n"
+      "dump right.json\n"
+      "type a\n"
+      "wait 1\n"
+      "dump wrong.json\n",
+      args);
+  ASSERT_EQ(o.exitCode, 0) << o.output;
+  ExpectMatchesGolden("shots/guide.png", "guide.png");
+  auto guideOf = [&](const char* file) {
+    auto found = WithComponent(ReadJson(work.Path() / file), "FirstWordGuide");
+    return found.size() == 1 ? found[0].second : nlohmann::json();
+  };
+  const auto words = WithComponent(ReadJson(work.Path() / "first.json"), "CreateButtonWithText");
+  ASSERT_EQ(words.size(), 1u);
+  ASSERT_EQ(words[0].second["word"], "ICE CREAM") << "the fixture's word the seed deals first";
+  EXPECT_EQ(guideOf("first.json")["tile"], "I");
+  EXPECT_EQ(guideOf("right.json")["tile"], "C");
+  EXPECT_EQ(guideOf("wrong.json")["slot"], 1) << "the wrong A is the way back";
+  EXPECT_FALSE(guideOf("wrong.json")["done"]);
+}
+
 // The removal taken, the hint dialog opened again: its row is drawn as used.
 TEST_F(EndToEndTest, AUsedHintLooksAsCommitted) {
   const fs::path data = work.Path() / "save";
@@ -577,7 +609,7 @@ INSTANTIATE_TEST_SUITE_P(
         Failure{"wrong_text", "wait 0.1\nexpect TopBar/LevelText Wrong\n", {"--scene", "3"}, 1,
                 "run.txt:2: expect: 'TopBar/LevelText' shows 'level 1', not 'Wrong'"},
         Failure{"tile_under_the_rules_dialog", "wait 0.3\ntap TilePool/Buttontext[0]\n", {"--scene", "3"}, 1,
-                "on 'TilePool/Buttontext[0]' reaches 'ReglasPanel/Card' instead"},
+                "on 'TilePool/Buttontext[0]' reaches 'ReglasPanel' instead"},
         Failure{"unwritable_screenshot", "screenshot /proc/no/such/x.png\n", {}, 1, "cannot create the folder"},
         Failure{"unknown_scene", "back\n", {"--scene", "5"}, 2, "no scene has that build index (there are: 0, 1, 2, 3)"},
         Failure{"unknown_option", "back\n", {"--frobnicate"}, -1, "--frobnicate"},

@@ -10,6 +10,8 @@
 #include <engine/Unicode.h>
 
 #include "ads/AdMAnager.h"
+#include "ads/LocalAds.h"
+#include "progress/SaveValue.h"
 #include "state/Translation.h"
 
 namespace soak {
@@ -19,8 +21,7 @@ namespace {
 // Canvas size of the play scripts' tap-at.
 constexpr int kCanvasW = 1080;
 constexpr int kCanvasH = 1920;
-// "2020" as a hint entry: every letter of the word revealed.
-const std::u16string kAllRevealed = u"2020";
+constexpr std::u16string_view kAllRevealed = SaveValue::kAllRevealed;
 
 // Per mille of the monkey's actions (the rest are taps).
 constexpr unsigned kBackPerMille = 8;
@@ -32,6 +33,10 @@ constexpr unsigned kSpotTapPerMille = 600;
 constexpr unsigned kFollowUpPerMille = 800;
 // A dump after this many actions, for the spots of later runs.
 constexpr int kActionsPerDump = 8;
+// Per mille of the actions that wait until the video button shows, dump (so
+// that the button is learnt) and, once it is known, watch a video to its end.
+constexpr unsigned kAdvertPerMille = 15;
+constexpr const char* kVideoButton = "BottomBar/ADSButton";
 
 }  // namespace
 
@@ -97,6 +102,15 @@ MonkeyRun MakeRun(std::uint64_t seed, int run, const RunPlan& plan) {
       s << "wait " << 0.3 + below(120) / 100.0 << "\n";
     } else if (roll < kBackPerMille + kLongWaitPerMille + kShortWaitPerMille) {
       s << "wait " << (1 + below(12)) / 60.0 << "\n";
+    } else if (roll < kBackPerMille + kLongWaitPerMille + kShortWaitPerMille + kAdvertPerMille) {
+      // Its delay and its pop-in clip.
+      s << "wait " << AdMAnager::kVideoButtonDelay + 1 << "\n";
+      if (!plan.dumpPrefix.empty()) s << "dump \"" << plan.dumpPrefix << "-" << dumps++ << ".json\"\n";
+      for (size_t k = 0; k < kinds.size(); ++k) {
+        if (kinds[k].front()->kind != kVideoButton) continue;
+        tapSpot(k);
+        s << "wait " << LocalAds::kVideoLength + 1 << "\n";
+      }
     } else if (!kinds.empty() && below(1000) < kSpotTapPerMille) {
       const size_t k = below(static_cast<unsigned>(kinds.size()));
       tapSpot(k);

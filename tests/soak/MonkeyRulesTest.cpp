@@ -11,6 +11,7 @@
 
 #include "Monkey.h"
 #include "ads/AdMAnager.h"
+#include "ads/LocalAds.h"
 #include "state/Translation.h"
 
 namespace {
@@ -70,6 +71,27 @@ TEST(MonkeyRun, AimsAtLearntButtonsAndDumpsItsScenes) {
   EXPECT_GT(onHint + onTiles, taps / 2) << onHint << " + " << onTiles << " of " << taps;
   EXPECT_GT(onHint, onTiles * 3 / 2) << onHint << " against " << onTiles;
   EXPECT_NE(r.script.find("dump \"out/run-0-0.json\""), std::string::npos);
+}
+
+// Now and then a run waits until the video button shows and dumps the screen,
+// so the button is learnt; once it is, the run taps it and watches the video.
+TEST(MonkeyRun, WaitsForTheVideoButtonAndWatchesTheVideoOnceItIsKnown) {
+  const std::string waitForButton = "wait " + std::to_string(static_cast<int>(AdMAnager::kVideoButtonDelay + 1));
+  const soak::MonkeyRun unknown = soak::MakeRun(3, 0, {{3}, 2000, {}, {}, "out/run-0"});
+  ASSERT_NE(unknown.script.find(waitForButton + "\ndump "), std::string::npos) << unknown.script;
+  const std::vector<soak::Spot> spots{{"BottomBar/ADSButton", 800, 1700, 200, 160}};
+  const soak::MonkeyRun known = soak::MakeRun(3, 0, {{3}, 2000, spots, {{"BottomBar/ADSButton", 1}}, ""});
+  std::istringstream lines(known.script);
+  int watched = 0;
+  for (std::string line, last; std::getline(lines, line); last = line) {
+    int x = 0, y = 0;
+    if (last != waitForButton || std::sscanf(line.c_str(), "tap-at %d %d", &x, &y) != 2) continue;
+    EXPECT_TRUE(x >= 850 && x < 950 && y >= 1740 && y < 1820) << line;
+    std::getline(lines, line);
+    EXPECT_EQ(line, "wait " + std::to_string(static_cast<int>(LocalAds::kVideoLength + 1)));
+    ++watched;
+  }
+  EXPECT_GT(watched, 0);
 }
 
 // Two levels of three words in every language: "CAT", "ICE CREAM", "SUN", then "DOG", "BEE", "OWL".
