@@ -78,6 +78,17 @@ CreateButtonWithImage::GridShape CreateButtonWithImage::FitGrid(int count, engin
   shape.columns = bestColumns;
   shape.cell = {std::max(1.0f, std::floor(design.cell.x * best)), std::max(1.0f, std::floor(design.cell.y * best))};
   shape.spacing = {std::floor(design.spacing.x * best), std::floor(design.spacing.y * best)};
+  shape.minSpacing = design.minSpacing;
+  if (shape.spacing.x < design.minSpacing || shape.spacing.y < design.minSpacing) {
+    // The kept spacing comes out of the cells.
+    const int rows = rowsFor(bestColumns);
+    const float gap = design.minSpacing;
+    const float fit = std::min((area.x - gap * static_cast<float>(bestColumns - 1)) / static_cast<float>(bestColumns),
+                               (area.y - gap * static_cast<float>(rows - 1)) / static_cast<float>(rows));
+    const float cell = std::max(1.0f, std::floor(std::min(fit, shape.cell.x)));
+    shape.cell = {cell, std::max(1.0f, std::floor(cell * design.cell.y / design.cell.x))};
+    shape.spacing = {std::max(shape.spacing.x, gap), std::max(shape.spacing.y, gap)};
+  }
   return shape;
 }
 

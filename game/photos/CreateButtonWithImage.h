@@ -47,6 +47,9 @@ class CreateButtonWithImage : public engine::Component {
     int columns = 1;
     engine::Vec2 cell{0, 0};
     engine::Vec2 spacing{0, 0};
+    // Spacing a shrunken grid keeps at least, so that the current cell's ring
+    // (which reaches into it) never touches a neighbour.
+    float minSpacing = 0;
   };
   // The shape that shows `count` cells inside `area`: the scene's own shape
   // when they fit in it, else the column count that allows the largest cells,
