@@ -58,6 +58,21 @@ CreateButtonWithImage::GridShape CreateButtonWithImage::FitGrid(int count, engin
   auto rowsFor = [count](int columns) { return (count + columns - 1) / columns; };
   auto extent = [](int n, float cell, float gap) { return n * cell + (n - 1) * gap; };
   const int designColumns = std::max(design.columns, 1);
+  if (count > 0 && design.maxCell > design.cell.x && design.cell.x > 0 && design.cell.y > 0) {
+    // Room for larger cells: the column count that gives the largest, if it is worth a change of shape.
+    constexpr float kWorthAReflow = 10;
+    GridShape grown = design;
+    for (int columns = 1; columns <= count; ++columns) {
+      const float f = std::min(area.x / extent(columns, design.cell.x, design.spacing.x),
+                               area.y / extent(rowsFor(columns), design.cell.y, design.spacing.y));
+      const float cell = std::min(std::floor(design.cell.x * f), design.maxCell);
+      if (cell >= grown.cell.x) {  // on a tie, more columns: a wider, shorter block
+        grown.columns = columns;
+        grown.cell = {cell, std::floor(cell * design.cell.y / design.cell.x)};
+      }
+    }
+    if (grown.cell.x >= design.cell.x + kWorthAReflow) return grown;
+  }
   if (count <= 0 || design.cell.x <= 0 || design.cell.y <= 0 ||
       (extent(std::min(count, designColumns), design.cell.x, design.spacing.x) <= area.x &&
        extent(rowsFor(designColumns), design.cell.y, design.spacing.y) <= area.y)) {

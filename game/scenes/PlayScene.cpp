@@ -222,23 +222,17 @@ RectTransform Placed(const engine::Rect& r, float s = 1) {
   return t;
 }
 
-// The photo board's grid for its band: the reference five columns of 180, or
-// larger photos in fewer columns when the band is taller than the reference
-// (a tall phone). A level with more photos shrinks them further (FitGrid).
+// The photo board's grid: the reference five columns of 180; a band taller
+// than the reference (a tall phone, a landscape window) lets the photos grow,
+// in fewer columns. A level with more photos than fit shrinks them (FitGrid).
 constexpr CreateButtonWithImage::GridShape kPhotoDesign{5, {180, 180}, {12, 12}, kCurrentRing + 2};
-constexpr int kPhotosPerLevel = 20;
-constexpr float kWorthAReflow = 10;  // canvas px a cell must gain before the board changes shape
+constexpr float kReferencePhotoBand = 760;
+constexpr float kLargestPhoto = 260;
 
 CreateButtonWithImage::GridShape PhotoShapeFor(const engine::Rect& band) {
-  CreateButtonWithImage::GridShape best = kPhotoDesign;
-  for (int columns = 3; columns <= 6; ++columns) {
-    const int rows = (kPhotosPerLevel + columns - 1) / columns;
-    const float gap = kPhotoDesign.spacing.x;
-    const float cell = std::floor(std::min((band.w - gap * static_cast<float>(columns - 1)) / static_cast<float>(columns),
-                                           (band.h - gap * static_cast<float>(rows - 1)) / static_cast<float>(rows)));
-    if (cell >= best.cell.x + kWorthAReflow) best = {columns, {cell, cell}, kPhotoDesign.spacing, kPhotoDesign.minSpacing};
-  }
-  return best;
+  CreateButtonWithImage::GridShape shape = kPhotoDesign;
+  if (band.h > kReferencePhotoBand) shape.maxCell = kLargestPhoto;
+  return shape;
 }
 
 constexpr int kAnswerColumns = 28;  // more than the longest word has letters
