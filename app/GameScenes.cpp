@@ -9,6 +9,7 @@
 #include "ads/VideoRewards.h"
 #include "board/ButtonEmptyPrefab.h"
 #include "board/CreateButtonWithText.h"
+#include "board/FirstWordGuide.h"
 #include "board/MainLogic.h"
 #include "board/PrefabComponents.h"
 #include "hints/SkipWord.h"
@@ -119,6 +120,13 @@ void RegisterDumpers(script::DumpRegistry& registry) {
     j["index"] = b.index;
     j["cliclLet"] = b.cliclLet;
     j["hasTile"] = static_cast<bool>(b.gameTile);
+  });
+  // What the guide's hand points at: a tile by its letter, or the slot of a wrong letter by its position.
+  registry.Register<FirstWordGuide>("FirstWordGuide", [utf8](const FirstWordGuide& g, script::Json& j) {
+    j["done"] = g.Done();
+    engine::Object* t = g.Target();
+    if (auto* tile = t ? t->GetComponent<PrefabComponents>() : nullptr) j["tile"] = tile->textBut ? utf8(tile->textBut->text) : "";
+    if (auto* slot = t ? t->GetComponent<ButtonEmptyPrefab>() : nullptr) j["slot"] = slot->index;
   });
   registry.Register<ImageComponents>("ImageComponents", [](const ImageComponents& i, script::Json& j) {
     j["index"] = i.index;

@@ -6,6 +6,7 @@
 #include "board/KeyboardTyping.h"
 #include "board/CreateButtonEmptyLetters.h"
 #include "board/CreateButtonWithText.h"
+#include "board/FirstWordGuide.h"
 #include "board/MainLogic.h"
 #include "board/PrefabComponents.h"
 #include "hints/HintLogic.h"
@@ -19,6 +20,7 @@
 #include "photos/CreateButtonWithImage.h"
 #include "photos/ImageComponents.h"
 #include "scenes/DialogKit.h"
+#include "scenes/GuideBuilder.h"
 #include "sound/SoundMain.h"
 #include "sound/WinSound.h"
 #include "state/Translation.h"
@@ -176,6 +178,8 @@ constexpr float kFullScreen = 1900;
 // Landscape: the word column's width between these, about half the screen.
 constexpr float kMinWordColumn = 980;
 constexpr float kWordColumnShare = 0.55f;
+// Between the level label and the coins.
+constexpr float kLandscapeProgressWidth = 560;
 
 PlayLayout LayoutFor(const engine::Screen& screen) {
   const engine::Rect safe = screen.SafeRect();
@@ -199,9 +203,14 @@ PlayLayout LayoutFor(const engine::Screen& screen) {
   const float poolW = std::min(kPoolWidth * s, columnW);
   l.pool = {columnX + (columnW - poolW) / 2, l.bottomBar.y - kPoolGap - kPoolHeight * s, poolW, kPoolHeight * s};
   l.answer = {columnX, l.pool.y - kAnswerGap - kAnswerHeight * s, columnW, kAnswerHeight * s};
-  l.progress = {photosX, safe.y + kProgressCentre - kProgressHeight / 2, photosW, kProgressHeight};
+  // A landscape screen is short: the progress line goes into the top bar's middle, the photos right under it.
+  const float photosTop = screen.Landscape() ? safe.y + kTopBarHeight + kPhotoGap : safe.y + kPhotoTop;
+  l.progress = screen.Landscape()
+                   ? engine::Rect{safe.x + safe.w / 2 - kLandscapeProgressWidth / 2,
+                                  safe.y + (kTopBarHeight - kProgressHeight) / 2, kLandscapeProgressWidth, kProgressHeight}
+                   : engine::Rect{photosX, safe.y + kProgressCentre - kProgressHeight / 2, photosW, kProgressHeight};
   const float photosBottom = screen.Landscape() ? bottom - kPhotoGap : l.answer.y - kPhotoGap;
-  l.photos = {photosX, safe.y + kPhotoTop, photosW, std::max(0.0f, photosBottom - safe.y - kPhotoTop)};
+  l.photos = {photosX, photosTop, photosW, std::max(0.0f, photosBottom - photosTop)};
   return l;
 }
 
@@ -213,23 +222,17 @@ RectTransform Placed(const engine::Rect& r, float s = 1) {
   return t;
 }
 
-// The photo board's grid for its band: the reference five columns of 180, or
-// larger photos in fewer columns when the band is taller than the reference
-// (a tall phone). A level with more photos shrinks them further (FitGrid).
-constexpr CreateButtonWithImage::GridShape kPhotoDesign{5, {180, 180}, {12, 12}};
-constexpr int kPhotosPerLevel = 20;
-constexpr float kWorthAReflow = 10;  // canvas px a cell must gain before the board changes shape
+// The photo board's grid: the reference five columns of 180; a band taller
+// than the reference (a tall phone, a landscape window) lets the photos grow,
+// in fewer columns. A level with more photos than fit shrinks them (FitGrid).
+constexpr CreateButtonWithImage::GridShape kPhotoDesign{5, {180, 180}, {12, 12}, kCurrentRing + 2};
+constexpr float kReferencePhotoBand = 760;
+constexpr float kLargestPhoto = 260;
 
 CreateButtonWithImage::GridShape PhotoShapeFor(const engine::Rect& band) {
-  CreateButtonWithImage::GridShape best = kPhotoDesign;
-  for (int columns = 3; columns <= 6; ++columns) {
-    const int rows = (kPhotosPerLevel + columns - 1) / columns;
-    const float gap = kPhotoDesign.spacing.x;
-    const float cell = std::floor(std::min((band.w - gap * static_cast<float>(columns - 1)) / static_cast<float>(columns),
-                                           (band.h - gap * static_cast<float>(rows - 1)) / static_cast<float>(rows)));
-    if (cell >= best.cell.x + kWorthAReflow) best = {columns, {cell, cell}, kPhotoDesign.spacing};
-  }
-  return best;
+  CreateButtonWithImage::GridShape shape = kPhotoDesign;
+  if (band.h > kReferencePhotoBand) shape.maxCell = kLargestPhoto;
+  return shape;
 }
 
 constexpr int kAnswerColumns = 28;  // more than the longest word has letters
@@ -260,12 +263,19 @@ const DialogLayout kSolvedDialog{
     {{"NextButton", 0, {420, 140}, colors::kAccent, 56}},
     DialogSound::None};
 constexpr RectTransform kSolvedPaid = RectTransform::At({0.5f, 0}, {0, 390}, {300, 110});
-const DialogLayout kRulesDialog{
-    "ReglasPanel", 900,
-    {"Title", 100, {820, 100}, 64, engine::TextAnchor::MiddleCenter, true, true},
-    {"Body", 420, {800, 480}, 48, engine::TextAnchor::UpperCenter, false, true},
-    {{"OkButton", 0, {360, 140}, colors::kAccent, 56}},
-    DialogSound::Own};
+// The rules card is as tall as its language's rules: the title, the lines
+// of the body, then OK.
+constexpr float kRulesBodyTop = 170;
+constexpr float kRulesLineHeight = 56;  // DejaVu Sans at the body's 48 px
+constexpr float kRulesBelowBody = 40 + 140 / 2 + kDialogButtonLine;  // a gap, then OK (140 tall)
+DialogLayout RulesDialog() {
+  const float body = kRulesLineHeight * static_cast<float>(Translation::ForLanguage(Translation::m_helpTextLines));
+  return {"ReglasPanel", kRulesBodyTop + body + kRulesBelowBody,
+          {"Title", 100, {820, 100}, 64, engine::TextAnchor::MiddleCenter, true, true},
+          {"Body", kRulesBodyTop + body / 2, {800, body}, 48, engine::TextAnchor::UpperCenter, false, true},
+          {{"OkButton", 0, {360, 140}, colors::kAccent, 56}},
+          DialogSound::Own};
+}
 const DialogLayout kRateDialog{
     "RatePanel", 760,
     {"Title", 100, {820, 100}, 64, engine::TextAnchor::MiddleCenter, true, true},
@@ -296,13 +306,6 @@ constexpr RegionPlace kRegions[] = {
 };
 // Dialog cards, centred in the dialog area at their own size.
 constexpr const char* kCards[] = {"LevelComletedPanel/Card", "ReglasPanel/Card", "RatePanel/Card", "HintPanel/Card"};
-
-void PlaceCentred(Object* o, engine::Vec2 centre) {
-  if (!o) return;
-  RectTransform& r = o->Rect();
-  r.anchorMin = r.anchorMax = {0, 0};
-  r.anchoredPosition = centre;
-}
 
 // The zoom: the photo as large as the area allows up to its own size, the answer under it.
 void PlaceZoom(Object& root, const engine::Rect& area) {
@@ -551,7 +554,7 @@ Dialog<LevelComletedPanelWindow> BuildSolvedDialog(Object& root, const GameAsset
 
 // The rules dialog of the first level: a title, the rules, OK.
 Dialog<ReglasPanelWindow> BuildRulesDialog(Object& root, const GameAssets& assets, MainLogic* mainLogic) {
-  auto d = BuildDialog<ReglasPanelWindow>(root, assets, kRulesDialog);
+  auto d = BuildDialog<ReglasPanelWindow>(root, assets, RulesDialog());
   d.window->ReglasPanel = d.root;
   d.window->PanelText = d.title;
   d.window->ReglationText = d.body;
@@ -685,6 +688,11 @@ Object* BuildHintDialog(Object& root, const GameAssets& assets, HintLogic* hints
 
 }  // namespace
 
+engine::Rect PlayNoticeBand(const engine::Screen& screen, float height) {
+  const PlayLayout l = LayoutFor(screen);
+  return {l.bottomBar.x, l.bottomBar.y - height - 1, l.bottomBar.w, height};
+}
+
 // The screen, back to front: the boards and bars, then what covers them
 // (the intro's touch blocker, the zoom, the dialogs).
 void BuildPlayScene(Object& root, const GameAssets& assets) {
@@ -696,6 +704,7 @@ void BuildPlayScene(Object& root, const GameAssets& assets) {
   BuildTilePool(root, c);
   Object* hintButton = BuildBottomBar(root, assets, c);
   BuildSceneServices(root, assets);
+  FirstWordGuide* guide = BuildFirstWordGuide(root, assets, c.mainLogic, c.tiles, c.row);
 
   Object* blocker = BuildTouchBlocker(root, c.photos);
   Object* zoom = BuildZoom(root, c.photos);
@@ -704,15 +713,14 @@ void BuildPlayScene(Object& root, const GameAssets& assets) {
   const auto rate = BuildRateDialog(root, assets, c.mainLogic);
   Object* hintPanel = BuildHintDialog(root, assets, c.hints, hintButton);
 
-  // Placed for this screen now, and again at once on every resize or rotation.
-  PlaceRegions(root, root.GetEngine().GetScreen());
-  root.AddChild("ScreenLayout")->AddComponent<engine::ScreenLayout>()->apply = [](Object& self, const engine::Screen& screen) {
-    if (Object* scene = self.Parent()) PlaceRegions(*scene, screen);
-  };
+  PlaceOnEveryScreen(root, PlaceRegions);
 
   // Keys: letters and Backspace play the board; Enter presses a dialog's main button.
   c.keyboard->defaults = {{solved.root, solved.buttons[0]}, {rules.root, rules.buttons[0]}, {rate.root, rate.buttons[0]}};
-  for (Object* o : {blocker, zoom, solved.root, rules.root, rate.root, hintPanel}) c.keyboard->blockers.emplace_back(o);
+  for (Object* o : {blocker, zoom, solved.root, rules.root, rate.root, hintPanel}) {
+    c.keyboard->blockers.emplace_back(o);
+    guide->blockers.emplace_back(o);
+  }
 }
 
 }  // namespace scenes

@@ -156,6 +156,9 @@ class Translation {
       u"Versuchen Sie, alle Wörter zu finden. Verwenden Sie diese Bilder als Hinweise.\n\nTippen Sie auf ein Foto, um es zu vergrößern.",
       u"Trova tutte le parole. Usare le foto come suggerimenti.\n\nToccare una foto per ingrandirla.",
   };
+  // The lines each language's rules take on the rules card (its text size
+  // and width), which the card is sized to; a test measures them with the font.
+  static constexpr std::array<int, kLanguageCount> m_helpTextLines{5, 6, 5, 6, 6, 6, 4};
   static constexpr Texts m_rate{
       u"RATE",
       u"CRITIQUER",

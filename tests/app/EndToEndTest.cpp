@@ -434,6 +434,38 @@ TEST_F(EndToEndTest, TheNinthWordShowsTheInterstitialAndPlayGoesOn) {
   EXPECT_EQ(SavedCoins(data), 100 + 4);  // the 9th word at level 3
 }
 
+// The first level of a new player: past the rules, the hand points at the
+// first letter's tile, moves on after it, and points back at a wrong letter.
+TEST_F(EndToEndTest, TheGuideLooksAsCommittedAndFollowsTheLetters) {
+  const std::vector<std::string> args{"--scene", "3", "--language", "0", "--level", "0"};
+  auto o = PlayHeadless(
+      "wait 3\n"
+      "tap ReglasPanel/Card/OkButton\n"
+      "wait 1\n"
+      "dump first.json\n"
+      "type i\n"
+      "wait 1\n"
+      "screenshot shots/guide.png\n"
+      "dump right.json\n"
+      "type a\n"
+      "wait 1\n"
+      "dump wrong.json\n",
+      args);
+  ASSERT_EQ(o.exitCode, 0) << o.output;
+  ExpectMatchesGolden("shots/guide.png", "guide.png");
+  auto guideOf = [&](const char* file) {
+    auto found = WithComponent(ReadJson(work.Path() / file), "FirstWordGuide");
+    return found.size() == 1 ? found[0].second : nlohmann::json();
+  };
+  const auto words = WithComponent(ReadJson(work.Path() / "first.json"), "CreateButtonWithText");
+  ASSERT_EQ(words.size(), 1u);
+  ASSERT_EQ(words[0].second["word"], "ICE CREAM") << "the fixture's word the seed deals first";
+  EXPECT_EQ(guideOf("first.json")["tile"], "I");
+  EXPECT_EQ(guideOf("right.json")["tile"], "C");
+  EXPECT_EQ(guideOf("wrong.json")["slot"], 1) << "the wrong A is the way back";
+  EXPECT_FALSE(guideOf("wrong.json")["done"]);
+}
+
 // The removal taken, the hint dialog opened again: its row is drawn as used.
 TEST_F(EndToEndTest, AUsedHintLooksAsCommitted) {
   const fs::path data = work.Path() / "save";
@@ -577,7 +609,7 @@ INSTANTIATE_TEST_SUITE_P(
         Failure{"wrong_text", "wait 0.1\nexpect TopBar/LevelText Wrong\n", {"--scene", "3"}, 1,
                 "run.txt:2: expect: 'TopBar/LevelText' shows 'level 1', not 'Wrong'"},
         Failure{"tile_under_the_rules_dialog", "wait 0.3\ntap TilePool/Buttontext[0]\n", {"--scene", "3"}, 1,
-                "on 'TilePool/Buttontext[0]' reaches 'ReglasPanel/Card' instead"},
+                "on 'TilePool/Buttontext[0]' reaches 'ReglasPanel' instead"},
         Failure{"unwritable_screenshot", "screenshot /proc/no/such/x.png\n", {}, 1, "cannot create the folder"},
         Failure{"unknown_scene", "back\n", {"--scene", "5"}, 2, "no scene has that build index (there are: 0, 1, 2, 3)"},
         Failure{"unknown_option", "back\n", {"--frobnicate"}, -1, "--frobnicate"},
@@ -610,3 +642,89 @@ TEST_F(EndToEndTest, WithoutADisplayTheWindowedGameSaysSo) {
 }
 
 }  // namespace
+
+// The play scene and the home screen on a tall phone, a tablet and a
+// landscape window: each laid out for its screen, the screenshot the whole screen.
+TEST_F(EndToEndTest, ThePlaySceneAndTheHomeScreenLookAsCommittedOnEveryShape) {
+  struct Shape {
+    const char* name;
+    const char* window;
+    int width, height;  // of the canvas
+  };
+  for (const Shape& s : {Shape{"9x20", "1080x2400", 1080, 2400}, Shape{"3x4", "1536x2048", 1080, 1440},
+                         Shape{"landscape", "1920x1080", 1920, 1080}}) {
+    SCOPED_TRACE(s.name);
+    auto play = PlayHeadless("wait 3\nscreenshot shots/play.png\n",
+                             {"--scene", "3", "--language", "0", "--level", "1", "--window", s.window});
+    ASSERT_EQ(play.exitCode, 0) << play.output;
+    auto home = PlayHeadless("wait 1\nscreenshot shots/home.png\ndump home.json\n",
+                             {"--scene", "1", "--language", "0", "--window", s.window});
+    ASSERT_EQ(home.exitCode, 0) << home.output;
+    EXPECT_EQ(ReadJson(work.Path() / "home.json")["canvas"], nlohmann::json::array({s.width, s.height}));
+    frontend::RgbaImage shot;
+    std::string error;
+    ASSERT_TRUE(frontend::ReadPng(work.Path() / "shots/play.png", shot, error)) << error;
+    EXPECT_EQ(shot.width, s.width) << "the screenshot shows the whole screen";
+    EXPECT_EQ(shot.height, s.height);
+    ExpectMatchesGolden("shots/play.png", std::string("play_scene_") + s.name + ".png");
+    ExpectMatchesGolden("shots/home.png", std::string("home_") + s.name + ".png");
+  }
+}
+
+// A rotation in the middle of a level, with a letter placed and the hint
+// dialog open: the scene is laid out again for the new screen and nothing of
+// its state changes; the dialog still answers taps where it now is.
+TEST_F(EndToEndTest, AResizeMidLevelKeepsTheStateAndLaysTheSceneOutAgain) {
+  auto o = PlayHeadless(
+      "wait 3\n"
+      "tap TilePool/Buttontext[0]\n"
+      "tap BottomBar/HintButton\n"
+      "wait 1\n"
+      "dump before.json\n"
+      "resize 1920 1080\n"
+      "dump after.json\n"
+      "tap HintPanel/Card/CloseButton\n"
+      "wait 1\n"
+      "resize 1080 2400\n"
+      "dump back.json\n",
+      {"--scene", "3", "--language", "0", "--level", "1"});
+  ASSERT_EQ(o.exitCode, 0) << o.output;
+  const auto before = ReadJson(work.Path() / "before.json");
+  const auto after = ReadJson(work.Path() / "after.json");
+  const auto back = ReadJson(work.Path() / "back.json");
+  EXPECT_EQ(before["canvas"], nlohmann::json::array({1080, 1920}));
+  EXPECT_EQ(after["canvas"], nlohmann::json::array({1920, 1080}));
+  EXPECT_EQ(back["canvas"], nlohmann::json::array({1080, 2400}));
+  EXPECT_EQ(after["scene"], before["scene"]) << "the scene is not opened again";
+  EXPECT_EQ(after["frame"].get<int>(), before["frame"].get<int>() + 1);
+  // Every object and its state, wherever it now is.
+  auto state = [](const nlohmann::json& dump) {
+    std::map<std::string, nlohmann::json> out;
+    for (auto& obj : dump["objects"]) {
+      nlohmann::json s = obj["components"];
+      // Grids change shape with the screen; their children are the state.
+      s.erase("GridLayout");
+      if (obj.contains("text")) s["text"] = obj["text"];
+      out[obj["path"].get<std::string>()] = s;
+    }
+    return out;
+  };
+  const auto was = state(before);
+  const auto now = state(after);
+  ASSERT_EQ(was.size(), now.size());
+  for (const auto& [path, s] : was) {
+    ASSERT_TRUE(now.count(path)) << path;
+    EXPECT_EQ(now.at(path), s) << path;
+  }
+  auto rect = [](const nlohmann::json& dump, const std::string& path) {
+    for (auto& obj : dump["objects"]) {
+      if (obj["path"] == path) return obj["rect"];
+    }
+    return nlohmann::json();
+  };
+  EXPECT_TRUE(rect(before, "HintPanel/Card").is_array()) << "the dialog is open before";
+  EXPECT_TRUE(rect(after, "HintPanel/Card").is_array()) << "and after";
+  EXPECT_EQ(rect(after, "TopBar"), nlohmann::json::array({0, 0, 1920, 140}));
+  EXPECT_TRUE(rect(back, "HintPanel/Card").is_null()) << "its close button answered in the landscape layout";
+  EXPECT_EQ(rect(back, "TopBar"), nlohmann::json::array({0, 0, 1080, 140}));
+}

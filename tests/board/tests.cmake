@@ -6,4 +6,5 @@ target_compile_definitions(play_harness PUBLIC PW_ASSETS_DIR="${CMAKE_SOURCE_DIR
 pw_target_defaults(play_harness)
 
 pw_add_test(board_tests ${CMAKE_CURRENT_LIST_DIR}/WordBoardTest.cpp ${CMAKE_CURRENT_LIST_DIR}/DurableSaveTest.cpp
-            ${CMAKE_CURRENT_LIST_DIR}/KeyboardTest.cpp ${CMAKE_CURRENT_LIST_DIR}/FeedbackTest.cpp LIBS play_harness)
+            ${CMAKE_CURRENT_LIST_DIR}/KeyboardTest.cpp ${CMAKE_CURRENT_LIST_DIR}/FeedbackTest.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/GuideTest.cpp LIBS play_harness)

@@ -12,6 +12,7 @@ pw_add_test(frontend_sdl_tests
   ${CMAKE_CURRENT_LIST_DIR}/StorageNoticeFitTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TextMeasureTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SharedDrawListTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/RulesCardFitTest.cpp
   LIBS frontend_sdl game play_harness
 )
 # The caches' bounds are checked against their own constants.
