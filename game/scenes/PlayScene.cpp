@@ -19,6 +19,7 @@
 #include "menus/ReglasPanelWindow.h"
 #include "photos/CreateButtonWithImage.h"
 #include "photos/ImageComponents.h"
+#include "scenes/CoinBuilder.h"
 #include "scenes/DialogKit.h"
 #include "scenes/GuideBuilder.h"
 #include "sound/SoundMain.h"
@@ -713,6 +714,7 @@ void BuildPlayScene(Object& root, const GameAssets& assets) {
   const auto rules = BuildRulesDialog(root, assets, c.mainLogic);
   const auto rate = BuildRateDialog(root, assets, c.mainLogic);
   Object* hintPanel = BuildHintDialog(root, assets, c.hints, hintButton);
+  BuildCoinCounter(root, assets, c.mainLogic, solved.extra->GameObject()->Parent());
 
   // Placed for this screen now, and again at once on every resize or rotation.
   PlaceRegions(root, root.GetEngine().GetScreen());
