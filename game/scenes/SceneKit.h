@@ -74,6 +74,27 @@ engine::PictureRef RoundFace(engine::Vec2 size, const GameAssets& assets);
 // Rounds every fixed-size button under `root` (see Round).
 void RoundButtons(engine::Object* root, const GameAssets& assets);
 
+// A column of blocks top to bottom, as a table: each block's path, height and
+// the gap above it at the reference screen (1920 high). Placed in a band of
+// any height, blocks keep their heights and widths; the gaps grow or shrink
+// together, the gap above the first at least `minLead`.
+struct ColumnBlock {
+  const char* path;
+  float height;
+  float gapAbove;
+};
+struct ColumnSpec {
+  const ColumnBlock* blocks;
+  size_t count;
+  float gapBelow;  // under the last block, at the reference screen
+};
+void PlaceColumn(engine::Object& root, const ColumnSpec& column, float centreX, float top, float bottom,
+                 float minLead = 0);
+// Moves an object so that its centre is at `centre` (canvas units), keeping its size.
+void PlaceCentred(engine::Object* o, engine::Vec2 centre);
+// Runs `place` on the scene now and again at once on every resize or rotation.
+void PlaceOnEveryScreen(engine::Object& root, std::function<void(engine::Object& scene, const engine::Screen&)> place);
+
 // Clip builders.
 struct TrackSpec {
   std::string target;
