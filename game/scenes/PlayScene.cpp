@@ -19,6 +19,7 @@
 #include "menus/ReglasPanelWindow.h"
 #include "photos/CreateButtonWithImage.h"
 #include "photos/ImageComponents.h"
+#include "scenes/CoinBuilder.h"
 #include "scenes/DialogKit.h"
 #include "scenes/GuideBuilder.h"
 #include "sound/SoundMain.h"
@@ -712,6 +713,7 @@ void BuildPlayScene(Object& root, const GameAssets& assets) {
   const auto rules = BuildRulesDialog(root, assets, c.mainLogic);
   const auto rate = BuildRateDialog(root, assets, c.mainLogic);
   Object* hintPanel = BuildHintDialog(root, assets, c.hints, hintButton);
+  BuildCoinCounter(root, assets, c.mainLogic, solved.extra->GameObject()->Parent());
 
   PlaceOnEveryScreen(root, PlaceRegions);
 

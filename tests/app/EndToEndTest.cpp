@@ -167,7 +167,7 @@ TEST_F(EndToEndTest, AWordIsPlayedThroughTapsAlone) {
     ASSERT_TRUE(found) << "no tile for " << letter;
   }
   auto third = PlayHeadless(prefix + taps +
-                                "wait 0.5\n"
+                                "wait 1\n"  // the paid coins land on the counter
                                 "expect ProgressText solved 1 of 5\n"
                                 "expect TopBar/Coins/CoinsText 104\n"
                                 "dump after.json\n",

@@ -310,9 +310,11 @@ class ScreenAudit : public PlayHarness, public ::testing::WithParamInterface<Scr
 
   // An icon is drawn on transparent ground: its corners on screen are not
   // opaque white unless the art itself is opaque there. A backing square
-  // behind the picture shows as white corners. The face of the control the
-  // icon sits on (a slot's padlock, the video offer's coin) is that control,
-  // not the icon's ground, and counts as under it only as a colour.
+  // behind the picture shows as white corners: a light panel the icon is
+  // built on, or one that hugs it. The face of the control the icon sits on
+  // (a slot's padlock, the video offer's coin) is that control, and a wide
+  // card a coin passes over on its way to the counter is not the coin's
+  // ground; both count under it only as a colour.
   void CheckIconGround(const std::string& where, const std::vector<Drawn>& drawn, size_t k) {
     Object& o = *drawn[k].object;
     const auto& img = *o.GetComponent<engine::Image>();
@@ -325,11 +327,11 @@ class ScreenAudit : public PlayHarness, public ::testing::WithParamInterface<Scr
       const float w = static_cast<float>(pic.width) * s, h = static_cast<float>(pic.height) * s;
       r = {r.x + (r.w - w) / 2, r.y + (r.h - h) / 2, w, h};
     }
-    auto controlFace = [&](Object* under) {
+    auto backing = [&](const Drawn& under) {
       for (Object* a = o.Parent(); a; a = a->Parent()) {
-        if (a == under) return a->GetComponent<engine::Button>() != nullptr;
+        if (a == under.object) return a->GetComponent<engine::Button>() == nullptr;
       }
-      return false;
+      return under.rect.w <= 1.5f * r.w && under.rect.h <= 1.5f * r.h;
     };
     const struct {
       float x, y;
@@ -347,7 +349,7 @@ class ScreenAudit : public PlayHarness, public ::testing::WithParamInterface<Scr
       for (size_t j = 0; j < k; ++j) {
         if (drawn[j].picture || !drawn[j].rect.Contains({c.x, c.y})) continue;
         ground = Over(drawn[j].color, ground);
-        white = !controlFace(drawn[j].object) && drawn[j].color.a >= 0.9f && ground.r >= 0.9f && ground.g >= 0.9f &&
+        white = backing(drawn[j]) && drawn[j].color.a >= 0.9f && ground.r >= 0.9f && ground.g >= 0.9f &&
                 ground.b >= 0.9f;
       }
       const Color artColor{px[0] / 255.0f * img.color.r, px[1] / 255.0f * img.color.g, px[2] / 255.0f * img.color.b,
