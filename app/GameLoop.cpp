@@ -56,6 +56,11 @@ class FrontendHost : public script::ScriptHost {
   bool SaveScreenshot(const std::filesystem::path& file, std::string& error) override {
     return front.SaveScreenshot(file, error);
   }
+  bool Resize(int width, int height, std::string& error) override {
+    (void)error;
+    front.Resize(width, height);
+    return true;
+  }
 
  private:
   engine::Engine& engine;

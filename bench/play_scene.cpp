@@ -36,13 +36,13 @@ const char* kWords[21][2] = {
 // A folder of this process's own: benchmarks may run side by side on one machine.
 fs::path BenchFolder() { return fs::temp_directory_path() / ("pw-bench-play-" + std::to_string(::getpid())); }
 
-fs::path MakeResources() {
+fs::path MakeResources(int words) {
   const fs::path pack = fs::path(PW_ASSETS_DIR) / "levels" / "Level_0" / "image";
   fs::path root = BenchFolder() / "res";
   fs::remove_all(root);
   fs::create_directories(root / "Level_0" / "text");
   fs::create_directories(root / "Level_0" / "image");
-  for (int i = 0; i < 21; ++i) {
+  for (int i = 0; i < words; ++i) {
     std::string plain;
     for (int lang = 0; lang < 7; ++lang) {
       plain += engine::Utf16ToUtf8(Translation::langKey[static_cast<size_t>(lang)]);
@@ -58,12 +58,13 @@ fs::path MakeResources() {
 }
 
 struct Bench {
+  explicit Bench(int words = 21) : resources(MakeResources(words)) {}
   ~Bench() {
     std::error_code ec;
     fs::remove_all(BenchFolder(), ec);
   }
   fs::path data = BenchFolder() / "data";
-  fs::path resources = MakeResources();
+  fs::path resources;
 };
 
 // Opens the scene and runs the frame in which its components start.
@@ -164,6 +165,29 @@ void BM_OpenLevelAndDrawItsPhotos(benchmark::State& state) {
   if (decoded < 20) state.SkipWithError("the intro did not show the level's photos");
 }
 BENCHMARK(BM_OpenLevelAndDrawItsPhotos)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// A resize or a rotation in the middle of a level of 20 photos: the scene's
+// regions placed again for the new screen, the photo board fitted, and the
+// layout pass over the whole tree, as the front end does before it draws.
+// Goal: within one frame's budget, 4 ms.
+void BM_RelayoutOnResize(benchmark::State& state) {
+  Bench b(20);
+  auto owned = FreshEngine(b);
+  engine::Engine& e = *owned;
+  OpenPlayScene(e);
+  for (int k = 0; k < 120; ++k) e.Frame(1.0f / 60);  // the photos are in
+  const engine::Vec2 shapes[] = {{1080, 2400}, {1920, 1080}, {1536, 2048}, {1080, 1920}};
+  size_t next = 0;
+  for (auto _ : state) {
+    const engine::Vec2 s = shapes[next++ % std::size(shapes)];
+    e.SetScreenSize(s.x, s.y);
+    e.EnsureLayout();
+  }
+  engine::Object* grid = e.SceneRoot()->FindPath("PhotoGrid");
+  if (!grid || grid->ChildCount() != 20) state.SkipWithError("the level's 20 photos are not on the board");
+  state.counters["goal_ms"] = 4;
+}
+BENCHMARK(BM_RelayoutOnResize)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace
 

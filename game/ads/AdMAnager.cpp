@@ -158,7 +158,11 @@ void AdMAnager::GetCoins() {
 
 void AdMAnager::ShowBalance() {
   MainLogic* logic = mainlogic.Get();
-  if (logic && logic->coinsText) logic->coinsText->text = SaveValue(GetEngine()).ShowCoins();
+  if (!logic) return;
+  SaveValue saves(GetEngine());
+  saves.LoadSave();
+  // The coins fly in from the video offer, where they were earned.
+  logic->CoinsPaid(saves.coins, VIDEOButtons.empty() ? nullptr : VIDEOButtons[0].Get());
 }
 
 void AdMAnager::HideVideoButton() {

@@ -64,6 +64,7 @@ std::u16string Seconds(float s) {
 
 // The close button of the full-screen adverts: top right, big enough to hit.
 constexpr float kCloseSide = 140;
+constexpr float kCornerGap = 40;  // from the close control to the screen's corner
 RectTransform CloseSpot() { return RectTransform::At({1, 0}, {-110, 110}, {kCloseSide, kCloseSide}); }
 
 // The "Ad" marker at the top left of a screen, or at the left of the banner.
@@ -78,12 +79,59 @@ Object* KeptScreen(engine::Engine& e, const std::string& name, RectTransform rec
   return screen;
 }
 
+// A full-screen advert is drawn for the reference portrait screen: on any
+// other it is scaled whole to fit the safe area, centred, and its first
+// child, a backdrop of its colour, covers the rest of the screen.
+void FitToSafeArea(Object& screen, const engine::Screen& now) {
+  const engine::Rect safe = now.SafeRect();
+  const float s = std::min(safe.w / engine::kCanvasWidth, safe.h / engine::kCanvasHeight);
+  RectTransform& r = screen.Rect();
+  r = RectTransform::At({0, 0}, safe.Center(), {engine::kCanvasWidth, engine::kCanvasHeight});
+  r.localScale = {s, s, 1};
+  // Its close control keeps its own size, in the safe area's top right corner
+  // (beside the scaled screen when the safe area is wider than it).
+  const float left = safe.x + safe.w / 2 - engine::kCanvasWidth * s / 2;
+  const float top = safe.y + safe.h / 2 - engine::kCanvasHeight * s / 2;
+  const engine::Vec2 corner{safe.x + safe.w - kCornerGap - kCloseSide / 2, safe.y + kCornerGap + kCloseSide / 2};
+  for (const char* path : {"CloseButton", "Wait"}) {
+    if (Object* o = screen.FindPath(path)) {
+      o->Rect() = RectTransform::At({0, 0}, {(corner.x - left) / s, (corner.y - top) / s}, {kCloseSide, kCloseSide});
+      o->Rect().localScale = {1 / s, 1 / s, 1};
+    }
+  }
+  if (Object* backdrop = screen.FindPath("Backdrop")) {
+    const engine::Vec2 canvas = now.CanvasSize();
+    const engine::Vec2 centre = safe.Center();
+    // In the screen's own units: the whole canvas, wherever the screen sits on it.
+    backdrop->Rect() = RectTransform::At(
+        {0, 0}, {engine::kCanvasWidth / 2 + (canvas.x / 2 - centre.x) / s, engine::kCanvasHeight / 2 + (canvas.y / 2 - centre.y) / s},
+        {canvas.x / s, canvas.y / s});
+  }
+  screen.GetEngine().MarkLayoutDirty();
+}
+
+Object* FullScreenAdvert(engine::Engine& e, const std::string& name) {
+  Object* screen = KeptScreen(e, name, RectTransform::Fill(), palette::kScreen);
+  Panel(screen, "Backdrop", RectTransform::Fill(), palette::kScreen, true);
+  screen->AddComponent<engine::ScreenLayout>()->apply = FitToSafeArea;
+  return screen;
+}
+
 // The banner strip at the bottom, over the space the play scene leaves free.
 Object* BuildBanner(engine::Engine& e) {
   Object* strip = KeptScreen(e, "AdBanner", RectTransform::At({0.5f, 1}, {0, -kBannerStripHeight / 2},
                                                               {engine::kCanvasWidth, kBannerStripHeight}),
                              palette::kStrip);
   strip->AddComponent<LocalAdScreen>()->kind = LocalAdScreen::Kind::Banner;
+  // At the bottom of the safe area, centred, on every screen.
+  auto place = [](Object& self, const engine::Screen& screen) {
+    const engine::Rect safe = screen.SafeRect();
+    self.Rect() = RectTransform::At({0, 0}, {safe.x + safe.w / 2, safe.y + safe.h - kBannerStripHeight / 2},
+                                    {engine::kCanvasWidth, kBannerStripHeight});
+    self.GetEngine().MarkLayoutDirty();
+  };
+  place(*strip, e.GetScreen());
+  strip->AddComponent<engine::ScreenLayout>()->apply = place;
   AdMark(strip, RectTransform::At({0, 0.5f}, {100, 0}, {172, 64}), 30);
   Label(strip, "Text", RectTransform::At({0, 0.5f}, {628, 0}, {844, 124}), Local(kHouseAdvert), 36,
         palette::kStripText, engine::TextAnchor::MiddleLeft, true);
@@ -101,7 +149,7 @@ struct CardLine {
 constexpr CardLine kInterstitialLines[] = {{"Title", 760, 160, 110, true}, {"Text", 980, 260, 60, false}};
 
 Object* BuildInterstitial(engine::Engine& e, std::function<void()> onClose) {
-  Object* screen = KeptScreen(e, "AdInterstitial", RectTransform::Fill(), palette::kScreen);
+  Object* screen = FullScreenAdvert(e, "AdInterstitial");
   auto* view = screen->AddComponent<LocalAdScreen>();
   view->kind = LocalAdScreen::Kind::Interstitial;
   view->length = LocalAds::kInterstitialCloseDelay;
@@ -120,11 +168,12 @@ Object* BuildInterstitial(engine::Engine& e, std::function<void()> onClose) {
       TextButton(screen, "CloseButton", CloseSpot(), u"✕", palette::kClose, palette::kCloseText, 64, std::move(onClose));
   close->GameObject()->SetActive(false);
   view->closeButton = close->GameObject();
+  FitToSafeArea(*screen, e.GetScreen());
   return screen;
 }
 
 Object* BuildVideo(engine::Engine& e, std::function<void()> onClose, std::function<void()> onFinished) {
-  Object* screen = KeptScreen(e, "AdVideo", RectTransform::Fill(), palette::kScreen);
+  Object* screen = FullScreenAdvert(e, "AdVideo");
   auto* view = screen->AddComponent<LocalAdScreen>();
   view->kind = LocalAdScreen::Kind::Video;
   view->length = LocalAds::kVideoLength;
@@ -153,6 +202,7 @@ Object* BuildVideo(engine::Engine& e, std::function<void()> onClose, std::functi
   view->progress->fillRect = fill;
 
   TextButton(screen, "CloseButton", CloseSpot(), u"✕", palette::kClose, palette::kCloseText, 64, std::move(onClose));
+  FitToSafeArea(*screen, e.GetScreen());
   return screen;
 }
 
@@ -283,7 +333,7 @@ class LocalAds::Video : public engine::RewardBasedVideoAd {
   }
   // Adds the reward to the stand-in's own record before reporting it.
   void Count() {
-    const std::string path = engine.files.PersistentDataPath() + std::string(kRewardRecord);
+    const std::string path = RecordPath(engine.files);
     std::string cause;
     if (!engine.files.ReplaceAtomic(path, std::to_string(RewardsRecorded(engine.files) + 1) + "\n", &cause)) {
       engine.log.Error("LocalAds: cannot write '" + path + "': " + cause);
@@ -324,9 +374,13 @@ bool LocalAds::TakeBackKey() {
 
 bool LocalAds::FullScreenShown() const { return video->Playing() || InterstitialScreen(); }
 
+std::string LocalAds::RecordPath(const engine::Files& files) {
+  return files.PersistentDataPath() + std::string(kRewardRecord);
+}
+
 long long LocalAds::RewardsRecorded(const engine::Files& files) {
   std::string cause;
-  const std::optional<std::string> text = files.ReadAll(files.PersistentDataPath() + std::string(kRewardRecord), &cause);
+  const std::optional<std::string> text = files.ReadAll(RecordPath(files), &cause);
   if (!text) return 0;
   long long n = 0;
   const auto res = std::from_chars(text->data(), text->data() + text->size(), n);

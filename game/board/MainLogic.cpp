@@ -7,6 +7,7 @@
 
 #include "ads/AdMAnager.h"
 #include "board/ButtonEmptyPrefab.h"
+#include "board/CoinCounter.h"
 #include "board/CreateButtonEmptyLetters.h"
 #include "board/CreateButtonWithText.h"
 #include "hints/SkipWord.h"
@@ -54,12 +55,16 @@ void MainLogic::Start() {
     return;
   }
 
-  if (!buttonWithText->CreatorText(-1)) {
+  if (!buttonWithText->CreatorText(CreateButtonWithText::kRandomWord)) {
     LeaveUnplayableLevel();
     return;
   }
   saves->LoadSave();
-  if (coinsText) coinsText->text = Decimal(saves->coins);
+  if (CoinCounter* counter = coinCounter.Get()) {
+    counter->Show(saves->coins);
+  } else if (coinsText) {
+    coinsText->text = Decimal(saves->coins);
+  }
   if (Translation::LevelIndex == 0) ShowPanel(ReglasPanel, "ReglasPanel_start");
   if (levelindexText) {
     levelindexText->text = std::u16string(Translation::m_level[static_cast<size_t>(L)]) + u" " +
@@ -130,17 +135,19 @@ void MainLogic::ClearWrong() {
   if (auto* anim = AcceptAnswer->GetComponent<engine::Animation>()) anim->Play("AcceptAnswer_clear");
 }
 
-engine::Routine MainLogic::CountCoinsUp(int from, int to) {
-  const int run = ++countUpRun;
-  const int steps = std::max(1, to - from);
-  const float step = kCountUpSeconds / static_cast<float>(steps);
-  std::u16string shown = coinsText ? coinsText->text : u"";
-  for (int k = 1; k <= steps; ++k) {
-    co_await engine::WaitForSeconds(step);
-    // A newer count, or a hint that showed its own balance, has the counter now.
-    if (!coinsText || run != countUpRun || coinsText->text != shown) co_return;
-    shown = Decimal(k == steps ? to : from + k);
-    coinsText->text = shown;
+void MainLogic::CoinsPaid(int32_t balance, Object* from) {
+  if (CoinCounter* counter = coinCounter.Get()) {
+    counter->Pay(balance, from);
+  } else if (coinsText) {
+    coinsText->text = Decimal(balance);
+  }
+}
+
+void MainLogic::CoinsSpent(int32_t balance) {
+  if (CoinCounter* counter = coinCounter.Get()) {
+    counter->Spend(balance);
+  } else if (coinsText) {
+    coinsText->text = Decimal(balance);
   }
 }
 
@@ -180,13 +187,12 @@ void MainLogic::Update() {
     if (i >= 0 && i < saves->saveInt[L].Count()) saves->saveInt[L].Set(i, SaveValue::kWordSolved);
     const auto& points = Translation::m_points;
     int p = points[static_cast<size_t>(std::min<int>(Translation::LevelIndex, static_cast<int>(points.size()) - 1))];
-    const int before = saves->coins;
     saves->AddCoins(p);
     const bool levelDone = countguess + 1 >= WordCount();
     const bool rated = saves->rate;
     if (levelDone) saves->CompleteLevel();
     saves->ValueSave();
-    StartRoutine(CountCoinsUp(before, saves->coins));
+    CoinsPaid(saves->coins, paidFrom);
     if (LevelComletedPanel) {
       if (auto* dialog = LevelComletedPanel->GetComponent<LevelComletedPanelWindow>()) dialog->ShowSolved(w, p);
     }
@@ -269,9 +275,9 @@ void MainLogic::_WordIsFinded() {
   bool created = false;
   if (skipWord) {
     skipWord->clickYes = b + 1 != skipWord->skipInt;
-    created = buttonWithText->CreatorText(skipWord->clickYes ? skipWord->skipInt : -1);
+    created = buttonWithText->CreatorText(skipWord->clickYes ? skipWord->skipInt : CreateButtonWithText::kRandomWord);
   } else {
-    created = buttonWithText->CreatorText(-1);
+    created = buttonWithText->CreatorText(CreateButtonWithText::kRandomWord);
   }
   if (created) {
     buttonEmptyLetters->CreatorEmpty(buttonWithText->saveInt);

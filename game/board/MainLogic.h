@@ -13,6 +13,7 @@ class SkipWord;
 class CreateButtonWithText;
 class CreateButtonWithImage;
 class CreateButtonEmptyLetters;
+class CoinCounter;
 
 class MainLogic : public engine::Component {
  public:
@@ -24,6 +25,10 @@ class MainLogic : public engine::Component {
   engine::Text* progresText = nullptr;
   engine::Text* levelindexText = nullptr;
   engine::Text* coinsText = nullptr;
+  // The counter that shows coinsText's balance with its motion, and where a
+  // solved word's coins leave from (the word-solved dialog's coins).
+  engine::Ref<CoinCounter> coinCounter;
+  engine::Object* paidFrom = nullptr;
 
   void ProgresText();
   void SuffleTransform();
@@ -36,8 +41,10 @@ class MainLogic : public engine::Component {
   // A wrong full row stays marked until a letter changes.
   bool RowMarkedWrong() const { return rowWrong; }
 
-  // The coin counter runs up to a new balance in this time at most.
-  static constexpr float kCountUpSeconds = 0.5f;
+  // The coin counter: a payment flies in from `from`, a spend counts down,
+  // and without a counter the label shows the balance at once.
+  void CoinsPaid(int32_t balance, engine::Object* from);
+  void CoinsSpent(int32_t balance);
 
  protected:
   void Awake() override;
@@ -55,7 +62,6 @@ class MainLogic : public engine::Component {
   // A rejected row: the band stays red and the row shakes, with the error sound.
   void MarkWrong();
   void ClearWrong();
-  engine::Routine CountCoinsUp(int from, int to);
 
   std::optional<SaveValue> saves;
   WinSound* winSound = nullptr;
@@ -65,6 +71,5 @@ class MainLogic : public engine::Component {
   CreateButtonEmptyLetters* buttonEmptyLetters = nullptr;
   int countguess = 0;
   bool rowWrong = false;
-  int countUpRun = 0;
 };
 

@@ -49,7 +49,7 @@ void HintLogic::Charge(int32_t price) {
   // The hint's state and its price reach the disk in one write: never the one without the other.
   saves->AddCoins(static_cast<int32_t>(0u - static_cast<uint32_t>(price)));
   saves->ValueSave();
-  if (mainLogic && mainLogic->coinsText) mainLogic->coinsText->text = saves->ShowCoins();
+  if (mainLogic) mainLogic->CoinsSpent(saves->coins);
 }
 
 void HintLogic::SmallHint(bool buyed) {

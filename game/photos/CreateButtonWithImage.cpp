@@ -58,6 +58,21 @@ CreateButtonWithImage::GridShape CreateButtonWithImage::FitGrid(int count, engin
   auto rowsFor = [count](int columns) { return (count + columns - 1) / columns; };
   auto extent = [](int n, float cell, float gap) { return n * cell + (n - 1) * gap; };
   const int designColumns = std::max(design.columns, 1);
+  if (count > 0 && design.maxCell > design.cell.x && design.cell.x > 0 && design.cell.y > 0) {
+    // Room for larger cells: the column count that gives the largest, if it is worth a change of shape.
+    constexpr float kWorthAReflow = 10;
+    GridShape grown = design;
+    for (int columns = 1; columns <= count; ++columns) {
+      const float f = std::min(area.x / extent(columns, design.cell.x, design.spacing.x),
+                               area.y / extent(rowsFor(columns), design.cell.y, design.spacing.y));
+      const float cell = std::min(std::floor(design.cell.x * f), design.maxCell);
+      if (cell >= grown.cell.x) {  // on a tie, more columns: a wider, shorter block
+        grown.columns = columns;
+        grown.cell = {cell, std::floor(cell * design.cell.y / design.cell.x)};
+      }
+    }
+    if (grown.cell.x >= design.cell.x + kWorthAReflow) return grown;
+  }
   if (count <= 0 || design.cell.x <= 0 || design.cell.y <= 0 ||
       (extent(std::min(count, designColumns), design.cell.x, design.spacing.x) <= area.x &&
        extent(rowsFor(designColumns), design.cell.y, design.spacing.y) <= area.y)) {
@@ -78,6 +93,17 @@ CreateButtonWithImage::GridShape CreateButtonWithImage::FitGrid(int count, engin
   shape.columns = bestColumns;
   shape.cell = {std::max(1.0f, std::floor(design.cell.x * best)), std::max(1.0f, std::floor(design.cell.y * best))};
   shape.spacing = {std::floor(design.spacing.x * best), std::floor(design.spacing.y * best)};
+  shape.minSpacing = design.minSpacing;
+  if (shape.spacing.x < design.minSpacing || shape.spacing.y < design.minSpacing) {
+    // The kept spacing comes out of the cells.
+    const int rows = rowsFor(bestColumns);
+    const float gap = design.minSpacing;
+    const float fit = std::min((area.x - gap * static_cast<float>(bestColumns - 1)) / static_cast<float>(bestColumns),
+                               (area.y - gap * static_cast<float>(rows - 1)) / static_cast<float>(rows));
+    const float cell = std::max(1.0f, std::floor(std::min(fit, shape.cell.x)));
+    shape.cell = {cell, std::max(1.0f, std::floor(cell * design.cell.y / design.cell.x))};
+    shape.spacing = {std::max(shape.spacing.x, gap), std::max(shape.spacing.y, gap)};
+  }
   return shape;
 }
 

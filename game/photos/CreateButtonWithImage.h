@@ -47,11 +47,16 @@ class CreateButtonWithImage : public engine::Component {
     int columns = 1;
     engine::Vec2 cell{0, 0};
     engine::Vec2 spacing{0, 0};
+    // Spacing a shrunken grid keeps at least, so that the current cell's ring
+    // (which reaches into it) never touches a neighbour.
+    float minSpacing = 0;
+    // Cells may grow up to this when the area leaves room for larger ones (0: never).
+    float maxCell = 0;
   };
   // The shape that shows `count` cells inside `area`: the scene's own shape
   // when they fit in it, else the column count that allows the largest cells,
-  // cells and spacing scaled down together to whole pixels. Never larger than
-  // the scene's cells.
+  // cells and spacing scaled down together to whole pixels. Larger than the
+  // scene's cells only up to `maxCell`, when the area gives them room enough.
   static GridShape FitGrid(int count, engine::Vec2 area, const GridShape& design);
   // The scene's shape for a new screen: the grid takes it, or the fitted
   // shape when the level's cells do not fit it.

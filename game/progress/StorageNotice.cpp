@@ -4,6 +4,7 @@
 #include <iterator>
 #include <utility>
 
+#include "scenes/PlayScene.h"
 #include "scenes/SceneKit.h"
 #include "state/SceneIndex.h"
 #include "state/Translation.h"
@@ -39,14 +40,13 @@ const Placement& PlacementFor(int32_t scene) {
   return kPlacements[std::size(kPlacements) - 1];
 }
 
-engine::RectTransform Band(const Placement& p) {
-  engine::RectTransform band;
-  const float edge = p.fromTop ? 0.0f : 1.0f;
-  band.anchorMin = {0, edge};
-  band.anchorMax = {1, edge};
-  band.anchoredPosition = {0, p.fromTop ? p.offset + kHeight / 2 : -(p.offset + kHeight / 2)};
-  band.sizeDelta = {0, kHeight};
-  return band;
+// The strip inside the safe area: across it, `offset` from its top or bottom
+// edge; in the play scene where the scene keeps it free.
+engine::RectTransform Band(const Placement& p, const engine::Screen& screen) {
+  const engine::Rect safe = screen.SafeRect();
+  engine::Rect r{safe.x, p.fromTop ? safe.y + p.offset : safe.y + safe.h - p.offset - kHeight, safe.w, kHeight};
+  if (p.scene == sceneindex::kPlay) r = scenes::PlayNoticeBand(screen, kHeight);
+  return engine::RectTransform::At({0, 0}, r.Center(), {r.w, r.h});
 }
 
 constexpr engine::Color kStrip = engine::Color::Bytes(150, 20, 28);
@@ -103,7 +103,7 @@ StorageNotice* StorageNotice::Create(engine::Engine& engine) {
     if (auto* existing = kept->GetChild(k)->GetComponent<StorageNotice>()) return existing;
   }
   engine::Object* root = engine.CreateObject(kObjectName, kept, engine::RectTransform::Fill());
-  engine::Object* strip = scenekit::Panel(root, "Strip", Band(kPlacements[std::size(kPlacements) - 1]), kStrip,
+  engine::Object* strip = scenekit::Panel(root, "Strip", Band(kPlacements[std::size(kPlacements) - 1], engine.GetScreen()), kStrip,
                                           /*blocksTaps=*/false);
   engine::RectTransform inset = engine::RectTransform::Fill();
   inset.sizeDelta = {-2 * StorageNotice::kTextMargin, 0};
@@ -120,9 +120,9 @@ void StorageNotice::Update() {
   if (!s) return;
   const std::optional<StorageFault> fault = GetEngine().files.Fault();
   if (fault) {
-    const engine::RectTransform band = Band(PlacementFor(GetEngine().scenes.ActiveSceneIndex()));
+    const engine::RectTransform band = Band(PlacementFor(GetEngine().scenes.ActiveSceneIndex()), GetEngine().GetScreen());
     const engine::RectTransform& now = std::as_const(*s).Rect();
-    if (now.anchorMin.y != band.anchorMin.y || now.anchoredPosition.y != band.anchoredPosition.y) s->Rect() = band;
+    if (now.anchoredPosition != band.anchoredPosition || now.sizeDelta != band.sizeDelta) s->Rect() = band;
     const std::u16string_view text = TextFor(fault->kind, Translation::languageindex);
     engine::Text* label = message.Get();
     // Set only on a change, so the label's texture is not made again each frame.

@@ -1,6 +1,9 @@
 // The home screen (build index 1): progress, play, language, the developer page, the sound toggle and the reset dialog.
 #include "scenes/HomeScene.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "menus/AnimationInGame.h"
 #include "menus/ApplicationExitAndroid.h"
 #include "menus/ChooseScene.h"
@@ -60,6 +63,47 @@ constexpr Row kCardMessage{-110, 220, 56};
 constexpr Row kCardOk{110, 150, 60};
 constexpr Row kCardClose{290, 150, 52};
 constexpr float kCardButtonWidth = 700;
+
+// The same rows as a column table for screens of any height (gaps from the reference rows).
+constexpr ColumnBlock kHeaderBlocks[] = {
+    {"Title", kTitleRow.height, kTitleRow.y - kTitleRow.height / 2},
+    {"TitleRule", 8, 26},
+    {"ProgressText", kProgressRow.height, 71},
+};
+constexpr ColumnBlock kButtonBlocks[] = {
+    {"PlayButton", kPlayRow.height, 85},
+    {"LanguageButton", kLanguageRow.height, 85},
+    {"OurGamesButton", kOurGamesRow.height, 40},
+    {"ResetButton", kResetRow.height, 40},
+};
+constexpr float kBelowColumn = 1920 - (kResetRow.y + kResetRow.height / 2);
+// Nothing of the column reaches the sound toggle's corner.
+constexpr float kBelowToggle = 210;
+constexpr float kColumnGap = 20;  // between the two columns of a landscape screen
+
+void PlaceHome(Object& root, const engine::Screen& screen) {
+  const engine::Rect safe = screen.SafeRect();
+  const float bottom = safe.y + safe.h;
+  if (screen.Landscape()) {
+    // The header on the left, the buttons on the right, each centred in its half.
+    const float half = safe.w / 2;
+    PlaceColumn(root, {kHeaderBlocks, std::size(kHeaderBlocks), kHeaderBlocks[0].gapAbove},
+                safe.x + half / 2 + kColumnGap / 2, safe.y, bottom);
+    PlaceColumn(root, {kButtonBlocks, std::size(kButtonBlocks), kButtonBlocks[0].gapAbove},
+                safe.x + half + half / 2 - kColumnGap / 2, safe.y, bottom, kBelowToggle);
+  } else {
+    // One column: the header's blocks, then the buttons.
+    ColumnBlock all[std::size(kHeaderBlocks) + std::size(kButtonBlocks)];
+    std::copy(std::begin(kHeaderBlocks), std::end(kHeaderBlocks), all);
+    std::copy(std::begin(kButtonBlocks), std::end(kButtonBlocks), all + std::size(kHeaderBlocks));
+    PlaceColumn(root, {all, std::size(all), kBelowColumn}, safe.x + safe.w / 2, safe.y, bottom, kBelowToggle);
+  }
+  if (Object* toggle = root.FindPath("SoundButton")) {
+    toggle->Rect() = RectTransform::At({0, 0}, {safe.x + safe.w + kTogglePosition.x, safe.y + kTogglePosition.y},
+                                       {kToggleSize, kToggleSize});
+  }
+  PlaceCentred(root.FindPath("ResetProgressPanel/Card"), safe.Center());
+}
 
 RectTransform ColumnRow(const Row& row) { return RectTransform::At({0.5f, 0}, {0, row.y}, {kColumnWidth, row.height}); }
 RectTransform CardRow(const Row& row, float width) { return RectTransform::At({0.5f, 0.5f}, {0, row.y}, {width, row.height}); }
@@ -236,6 +280,7 @@ void BuildHomeScene(Object& root, const GameAssets& assets, int levels) {
   settings->ResetProgressPanel = window->GameObject();
   RoundButtons(&root, assets);
   Round(window->GameObject()->FindPath("Card"), assets);
+  PlaceOnEveryScreen(root, PlaceHome);
 }
 
 }  // namespace scenes

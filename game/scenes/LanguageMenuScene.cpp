@@ -1,7 +1,9 @@
 // The language menu (build index 0): the game's title over one button per interface language.
 #include "scenes/LanguageMenuScene.h"
 
+#include <algorithm>
 #include <array>
+#include <iterator>
 
 #include "menus/ApplicationExitAndroid.h"
 #include "menus/DoNotDelete.h"
@@ -34,6 +36,43 @@ constexpr float kButtonGap = 30;
 constexpr float kListTop = 480;
 constexpr float kListHeight = Translation::kLanguageCount * kButtonSize.y + (Translation::kLanguageCount - 1) * kButtonGap;
 
+constexpr float kTitleHeight = 160;
+constexpr float kTitleTop = 180;     // the reference screen's gaps, top to bottom
+constexpr float kRuleGap = 26;
+constexpr float kListGap = 106;
+constexpr float kBelowList = 210;
+constexpr float kRuleHeight = 8;
+// A landscape screen shows the list in two columns, this far apart.
+constexpr int kLandscapeColumns = 2;
+constexpr float kColumnGap = 40;
+
+// The title, its rule and the list: one column of the list's buttons on a
+// portrait screen, two on a landscape one; the gaps (the list's too) follow the height.
+void PlaceLanguageMenu(Object& root, const engine::Screen& screen) {
+  const engine::Rect safe = screen.SafeRect();
+  const int columns = screen.Landscape() ? kLandscapeColumns : 1;
+  const int rows = (Translation::kLanguageCount + columns - 1) / columns;
+  engine::Vec2 cell = kButtonSize;
+  cell.x = std::min(cell.x, (safe.w - kColumnGap * static_cast<float>(columns + 1)) / static_cast<float>(columns));
+  const float buttons = static_cast<float>(rows) * cell.y;
+  const float gaps = kTitleTop + kRuleGap + kListGap + kBelowList + static_cast<float>(rows - 1) * kButtonGap;
+  const float f = std::max(0.0f, (safe.h - kTitleHeight - kRuleHeight - buttons) / gaps);
+  const float listGap = kButtonGap * f;
+  const float listHeight = buttons + static_cast<float>(rows - 1) * listGap;
+  const ColumnBlock blocks[] = {{"Title", kTitleHeight, kTitleTop}, {"TitleRule", kRuleHeight, kRuleGap},
+                                {"LanguageList", listHeight, kListGap}};
+  PlaceColumn(root, {blocks, std::size(blocks), kBelowList}, safe.x + safe.w / 2, safe.y, safe.y + safe.h);
+  if (Object* list = root.FindPath("LanguageList")) {
+    list->Rect().sizeDelta = {static_cast<float>(columns) * cell.x + static_cast<float>(columns - 1) * kColumnGap,
+                              listHeight};
+    if (auto* grid = list->GetComponent<engine::GridLayout>()) {
+      grid->cellSize = cell;
+      grid->spacing = {kColumnGap, listGap};
+      grid->constraintCount = columns;
+    }
+  }
+}
+
 }  // namespace
 
 void AddMenuSound(Object& root, const GameAssets& assets) {
@@ -49,7 +88,8 @@ engine::Template LanguageButtonTemplate(engine::PictureRef face) {
             button.AddComponent<engine::Image>()->picture = face;  // coloured by the menu
             button.AddComponent<engine::Button>();
             button.AddComponent<ScaleObj>();
-            Label(&button, "Text", RectTransform::Fill(), u"", 64, colors::kText, engine::TextAnchor::MiddleCenter, true);
+            Label(&button, "Text", RectTransform::Fill(), u"", 64, colors::kText, engine::TextAnchor::MiddleCenter, true)
+                ->fitGroup = fitgroups::kLanguageButtons;
           }};
 }
 
@@ -75,6 +115,7 @@ void BuildLanguageMenuScene(Object& root, const GameAssets& assets) {
 
   AddMenuSound(root, assets);
   root.AddChild("BackKey")->AddComponent<ApplicationExitAndroid>();
+  PlaceOnEveryScreen(root, PlaceLanguageMenu);
 }
 
 }  // namespace scenes

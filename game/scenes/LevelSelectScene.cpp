@@ -34,22 +34,37 @@ struct GridShape {
   engine::Vec2 cell;
 };
 
-// The fewest columns (three at least) whose rows still fit the area.
-GridShape ShapeFor(int levels, engine::Vec2 area) {
+// The fewest columns (three at least) whose rows still fit the area, for cells of that aspect.
+GridShape ShapeFor(int levels, engine::Vec2 area, float aspect) {
   for (int columns = 3;; ++columns) {
     const float width = (area.x - kSpacing * static_cast<float>(columns - 1)) / static_cast<float>(columns);
     const int rows = (std::max(levels, 1) + columns - 1) / columns;
-    const float height = width * kCellAspect;
+    const float height = width * aspect;
     if (static_cast<float>(rows) * (height + kSpacing) <= area.y || width < 40) {
       return {columns, {std::floor(width), std::floor(height)}};
     }
   }
 }
 
+// The cells' own shape, or square cells when a short screen would make them
+// too narrow for their labels (the longest, "Уровень 25", needs 182).
+constexpr float kSquareCells = 1;
+constexpr float kNarrowestCell = 182;
+GridShape ShapeFor(int levels, engine::Vec2 area) {
+  const GridShape tall = ShapeFor(levels, area, kCellAspect);
+  return tall.cell.x >= kNarrowestCell ? tall : ShapeFor(levels, area, kSquareCells);
+}
+
+// A landscape screen is short: the title beside the back control, the grid right under them.
+constexpr float kLandscapeTitleCentre = 90;
+constexpr float kLandscapeGridTop = 170;
+constexpr float kLandscapeGridBottom = 20;
+
 engine::Rect GridArea(const engine::Screen& screen) {
   const engine::Rect safe = screen.SafeRect();
-  return {safe.x + kGridSide, safe.y + kGridTop, std::max(0.0f, safe.w - 2 * kGridSide),
-          std::max(0.0f, safe.h - kGridTop - kGridBottom)};
+  const float top = screen.Landscape() ? kLandscapeGridTop : kGridTop;
+  const float bottom = screen.Landscape() ? kLandscapeGridBottom : kGridBottom;
+  return {safe.x + kGridSide, safe.y + top, std::max(0.0f, safe.w - 2 * kGridSide), std::max(0.0f, safe.h - top - bottom)};
 }
 
 // Places the title, the back control and the grid for this screen, and gives the grid its shape.
@@ -57,7 +72,8 @@ void PlaceLevelSelect(Object& root, const engine::Screen& screen, int levels) {
   const engine::Rect safe = screen.SafeRect();
   const float titleWidth = std::min(kTitleMaxWidth, safe.w - 2 * (kBackSize + 2 * kBackMargin));
   if (Object* title = root.FindPath("Title")) {
-    title->Rect() = RectTransform::At({0, 0}, {safe.x + safe.w / 2, safe.y + kTitleCentre}, {titleWidth, kTitleHeight});
+    const float y = safe.y + (screen.Landscape() ? kLandscapeTitleCentre : kTitleCentre);
+    title->Rect() = RectTransform::At({0, 0}, {safe.x + safe.w / 2, y}, {titleWidth, kTitleHeight});
   }
   if (Object* back = root.FindPath("BackButton")) {
     back->Rect() = RectTransform::At({0, 0}, {safe.x + kBackMargin + kBackSize / 2, safe.y + kBackMargin + kBackSize / 2},
@@ -112,6 +128,7 @@ engine::Template LevelCellTemplate(const GameAssets& assets, engine::PictureRef 
             parts->levelText =
                 Label(plate, "LevelText", Part(0.04f, 0, 0.96f, 1), u"", 40, colors::kText, engine::TextAnchor::MiddleCenter, true);
             parts->levelText->wrap = false;
+            parts->levelText->fitGroup = fitgroups::kLevelCells;
 
             Object* sliderObj = Panel(&cell, "Slider", Part(0.1f, 0.86f, 0.9f, 0.93f), colors::kBar);
             parts->slider = sliderObj->AddComponent<engine::Slider>();
@@ -145,12 +162,7 @@ void BuildLevelSelectScene(Object& root, const GameAssets& assets, int levels) {
   BackButton(&root, assets, {});
   Object* grid = root.AddChild("LevelGrid");
   grid->AddComponent<engine::GridLayout>();
-  const engine::Screen& screen = root.GetEngine().GetScreen();
-  PlaceLevelSelect(root, screen, levels);
-  root.AddChild("ScreenLayout")->AddComponent<engine::ScreenLayout>()->apply = [levels](Object& self,
-                                                                                       const engine::Screen& now) {
-    if (Object* scene = self.Parent()) PlaceLevelSelect(*scene, now, levels);
-  };
+  PlaceOnEveryScreen(root, [levels](Object& scene, const engine::Screen& screen) { PlaceLevelSelect(scene, screen, levels); });
 
   root.AddChild("BackKey")->AddComponent<ApplicationExitAndroid>();
 

@@ -19,6 +19,7 @@
 #include "menus/ReglasPanelWindow.h"
 #include "photos/CreateButtonWithImage.h"
 #include "photos/ImageComponents.h"
+#include "scenes/CoinBuilder.h"
 #include "scenes/DialogKit.h"
 #include "scenes/GuideBuilder.h"
 #include "sound/SoundMain.h"
@@ -178,6 +179,8 @@ constexpr float kFullScreen = 1900;
 // Landscape: the word column's width between these, about half the screen.
 constexpr float kMinWordColumn = 980;
 constexpr float kWordColumnShare = 0.55f;
+// Between the level label and the coins.
+constexpr float kLandscapeProgressWidth = 560;
 
 PlayLayout LayoutFor(const engine::Screen& screen) {
   const engine::Rect safe = screen.SafeRect();
@@ -201,9 +204,14 @@ PlayLayout LayoutFor(const engine::Screen& screen) {
   const float poolW = std::min(kPoolWidth * s, columnW);
   l.pool = {columnX + (columnW - poolW) / 2, l.bottomBar.y - kPoolGap - kPoolHeight * s, poolW, kPoolHeight * s};
   l.answer = {columnX, l.pool.y - kAnswerGap - kAnswerHeight * s, columnW, kAnswerHeight * s};
-  l.progress = {photosX, safe.y + kProgressCentre - kProgressHeight / 2, photosW, kProgressHeight};
+  // A landscape screen is short: the progress line goes into the top bar's middle, the photos right under it.
+  const float photosTop = screen.Landscape() ? safe.y + kTopBarHeight + kPhotoGap : safe.y + kPhotoTop;
+  l.progress = screen.Landscape()
+                   ? engine::Rect{safe.x + safe.w / 2 - kLandscapeProgressWidth / 2,
+                                  safe.y + (kTopBarHeight - kProgressHeight) / 2, kLandscapeProgressWidth, kProgressHeight}
+                   : engine::Rect{photosX, safe.y + kProgressCentre - kProgressHeight / 2, photosW, kProgressHeight};
   const float photosBottom = screen.Landscape() ? bottom - kPhotoGap : l.answer.y - kPhotoGap;
-  l.photos = {photosX, safe.y + kPhotoTop, photosW, std::max(0.0f, photosBottom - safe.y - kPhotoTop)};
+  l.photos = {photosX, photosTop, photosW, std::max(0.0f, photosBottom - photosTop)};
   return l;
 }
 
@@ -215,23 +223,17 @@ RectTransform Placed(const engine::Rect& r, float s = 1) {
   return t;
 }
 
-// The photo board's grid for its band: the reference five columns of 180, or
-// larger photos in fewer columns when the band is taller than the reference
-// (a tall phone). A level with more photos shrinks them further (FitGrid).
-constexpr CreateButtonWithImage::GridShape kPhotoDesign{5, {180, 180}, {12, 12}};
-constexpr int kPhotosPerLevel = 20;
-constexpr float kWorthAReflow = 10;  // canvas px a cell must gain before the board changes shape
+// The photo board's grid: the reference five columns of 180; a band taller
+// than the reference (a tall phone, a landscape window) lets the photos grow,
+// in fewer columns. A level with more photos than fit shrinks them (FitGrid).
+constexpr CreateButtonWithImage::GridShape kPhotoDesign{5, {180, 180}, {12, 12}, kCurrentRing + 2};
+constexpr float kReferencePhotoBand = 760;
+constexpr float kLargestPhoto = 260;
 
 CreateButtonWithImage::GridShape PhotoShapeFor(const engine::Rect& band) {
-  CreateButtonWithImage::GridShape best = kPhotoDesign;
-  for (int columns = 3; columns <= 6; ++columns) {
-    const int rows = (kPhotosPerLevel + columns - 1) / columns;
-    const float gap = kPhotoDesign.spacing.x;
-    const float cell = std::floor(std::min((band.w - gap * static_cast<float>(columns - 1)) / static_cast<float>(columns),
-                                           (band.h - gap * static_cast<float>(rows - 1)) / static_cast<float>(rows)));
-    if (cell >= best.cell.x + kWorthAReflow) best = {columns, {cell, cell}, kPhotoDesign.spacing};
-  }
-  return best;
+  CreateButtonWithImage::GridShape shape = kPhotoDesign;
+  if (band.h > kReferencePhotoBand) shape.maxCell = kLargestPhoto;
+  return shape;
 }
 
 constexpr int kAnswerColumns = 28;  // more than the longest word has letters
@@ -305,13 +307,6 @@ constexpr RegionPlace kRegions[] = {
 };
 // Dialog cards, centred in the dialog area at their own size.
 constexpr const char* kCards[] = {"LevelComletedPanel/Card", "ReglasPanel/Card", "RatePanel/Card", "HintPanel/Card"};
-
-void PlaceCentred(Object* o, engine::Vec2 centre) {
-  if (!o) return;
-  RectTransform& r = o->Rect();
-  r.anchorMin = r.anchorMax = {0, 0};
-  r.anchoredPosition = centre;
-}
 
 // The zoom: the photo as large as the area allows up to its own size, the answer under it.
 void PlaceZoom(Object& root, const engine::Rect& area) {
@@ -694,6 +689,11 @@ Object* BuildHintDialog(Object& root, const GameAssets& assets, HintLogic* hints
 
 }  // namespace
 
+engine::Rect PlayNoticeBand(const engine::Screen& screen, float height) {
+  const PlayLayout l = LayoutFor(screen);
+  return {l.bottomBar.x, l.bottomBar.y - height - 1, l.bottomBar.w, height};
+}
+
 // The screen, back to front: the boards and bars, then what covers them
 // (the intro's touch blocker, the zoom, the dialogs).
 void BuildPlayScene(Object& root, const GameAssets& assets) {
@@ -713,12 +713,9 @@ void BuildPlayScene(Object& root, const GameAssets& assets) {
   const auto rules = BuildRulesDialog(root, assets, c.mainLogic);
   const auto rate = BuildRateDialog(root, assets, c.mainLogic);
   Object* hintPanel = BuildHintDialog(root, assets, c.hints, hintButton);
+  BuildCoinCounter(root, assets, c.mainLogic, solved.extra->GameObject()->Parent());
 
-  // Placed for this screen now, and again at once on every resize or rotation.
-  PlaceRegions(root, root.GetEngine().GetScreen());
-  root.AddChild("ScreenLayout")->AddComponent<engine::ScreenLayout>()->apply = [](Object& self, const engine::Screen& screen) {
-    if (Object* scene = self.Parent()) PlaceRegions(*scene, screen);
-  };
+  PlaceOnEveryScreen(root, PlaceRegions);
 
   // Keys: letters and Backspace play the board; Enter presses a dialog's main button.
   c.keyboard->defaults = {{solved.root, solved.buttons[0]}, {rules.root, rules.buttons[0]}, {rate.root, rate.buttons[0]}};

@@ -12,6 +12,10 @@ inline constexpr int kPlayScene = sceneindex::kPlay;
 
 void BuildPlayScene(engine::Object& root, const scenekit::GameAssets& assets);
 
+// Where a strip `height` high fits on the play scene without covering a
+// control: the gap between the tile pool and the bottom bar, across the word board.
+engine::Rect PlayNoticeBand(const engine::Screen& screen, float height);
+
 // Templates of the play scene, exposed for tests.
 engine::Template TileTemplate();
 engine::Template SlotTemplate(const scenekit::GameAssets& assets);

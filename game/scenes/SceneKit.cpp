@@ -1,6 +1,8 @@
 // Small builders the scene files share: panels, labels, buttons and clips.
 #include "scenes/SceneKit.h"
 
+#include <algorithm>
+
 #include "menus/ApplicationExitAndroid.h"
 #include "sound/SoundMain.h"
 
@@ -72,6 +74,45 @@ Object* BackButton(Object* parent, const GameAssets& assets, engine::RectTransfo
     }
   });
   return Round(o, assets);
+}
+
+void PlaceCentred(Object* o, engine::Vec2 centre) {
+  if (!o) return;
+  engine::RectTransform& r = o->Rect();
+  r.anchorMin = r.anchorMax = {0, 0};
+  r.anchoredPosition = centre;
+  o->GetEngine().MarkLayoutDirty();
+}
+
+void PlaceColumn(Object& root, const ColumnSpec& column, float centreX, float top, float bottom, float minLead) {
+  float blocks = 0, gaps = column.gapBelow;
+  for (size_t k = 0; k < column.count; ++k) {
+    blocks += column.blocks[k].height;
+    gaps += column.blocks[k].gapAbove;
+  }
+  const float spare = std::max(0.0f, bottom - top - blocks);
+  float f = gaps > 0 ? spare / gaps : 0;
+  float lead = column.count ? column.blocks[0].gapAbove * f : 0;
+  if (lead < minLead && column.count) {
+    lead = std::min(minLead, spare);
+    const float rest = gaps - column.blocks[0].gapAbove;
+    f = rest > 0 ? (spare - lead) / rest : 0;
+  }
+  float y = top;
+  for (size_t k = 0; k < column.count; ++k) {
+    const ColumnBlock& b = column.blocks[k];
+    y += k == 0 ? lead : b.gapAbove * f;
+    PlaceCentred(root.FindPath(b.path), {centreX, y + b.height / 2});
+    y += b.height;
+  }
+}
+
+void PlaceOnEveryScreen(Object& root, std::function<void(Object& scene, const engine::Screen&)> place) {
+  place(root, root.GetEngine().GetScreen());
+  root.AddChild("ScreenLayout")->AddComponent<engine::ScreenLayout>()->apply =
+      [place = std::move(place)](Object& self, const engine::Screen& screen) {
+        if (Object* scene = self.Parent()) place(*scene, screen);
+      };
 }
 
 engine::PictureRef RoundFace(engine::Vec2 size, const GameAssets& assets) {

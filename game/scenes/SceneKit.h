@@ -22,6 +22,12 @@ struct GameAssets {
 // scene keeps its controls above it.
 inline constexpr float kBannerStripHeight = 132;
 
+// Fit groups (engine::Text::fitGroup): the labels of one grid share a size.
+namespace fitgroups {
+inline constexpr int kLevelCells = 1;
+inline constexpr int kLanguageButtons = 2;
+}  // namespace fitgroups
+
 // The game's palette. Text colours are chosen against the faces they sit on
 // (at least 4.5:1, checked by the screen audit test).
 namespace colors {
@@ -73,6 +79,27 @@ engine::Object* Round(engine::Object* panel, const GameAssets& assets);
 engine::PictureRef RoundFace(engine::Vec2 size, const GameAssets& assets);
 // Rounds every fixed-size button under `root` (see Round).
 void RoundButtons(engine::Object* root, const GameAssets& assets);
+
+// A column of blocks top to bottom, as a table: each block's path, height and
+// the gap above it at the reference screen (1920 high). Placed in a band of
+// any height, blocks keep their heights and widths; the gaps grow or shrink
+// together, the gap above the first at least `minLead`.
+struct ColumnBlock {
+  const char* path;
+  float height;
+  float gapAbove;
+};
+struct ColumnSpec {
+  const ColumnBlock* blocks;
+  size_t count;
+  float gapBelow;  // under the last block, at the reference screen
+};
+void PlaceColumn(engine::Object& root, const ColumnSpec& column, float centreX, float top, float bottom,
+                 float minLead = 0);
+// Moves an object so that its centre is at `centre` (canvas units), keeping its size.
+void PlaceCentred(engine::Object* o, engine::Vec2 centre);
+// Runs `place` on the scene now and again at once on every resize or rotation.
+void PlaceOnEveryScreen(engine::Object& root, std::function<void(engine::Object& scene, const engine::Screen&)> place);
 
 // Clip builders.
 struct TrackSpec {

@@ -34,7 +34,11 @@ class AdManagerTest : public PlayHarness {
   AdMAnager* Manager() { return Root()->FindPath("PlayController")->GetComponent<AdMAnager>(); }
   Object* VideoButton() { return Root()->FindPath("BottomBar/ADSButton"); }
   bool VideoButtonShown() { return VideoButton()->ActiveInHierarchy(); }
-  std::u16string CoinsLabel() { return Logic()->coinsText->text; }
+  // The counter's figure once the paid coins have landed.
+  std::u16string CoinsLabel() {
+    SettleCounter();
+    return Logic()->coinsText->text;
+  }
   std::u16string Decimal(int v) { return engine::Utf8ToUtf16(std::to_string(v)); }
   // The save file's bytes as they are on disk (a read through the game may see a held write).
   std::string OnDiskBytes() {

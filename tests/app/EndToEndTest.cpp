@@ -167,7 +167,7 @@ TEST_F(EndToEndTest, AWordIsPlayedThroughTapsAlone) {
     ASSERT_TRUE(found) << "no tile for " << letter;
   }
   auto third = PlayHeadless(prefix + taps +
-                                "wait 0.5\n"
+                                "wait 1\n"  // the paid coins land on the counter
                                 "expect ProgressText solved 1 of 5\n"
                                 "expect TopBar/Coins/CoinsText 104\n"
                                 "dump after.json\n",
@@ -642,3 +642,89 @@ TEST_F(EndToEndTest, WithoutADisplayTheWindowedGameSaysSo) {
 }
 
 }  // namespace
+
+// The play scene and the home screen on a tall phone, a tablet and a
+// landscape window: each laid out for its screen, the screenshot the whole screen.
+TEST_F(EndToEndTest, ThePlaySceneAndTheHomeScreenLookAsCommittedOnEveryShape) {
+  struct Shape {
+    const char* name;
+    const char* window;
+    int width, height;  // of the canvas
+  };
+  for (const Shape& s : {Shape{"9x20", "1080x2400", 1080, 2400}, Shape{"3x4", "1536x2048", 1080, 1440},
+                         Shape{"landscape", "1920x1080", 1920, 1080}}) {
+    SCOPED_TRACE(s.name);
+    auto play = PlayHeadless("wait 3\nscreenshot shots/play.png\n",
+                             {"--scene", "3", "--language", "0", "--level", "1", "--window", s.window});
+    ASSERT_EQ(play.exitCode, 0) << play.output;
+    auto home = PlayHeadless("wait 1\nscreenshot shots/home.png\ndump home.json\n",
+                             {"--scene", "1", "--language", "0", "--window", s.window});
+    ASSERT_EQ(home.exitCode, 0) << home.output;
+    EXPECT_EQ(ReadJson(work.Path() / "home.json")["canvas"], nlohmann::json::array({s.width, s.height}));
+    frontend::RgbaImage shot;
+    std::string error;
+    ASSERT_TRUE(frontend::ReadPng(work.Path() / "shots/play.png", shot, error)) << error;
+    EXPECT_EQ(shot.width, s.width) << "the screenshot shows the whole screen";
+    EXPECT_EQ(shot.height, s.height);
+    ExpectMatchesGolden("shots/play.png", std::string("play_scene_") + s.name + ".png");
+    ExpectMatchesGolden("shots/home.png", std::string("home_") + s.name + ".png");
+  }
+}
+
+// A rotation in the middle of a level, with a letter placed and the hint
+// dialog open: the scene is laid out again for the new screen and nothing of
+// its state changes; the dialog still answers taps where it now is.
+TEST_F(EndToEndTest, AResizeMidLevelKeepsTheStateAndLaysTheSceneOutAgain) {
+  auto o = PlayHeadless(
+      "wait 3\n"
+      "tap TilePool/Buttontext[0]\n"
+      "tap BottomBar/HintButton\n"
+      "wait 1\n"
+      "dump before.json\n"
+      "resize 1920 1080\n"
+      "dump after.json\n"
+      "tap HintPanel/Card/CloseButton\n"
+      "wait 1\n"
+      "resize 1080 2400\n"
+      "dump back.json\n",
+      {"--scene", "3", "--language", "0", "--level", "1"});
+  ASSERT_EQ(o.exitCode, 0) << o.output;
+  const auto before = ReadJson(work.Path() / "before.json");
+  const auto after = ReadJson(work.Path() / "after.json");
+  const auto back = ReadJson(work.Path() / "back.json");
+  EXPECT_EQ(before["canvas"], nlohmann::json::array({1080, 1920}));
+  EXPECT_EQ(after["canvas"], nlohmann::json::array({1920, 1080}));
+  EXPECT_EQ(back["canvas"], nlohmann::json::array({1080, 2400}));
+  EXPECT_EQ(after["scene"], before["scene"]) << "the scene is not opened again";
+  EXPECT_EQ(after["frame"].get<int>(), before["frame"].get<int>() + 1);
+  // Every object and its state, wherever it now is.
+  auto state = [](const nlohmann::json& dump) {
+    std::map<std::string, nlohmann::json> out;
+    for (auto& obj : dump["objects"]) {
+      nlohmann::json s = obj["components"];
+      // Grids change shape with the screen; their children are the state.
+      s.erase("GridLayout");
+      if (obj.contains("text")) s["text"] = obj["text"];
+      out[obj["path"].get<std::string>()] = s;
+    }
+    return out;
+  };
+  const auto was = state(before);
+  const auto now = state(after);
+  ASSERT_EQ(was.size(), now.size());
+  for (const auto& [path, s] : was) {
+    ASSERT_TRUE(now.count(path)) << path;
+    EXPECT_EQ(now.at(path), s) << path;
+  }
+  auto rect = [](const nlohmann::json& dump, const std::string& path) {
+    for (auto& obj : dump["objects"]) {
+      if (obj["path"] == path) return obj["rect"];
+    }
+    return nlohmann::json();
+  };
+  EXPECT_TRUE(rect(before, "HintPanel/Card").is_array()) << "the dialog is open before";
+  EXPECT_TRUE(rect(after, "HintPanel/Card").is_array()) << "and after";
+  EXPECT_EQ(rect(after, "TopBar"), nlohmann::json::array({0, 0, 1920, 140}));
+  EXPECT_TRUE(rect(back, "HintPanel/Card").is_null()) << "its close button answered in the landscape layout";
+  EXPECT_EQ(rect(back, "TopBar"), nlohmann::json::array({0, 0, 1080, 140}));
+}

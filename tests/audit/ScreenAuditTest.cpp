@@ -30,8 +30,9 @@ using engine::Object;
 
 namespace {
 
-// The smallest control a thumb hits reliably: 48 dp at 2.625 canvas px per dp.
-constexpr float kMinControl = 126;
+// The smallest control a thumb hits reliably: 48 dp, 126 canvas px on a
+// phone (2.625 px per dp, a canvas unit per pixel).
+constexpr float kMinControlDp = 48;
 constexpr double kTextContrast = 4.5;
 constexpr double kLargeTextContrast = 3.0;
 constexpr int kLargeText = 72;  // canvas px
@@ -94,11 +95,40 @@ struct Drawn {
 
 const char* kLanguageNames[] = {"English", "Français", "Русский", "Español", "Português", "Deutsch", "Italiano"};
 
+// A screen the audit runs on: its shape, and insets a phone keeps from controls.
+struct ScreenShape {
+  const char* name;
+  float width, height;  // device pixels
+  engine::Insets insets;
+  float pxPerDp;  // the device's density
+};
+
+bool Overlap(const engine::Rect& a, const engine::Rect& b) {
+  constexpr float kTouching = 0.5f;  // rectangles that share an edge do not overlap
+  return a.x + kTouching < b.x + b.w && b.x + kTouching < a.x + a.w && a.y + kTouching < b.y + b.h &&
+         b.y + kTouching < a.y + a.h;
+}
+bool Inside(const engine::Rect& inner, const engine::Rect& outer) {
+  constexpr float kSlack = 0.5f;
+  return inner.x >= outer.x - kSlack && inner.y >= outer.y - kSlack && inner.x + inner.w <= outer.x + outer.w + kSlack &&
+         inner.y + inner.h <= outer.y + outer.h + kSlack;
+}
+bool IsUnder(const Object* o, const Object* ancestor) {
+  for (const Object* p = o; p; p = p->Parent()) {
+    if (p == ancestor) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
-class ScreenAudit : public PlayHarness {
+class ScreenAudit : public PlayHarness, public ::testing::WithParamInterface<ScreenShape> {
  protected:
   void SetUp() override {
+    E().SetScreenSize(GetParam().width, GetParam().height);
+    E().SetSafeArea(GetParam().insets);
+    // 48 dp in canvas units on this device.
+    minControl = kMinControlDp * GetParam().pxPerDp / (GetParam().width / E().GetScreen().CanvasSize().x);
     std::string error;
     ASSERT_TRUE(measure.Load(PW_ASSETS_DIR, error)) << error;
     E().resources.SetRoot(PW_PACK_DIR);
@@ -130,7 +160,8 @@ class ScreenAudit : public PlayHarness {
         drawn.push_back({&o, o.CanvasRect(), img->color, img->picture && !shape});
         const engine::Rect r = o.CanvasRect();
         // A full-screen blocker drawn later (a dialog's dim, the zoom) puts what lies under it out of play.
-        if (img->raycastTarget && r.w >= engine::kCanvasWidth && r.h >= engine::kCanvasHeight) covered = labels.size();
+        const engine::Vec2 canvas = E().GetScreen().CanvasSize();
+        if (img->raycastTarget && r.w >= canvas.x && r.h >= canvas.y) covered = labels.size();
       }
       if (auto* t = o.GetComponent<engine::Text>(); t && !t->text.empty() && t->color.a > 0.01f) {
         labels.push_back(&o);
@@ -139,13 +170,16 @@ class ScreenAudit : public PlayHarness {
       if (auto* b = o.GetComponent<engine::Button>(); b && b->interactable && !o.GetComponent<ButtonEmptyPrefab>()) {
         const engine::Rect r = o.CanvasRect();
         // Only what a tap can reach: covered or clear full-screen catchers are not controls.
-        if (E().HitTest(r.Center()) == &o && (r.w < kMinControl || r.h < kMinControl)) {
+        if (E().HitTest(r.Center()) != &o) return;
+        if (r.w < minControl || r.h < minControl) {
           findings.push_back(where + PathOf(&o) + ": control " + Figure(r.w) + " x " + Figure(r.h) +
-                             " canvas px, under " + Figure(kMinControl));
+                             " canvas px, under " + Figure(minControl));
         }
+        controls.push_back(&o);
       }
     });
     for (size_t i = covered; i < labels.size(); ++i) CheckLabel(where, *labels[i], drawn, labelAt[i], labels, i);
+    CheckPlacement(where);
     for (size_t k = 0; k < drawn.size(); ++k) {
       if (drawn[k].picture && IsIcon(*drawn[k].object)) CheckIconGround(where, drawn, k);
     }
@@ -166,6 +200,27 @@ class ScreenAudit : public PlayHarness {
       ++cues;
     }
     ++screens;
+  }
+
+  // The controls a tap reaches: inside the safe area, clear of the banner, none over another.
+  void CheckPlacement(const std::string& where) {
+    const engine::Rect safe = E().GetScreen().SafeRect();
+    Object* banner = E().KeptRoot()->FindPath("AdBanner");
+    const bool bannerShown = banner && banner->ActiveInHierarchy();
+    for (size_t i = 0; i < controls.size(); ++i) {
+      Object* o = controls[i];
+      const engine::Rect r = o->CanvasRect();
+      if (!Inside(r, safe)) findings.push_back(where + PathOf(o) + ": control outside the safe area");
+      if (bannerShown && !IsUnder(o, banner) && Overlap(r, banner->CanvasRect())) {
+        findings.push_back(where + PathOf(o) + ": control under the banner");
+      }
+      for (size_t j = i + 1; j < controls.size(); ++j) {
+        Object* other = controls[j];
+        if (IsUnder(o, other) || IsUnder(other, o)) continue;
+        if (Overlap(r, other->CanvasRect())) findings.push_back(where + PathOf(o) + " overlaps " + PathOf(other));
+      }
+    }
+    controls.clear();
   }
 
   void CheckLabel(const std::string& where, Object& o, const std::vector<Drawn>& drawn, size_t before,
@@ -255,9 +310,11 @@ class ScreenAudit : public PlayHarness {
 
   // An icon is drawn on transparent ground: its corners on screen are not
   // opaque white unless the art itself is opaque there. A backing square
-  // behind the picture shows as white corners. The face of the control the
-  // icon sits on (a slot's padlock, the video offer's coin) is that control,
-  // not the icon's ground, and counts as under it only as a colour.
+  // behind the picture shows as white corners: a light panel the icon is
+  // built on, or one that hugs it. The face of the control the icon sits on
+  // (a slot's padlock, the video offer's coin) is that control, and a wide
+  // card a coin passes over on its way to the counter is not the coin's
+  // ground; both count under it only as a colour.
   void CheckIconGround(const std::string& where, const std::vector<Drawn>& drawn, size_t k) {
     Object& o = *drawn[k].object;
     const auto& img = *o.GetComponent<engine::Image>();
@@ -270,11 +327,11 @@ class ScreenAudit : public PlayHarness {
       const float w = static_cast<float>(pic.width) * s, h = static_cast<float>(pic.height) * s;
       r = {r.x + (r.w - w) / 2, r.y + (r.h - h) / 2, w, h};
     }
-    auto controlFace = [&](Object* under) {
+    auto backing = [&](const Drawn& under) {
       for (Object* a = o.Parent(); a; a = a->Parent()) {
-        if (a == under) return a->GetComponent<engine::Button>() != nullptr;
+        if (a == under.object) return a->GetComponent<engine::Button>() == nullptr;
       }
-      return false;
+      return under.rect.w <= 1.5f * r.w && under.rect.h <= 1.5f * r.h;
     };
     const struct {
       float x, y;
@@ -292,7 +349,7 @@ class ScreenAudit : public PlayHarness {
       for (size_t j = 0; j < k; ++j) {
         if (drawn[j].picture || !drawn[j].rect.Contains({c.x, c.y})) continue;
         ground = Over(drawn[j].color, ground);
-        white = !controlFace(drawn[j].object) && drawn[j].color.a >= 0.9f && ground.r >= 0.9f && ground.g >= 0.9f &&
+        white = backing(drawn[j]) && drawn[j].color.a >= 0.9f && ground.r >= 0.9f && ground.g >= 0.9f &&
                 ground.b >= 0.9f;
       }
       const Color artColor{px[0] / 255.0f * img.color.r, px[1] / 255.0f * img.color.g, px[2] / 255.0f * img.color.b,
@@ -327,13 +384,15 @@ class ScreenAudit : public PlayHarness {
   frontend::TextMeasure measure;
   int language = 0;  // of the screens being checked (the language menu has none stored yet)
   std::vector<std::string> findings;
+  std::vector<Object*> controls;  // of the screen being checked
+  float minControl = 126;  // canvas units, for the shape under test
   int screens = 0;
   int cues = 0;
   int icons = 0;
   std::map<std::filesystem::path, frontend::RgbaImage> art;
 };
 
-TEST_F(ScreenAudit, EveryScreenAndDialogInEveryLanguageIsReadableTappableAndFits) {
+TEST_P(ScreenAudit, EveryScreenAndDialogInEveryLanguageIsReadableTappableAndFits) {
   for (language = 0; language < 7; ++language) {
     SCOPED_TRACE(kLanguageNames[language]);
     // The first start: no language stored yet.
@@ -439,3 +498,15 @@ TEST_F(ScreenAudit, EveryScreenAndDialogInEveryLanguageIsReadableTappableAndFits
   for (const auto& f : findings) all << f << "\n";
   EXPECT_TRUE(findings.empty()) << findings.size() << " findings:\n" << all.str();
 }
+
+// Phones from 9:16 to 9:22 with a notch and a home indicator, a tablet, and a
+// landscape window with a notch at the side.
+INSTANTIATE_TEST_SUITE_P(
+    Screens, ScreenAudit,
+    ::testing::Values(ScreenShape{"phone_9x16", 1080, 1920, {}, 2.625f},
+                      ScreenShape{"phone_9x20", 1080, 2400, {96, 0, 48, 0}, 2.625f},
+                      ScreenShape{"phone_9x22", 1080, 2640, {120, 0, 60, 0}, 2.625f},
+                      // A tablet shows the canvas larger: 48 dp is fewer canvas units there.
+                      ScreenShape{"tablet_3x4", 1536, 2048, {40, 0, 30, 0}, 2.0f},
+                      ScreenShape{"landscape_16x9", 1920, 1080, {0, 96, 40, 96}, 2.625f}),
+    [](const auto& param) { return std::string(param.param.name); });

@@ -144,6 +144,7 @@ TEST_P(HintWriteTest, AHintsStateAndItsPriceAreOneWriteOfWhatTheStepsWrite) {
   EXPECT_EQ(E().files.DurableWrites(), writes + 1);
   const SaveValue after = Saved();
   EXPECT_EQ(after.coins, 1000 - GetParam().price);
+  SettleCounter();
   EXPECT_EQ(Logic()->coinsText->text, engine::Utf8ToUtf16(std::to_string(1000 - GetParam().price)));
 
   StepByStep old(before);

@@ -1,10 +1,13 @@
 // Headless play-scene harness: opens the real play scene on fixture content and plays it through taps.
 #include "PlayHarness.h"
+
+#include <algorithm>
 #include "photos/CreateButtonWithImage.h"
 #include "photos/ImageComponents.h"
 
 #include <engine/Unicode.h>
 
+#include "board/CoinCounter.h"
 #include "sound/SoundMain.h"
 
 using engine::Object;
@@ -122,3 +125,5 @@ int PlayHarness::FramedPhoto() {
   }
   return count > 1 ? -2 : found;
 }
+
+void PlayHarness::SettleCounter() { RunSeconds(std::max(CoinCounter::kPaySeconds, CoinCounter::kSpendSeconds) + 0.05); }

@@ -52,6 +52,8 @@ class PlayHarness : public testing_support::EngineFixture {
     return hit;
   }
   bool DialogOpen(const std::string& name);
+  // Lets the coin counter finish its motion (coins flying in, or counting down).
+  void SettleCounter();
   int Coins() { return Saved().coins; }
 
   std::vector<engine::Object*> VisibleTiles();

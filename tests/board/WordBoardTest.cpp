@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "PlayHarness.h"
+#include "board/CoinCounter.h"
 #include "sound/SoundMain.h"
 
 using engine::Object;
@@ -58,7 +59,7 @@ TEST_P(LevelPlayTest, SolvingEveryWordPaysTheLevelsCoinsAndCompletesTheLevel) {
     EXPECT_EQ(Coins(), 100 + perWord * (k + 1));
     EXPECT_NE(Logic()->coinsText->text, engine::Utf8ToUtf16(std::to_string(100 + perWord * (k + 1))))
         << "the counter runs up to the new balance";
-    RunSeconds(MainLogic::kCountUpSeconds + 0.05);
+    RunSeconds(CoinCounter::kPaySeconds + 0.05);
     EXPECT_EQ(Logic()->coinsText->text, engine::Utf8ToUtf16(std::to_string(100 + perWord * (k + 1))));
     EXPECT_EQ(Logic()->progresText->text, Solved(k + 1, words));
     EXPECT_TRUE(DialogOpen("LevelComletedPanel"));
@@ -210,7 +211,7 @@ TEST_F(WordBoardTest, SavedRevealsComeBackLockedAndSavedBigHintHidesTheExtraLett
 
   for (Object* t : Pool()->Tiles()) {
     auto* pc = t->GetComponent<PrefabComponents>();
-    EXPECT_EQ(t->LocalScale().x == 0, pc->index == 2020) << "only the extra letters are hidden";
+    EXPECT_EQ(t->LocalScale().x == 0, pc->index == PrefabComponents::kExtraLetter) << "only the extra letters are hidden";
   }
 }
 

@@ -68,7 +68,6 @@ TEST_P(RevealEveryLetter, OneLetterAtATimeUntilTheWordIsSolved) {
     EXPECT_EQ(Coins(), 10000 - 50 * static_cast<int>(k));
   }
   EXPECT_EQ(RowText(), word) << "every slot holds its letter";
-  EXPECT_EQ(CoinLabel(), engine::Utf8ToUtf16(std::to_string(10000 - 50 * static_cast<int>(letters))));
 
   Hints()->SmallHint(false);
   EXPECT_TRUE(E().log.Contains("решено"));
@@ -76,6 +75,8 @@ TEST_P(RevealEveryLetter, OneLetterAtATimeUntilTheWordIsSolved) {
 
   RunFrames(1);
   EXPECT_EQ(Saved().saveInt[0][c.word], 0) << "the word controller accepts the revealed word";
+  SettleCounter();
+  EXPECT_EQ(CoinLabel(), engine::Utf8ToUtf16(std::to_string(Coins()))) << "the counter ends on the balance";
 }
 
 INSTANTIATE_TEST_SUITE_P(Words, RevealEveryLetter,
@@ -87,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(Words, RevealEveryLetter,
 TEST_F(HintTest, ARevealSendsThePlayersLettersBackAndCostsExactlyItsPrice) {
   OpenOn(1, 1, 50);  // HOUSE
   RunSeconds(0.3);
-  auto extras = TilesWhere([](const PrefabComponents& p) { return p.index == 2020; });
+  auto extras = TilesWhere([](const PrefabComponents& p) { return p.index == PrefabComponents::kExtraLetter; });
   ASSERT_FALSE(extras.empty());
   ASSERT_TRUE(Tap(extras.front()->GameObject()));
   ASSERT_TRUE(Spell(u"HO"));
@@ -99,6 +100,7 @@ TEST_F(HintTest, ARevealSendsThePlayersLettersBackAndCostsExactlyItsPrice) {
   EXPECT_TRUE(placed.front()->hclick);
   EXPECT_EQ(Translation::lettersinWord, 1);
   EXPECT_EQ(Coins(), 0);
+  SettleCounter();
   EXPECT_EQ(CoinLabel(), u"0");
 
   const std::u16string entry = Entry();
@@ -120,7 +122,7 @@ TEST_F(HintTest, ABoughtRevealSkipsTheBalanceTestButIsStillCharged) {
 TEST_F(HintTest, RemovingTheExtraLettersShrinksThemOnceAndIsRemembered) {
   OpenOn(1, 1, 400);
   RunSeconds(0.3);
-  auto extras = TilesWhere([](const PrefabComponents& p) { return p.index == 2020; });
+  auto extras = TilesWhere([](const PrefabComponents& p) { return p.index == PrefabComponents::kExtraLetter; });
   ASSERT_FALSE(extras.empty());
   ASSERT_TRUE(Tap(extras.front()->GameObject()));
   ASSERT_TRUE(Spell(u"H"));
@@ -128,12 +130,13 @@ TEST_F(HintTest, RemovingTheExtraLettersShrinksThemOnceAndIsRemembered) {
   Hints()->BgHint();
   for (Object* t : Pool()->Tiles()) {
     auto* pc = t->GetComponent<PrefabComponents>();
-    EXPECT_EQ(t->LocalScale().x == 0, pc->index == 2020) << "only the extra letters are shrunk";
+    EXPECT_EQ(t->LocalScale().x == 0, pc->index == PrefabComponents::kExtraLetter) << "only the extra letters are shrunk";
     EXPECT_FALSE(pc->click) << "the player's letters went back";
   }
   EXPECT_EQ(Pool()->Tiles().size(), 5 + extras.size()) << "the extra tiles stay in the pool";
   EXPECT_EQ(Saved().bighint[0][1], 0);
   EXPECT_EQ(Coins(), 250);
+  SettleCounter();
   EXPECT_EQ(CoinLabel(), u"250");
   RunSeconds(0.5);
   EXPECT_EQ(VisibleTiles().size(), 5u) << "no clip scales them back";

@@ -39,6 +39,8 @@ def main():
     write(out / "win.wav", tone([523.25, 659.25, 783.99, 1046.5], 0.48, 0.5))
     write(out / "panel.wav", tone([660, 880], 0.14, 0.4))
     write(out / "wrong.wav", tone([220, 180], 0.2, 0.4))
+    # Coins landing on the counter: two bright, quick notes.
+    write(out / "coin.wav", tone([1568, 2093], 0.16, 0.4, decay=0.03))
 
 
 if __name__ == "__main__":

@@ -112,7 +112,7 @@ constexpr KindName kKinds[] = {
     {CommandKind::Tap, "tap"},       {CommandKind::TapText, "tap-text"},     {CommandKind::TapAt, "tap-at"},
     {CommandKind::Back, "back"},     {CommandKind::Wait, "wait"},            {CommandKind::Screenshot, "screenshot"},
     {CommandKind::Dump, "dump"},     {CommandKind::Expect, "expect"},        {CommandKind::Type, "type"},
-    {CommandKind::Key, "key"},
+    {CommandKind::Key, "key"},       {CommandKind::Resize, "resize"},
 };
 
 struct KeyWord {
@@ -186,6 +186,19 @@ bool ParseLine(std::string_view line, Command& cmd, std::string& error) {
       }
       cmd.x = static_cast<float>(x);
       cmd.y = static_cast<float>(y);
+      break;
+    }
+    case CommandKind::Resize: {
+      std::string ws, hs;
+      double w = 0, h = 0;
+      if (!need(args.Word(ws, error) && args.Word(hs, error), "two numbers, WIDTH and HEIGHT")) return false;
+      if (!ParseNumber(ws, w) || !ParseNumber(hs, h) || w != std::floor(w) || h != std::floor(h) || w < 64 || h < 64 ||
+          w > 8192 || h > 8192) {
+        error = "resize needs a width and a height in whole pixels from 64 to 8192; got '" + ws + "' and '" + hs + "'";
+        return false;
+      }
+      cmd.x = static_cast<float>(w);
+      cmd.y = static_cast<float>(h);
       break;
     }
     case CommandKind::Wait: {

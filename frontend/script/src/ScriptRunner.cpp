@@ -116,6 +116,11 @@ std::string ScriptRunner::RunCommand(const Command& c) {
       return "";
     }
     case CommandKind::Dump: return WriteDump(c);
+    case CommandKind::Resize: {
+      std::string error;
+      if (!host.Resize(static_cast<int>(c.x), static_cast<int>(c.y), error)) return error;
+      return Step() ? "" : "the window was closed";
+    }
     case CommandKind::Expect: return Expect(c);
   }
   return "unknown command";

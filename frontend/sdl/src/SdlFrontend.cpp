@@ -657,6 +657,15 @@ bool SdlFrontend::Refresh() {
   return draw;
 }
 
+void SdlFrontend::Resize(int width, int height) {
+  Impl& m = *impl;
+  m.config.windowWidth = std::clamp(width, 64, 8192);
+  m.config.windowHeight = std::clamp(height, 64, 8192);
+  if (m.window && !m.config.headless) SDL_SetWindowSize(m.window, m.config.windowWidth, m.config.windowHeight);
+  m.windowStale = true;
+  m.TellScreen();
+}
+
 bool SdlFrontend::TakeResumed() { return std::exchange(impl->resumed, false); }
 
 void SdlFrontend::Draw() {

@@ -62,8 +62,18 @@
       host.startLoop();
       host.started();
     }],
-    onAbort: (what) => host.fail('Photo Words stopped: ' + what + '. Reload the page to start it again.'),
+    onAbort: (what) => {
+      aborted = true;
+      console.warn('Photo Words stopped: ' + what);
+      host.fail('Photo Words stopped unexpectedly. Reload the page to start it again.');
+    },
   };
+
+  // Once the module has stopped (its message is on the page), the error it
+  // stops with is expected: it is logged above, not left uncaught.
+  let aborted = false;
+  window.addEventListener('unhandledrejection', (e) => { if (aborted) e.preventDefault(); });
+  window.addEventListener('error', (e) => { if (aborted) e.preventDefault(); });
 
   const glue = document.createElement('script');
   glue.src = 'photowords.js';

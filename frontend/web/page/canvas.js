@@ -36,10 +36,20 @@
   host.string = function (id, text) { strings[id] = text; };
   host.clearStrings = function () { strings.length = 0; };
 
-  host.textWidth = function (text, size, bold) {
-    measurer.font = font(size, bold);
-    return measurer.measureText(text).width;
-  };
+  // Widths by font and text: a label's lines are measured once, not every frame.
+  const widths = new Map();
+  function width(text, size, bold) {
+    const key = (bold ? 'b' : 'r') + size + ' ' + text;
+    let w = widths.get(key);
+    if (w === undefined) {
+      if (widths.size > 4096) widths.clear();
+      measurer.font = font(size, bold);
+      w = measurer.measureText(text).width;
+      widths.set(key, w);
+    }
+    return w;
+  }
+  host.textWidth = width;
   // The font's ascent and descent at a size (DejaVu's own ratios where the
   // browser does not report them).
   function metrics(size, bold) {
@@ -69,7 +79,7 @@
       const face = new FontFace(FAMILY, 'url("' + f.url + '")', { weight: f.weight });
       document.fonts.add(face);
       return face.load().catch((e) => console.warn('Fonts: cannot load ' + f.url + ': ' + e));
-    })).then(() => { lineHeights.clear(); });
+    })).then(() => { lineHeights.clear(); widths.clear(); });
   };
 
   // Fetches and decodes a picture; a failure is logged once and the picture
@@ -187,8 +197,8 @@
     const halign = (flags >> 1) & 3, valign = (flags >> 3) & 3;
     const lines = text.split('\n');
     ctx.font = font(size, bold);
-    const widths = lines.map((l) => ctx.measureText(l).width);
-    const blockW = Math.max(...widths), blockH = lineHeight + (lines.length - 1) * lineSkip;
+    const lineWidths = lines.map((l) => width(l, size, bold));
+    const blockW = Math.max(...lineWidths), blockH = lineHeight + (lines.length - 1) * lineSkip;
     const bw = blockW * sx, bh = blockH * sy;
     let bx = halign === 0 ? x : halign === 2 ? x + w - bw : x + (w - bw) / 2;
     let by = valign === 0 ? y : valign === 2 ? y + h - bh : y + (h - bh) / 2;
@@ -205,7 +215,7 @@
     ctx.textBaseline = 'alphabetic';
     const ascent = host.ascent(size, bold);
     for (let k = 0; k < lines.length; ++k) {
-      const lx = halign === 0 ? 0 : halign === 2 ? blockW - widths[k] : (blockW - widths[k]) / 2;
+      const lx = halign === 0 ? 0 : halign === 2 ? blockW - lineWidths[k] : (blockW - lineWidths[k]) / 2;
       ctx.fillText(lines[k], lx, k * lineSkip + ascent);
     }
     ctx.restore();
@@ -298,6 +308,13 @@
     return { x, y };
   };
   host.fitScreen = fit;
+
+  // A canvas whose pixels the browser dropped (a GPU reset, memory pressure
+  // in the background) is drawn again once it is back; the tinted copies may be gone too.
+  canvas.addEventListener('contextrestored', () => {
+    for (const p of pictures.values()) p.tints.clear();
+    paint();
+  });
 
   window.addEventListener('resize', fit);
   if (window.visualViewport) window.visualViewport.addEventListener('resize', fit);

@@ -1,20 +1,23 @@
-// The frame loop. The module says after each frame when the next one is due:
-// while anything moves, at the next animation frame; at rest, when its next
-// timed routine is due, or never until input arrives. Nothing runs while the
-// page is hidden, and the time away is not game time.
+// The frame loop, paced by the module's shared step (draw::FramePacer): it
+// says after each frame when the next one is due: while anything moves, at
+// the next animation frame; at rest, when its next timed routine is due, or
+// never until input arrives. Nothing runs while the page is hidden, and the
+// time away is not game time.
 'use strict';
 (function () {
   const host = window.photowordsHost;
   let animation = 0;  // a requested animation frame
   let timer = 0;      // a timeout for the next due routine
   let running = false;
+  let woken = false;  // input, posted work or a redraw asked for the coming frame
 
   function frame(now) {
     animation = 0;
     if (document.hidden) return;
     host.counts.frames += 1;
-    const next = Module._pw_frame(now / 1000);
-    schedule(next);
+    const wasWoken = woken;
+    woken = false;
+    schedule(Module._pw_frame(now / 1000, wasWoken ? 1 : 0));
   }
 
   function schedule(next) {
@@ -23,12 +26,17 @@
       animation = requestAnimationFrame(frame);
     } else if (Number.isFinite(next)) {
       clearTimeout(timer);
-      timer = setTimeout(() => { timer = 0; wake(); }, next * 1000);
+      // The due routine's frame, drawn in step with the screen.
+      timer = setTimeout(() => {
+        timer = 0;
+        if (!animation && !document.hidden) animation = requestAnimationFrame(frame);
+      }, next * 1000);
     }
   }
 
   // A frame as soon as the browser draws one: input, posted work, a resize.
   function wake() {
+    woken = true;
     if (!running || animation || document.hidden) return;
     clearTimeout(timer);
     timer = 0;
@@ -38,7 +46,7 @@
 
   host.startLoop = function () {
     running = true;
-    wake();
+    animation = requestAnimationFrame(frame);
   };
 
   document.addEventListener('visibilitychange', () => {
@@ -49,7 +57,7 @@
       animation = 0;
       timer = 0;
     } else {
-      Module._pw_resume(performance.now() / 1000);
+      Module._pw_resume();
       wake();
     }
   });

@@ -18,8 +18,10 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include <draw/FramePacing.h>
 #include <engine/Engine.h>
 #include <engine/Unicode.h>
 #include <script/SceneDump.h>
@@ -36,9 +38,6 @@ constexpr const char* kAssets = "/site/assets";
 constexpr const char* kLevels = "/site/levels";
 // The save folder. The page keeps its files in the browser's storage.
 constexpr const char* kDataDir = "/data";
-// The first frame's step, and the longest a frame may take while something moves.
-constexpr float kFirstStep = 1.0f / 60;
-constexpr double kMaxStep = 0.1;
 constexpr double kNoWake = std::numeric_limits<double>::infinity();
 // What pw_frame returns when the next frame should follow at the next animation frame.
 constexpr double kAnimate = -1;
@@ -62,9 +61,8 @@ struct WebGame {
   std::unique_ptr<web::WebStorage> storage;  // after the engine, so it goes first
   script::DumpRegistry dumpers = script::DumpRegistry::WithEngineWidgets();
   web::WebDraw draw{kSiteRoot};
-  double last = -1;           // the page's clock at the last frame, seconds
-  double restAllowance = 0;   // game time the last rest may count in full: up to the routine it waited for
-  bool drawn = false;
+  draw::FramePacer pacer;
+  bool resumed = false;       // back from hidden since the last frame
   std::string dump;           // the last dump, kept for the page to read
 };
 
@@ -92,49 +90,43 @@ app::GameOptions ReadOptions(int argc, char** argv, uint64_t& seed) {
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string key = argv[i];
     const std::string value = argv[i + 1];
-    char* end = nullptr;
-    const long long number = std::strtoll(value.c_str(), &end, 10);
-    const bool isNumber = !value.empty() && end && *end == '\0';
-    if (key == "--scene" && isNumber) options.scene = static_cast<int>(number);
-    if (key == "--language" && isNumber) options.language = static_cast<int>(number);
-    if (key == "--level" && isNumber) options.level = static_cast<int>(number);
-    if (key == "--seed" && isNumber) seed = static_cast<uint64_t>(number);
+    // The command line's rule and ranges; a value that breaks them is ignored.
+    if (key == "--scene") options.scene = static_cast<int>(app::WholeNumber(value, 0, 99).value_or(options.scene));
+    if (key == "--language") options.language = static_cast<int>(app::WholeNumber(value, 0, 6).value_or(options.language));
+    if (key == "--level") options.level = static_cast<int>(app::WholeNumber(value, 0, 9999).value_or(options.level));
+    if (key == "--seed") seed = app::WholeNumber(value, 0, UINT64_MAX).value_or(seed);
     if (key == "--ads" && (value == "local" || value == "none" || value == "no-fill")) options.ads = value;
   }
   return options;
 }
 
-void DrawNow() {
-  game->draw.Draw(*game->engine);
-  game->drawn = true;
-}
+void DrawNow() { game->draw.Draw(*game->engine); }
 
 }  // namespace
 
 extern "C" {
 
-// Runs one frame at the page's clock `now` (seconds) and draws it when
-// something drawn changed. Returns when the next frame is due: kAnimate for
+// Runs one frame at the page's clock `now` (seconds), paced by the shared
+// step, and draws it when something drawn changed. `woken`: input, posted
+// work or a redraw brought this frame, not the animation or the due routine
+// the last one asked for. Returns when the next frame is due: kAnimate for
 // the next animation frame, else seconds from now (infinity: only input or
 // posted work wakes it).
-EMSCRIPTEN_KEEPALIVE double pw_frame(double now) {
+EMSCRIPTEN_KEEPALIVE double pw_frame(double now, int woken) {
   if (!game) return kNoWake;
   engine::Engine& e = *game->engine;
-  const double dt = game->last < 0 ? kFirstStep : now - game->last;
-  game->last = now;
-  const double cap = std::max(kMaxStep, game->restAllowance);
-  game->restAllowance = 0;
-  e.Frame(static_cast<float>(std::clamp(dt, 0.0, cap)));
-  if (!game->drawn || e.DrawnChanged()) DrawNow();
-  if (!e.AtRest()) return kAnimate;
-  const double untilDue = e.NextWakeTime() - e.time.time;
-  if (std::isfinite(untilDue)) game->restAllowance = untilDue;
-  return std::max(0.0, untilDue);
+  const draw::FrameStep step = game->pacer.Begin({now, woken != 0, false, false, std::exchange(game->resumed, false)});
+  if (!step.run) return kNoWake;
+  e.Frame(step.dt);
+  const draw::FrameWake wake = game->pacer.End({now, e.AtRest(), e.NextWakeTime() - e.time.time, e.DrawnChanged()});
+  if (wake.draw) DrawNow();
+  if (wake.animate) return kAnimate;
+  return std::isfinite(wake.at) ? std::max(0.0, wake.at - now) : kNoWake;
 }
 
 // The page was hidden and is back: the time away is not game time.
-EMSCRIPTEN_KEEPALIVE void pw_resume(double now) {
-  if (game) game->last = now;
+EMSCRIPTEN_KEEPALIVE void pw_resume() {
+  if (game) game->resumed = true;
 }
 
 // Draws the current frame again (a picture or the fonts arrived, the canvas was resized).

@@ -23,7 +23,7 @@
 
 namespace script {
 
-enum class CommandKind { Tap, TapText, TapAt, Back, Type, Key, Wait, Screenshot, Dump, Expect };
+enum class CommandKind { Tap, TapText, TapAt, Back, Type, Key, Wait, Screenshot, Dump, Expect, Resize };
 
 // The keys `key` presses.
 enum class KeyName { Backspace, Enter, Escape };
@@ -35,7 +35,7 @@ struct Command {
   std::string text;    // tap-text, expect, type (UTF-8)
   KeyName key = KeyName::Enter;  // key
   std::string file;    // screenshot, dump
-  float x = 0;         // tap-at
+  float x = 0;         // tap-at; resize: the screen's width and height
   float y = 0;
   double seconds = 0;  // wait
 };

@@ -22,6 +22,14 @@ class ScriptHost {
   virtual float FrameStep() const = 0;
   // Writes a PNG of the whole canvas as it is now.
   virtual bool SaveScreenshot(const std::filesystem::path& file, std::string& error) = 0;
+  // Gives the screen (the window, or the headless canvas) a new size, as a
+  // resize or a rotation does. False with `error` set where it cannot.
+  virtual bool Resize(int width, int height, std::string& error) {
+    (void)width;
+    (void)height;
+    error = "this host has no screen to resize";
+    return false;
+  }
 };
 
 struct RunResult {

@@ -85,6 +85,10 @@ class SdlFrontend {
   // the canvas was drawn. Nothing while paused.
   bool Refresh();
 
+  // Resizes the window (headless: the screen's shape) to `width` x `height`;
+  // the engine lays its scene out again at once.
+  void Resize(int width, int height);
+
   // Draws the attached engine's tree into the canvas, whatever changed.
   void Draw();
   // The shared draw commands (draw/DrawList.h) of the last frame drawn; the

@@ -1,0 +1,145 @@
+// The coin counter of the play scene: paid coins fly to it and it counts up;
+// spent coins count it down.
+#include "board/CoinCounter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include <engine/Unicode.h>
+
+#include "progress/SaveValue.h"
+
+using engine::Object;
+using engine::Vec2;
+
+namespace {
+
+Vec2 Centre(const engine::Rect& r) { return {r.x + r.w / 2, r.y + r.h / 2}; }
+
+// Slow out of the start, slow into the counter.
+float Ease(float u) { return u * u * (3 - 2 * u); }
+
+// How high a coin's arc rises over the straight line, in canvas px.
+constexpr float kArc = 140;
+
+}  // namespace
+
+void CoinCounter::Awake() {
+  if (!label) return;
+  // The figure the scene shows before the first balance arrives.
+  const std::string digits = engine::Utf16ToUtf8(label->text);
+  if (!digits.empty() && digits.find_first_not_of("-0123456789") == std::string::npos) shown = heading = std::stoll(digits);
+}
+
+size_t CoinCounter::Flying() const {
+  return static_cast<size_t>(std::count_if(coins.begin(), coins.end(), [](const engine::Ref<Object>& c) {
+    return c.Get() && c.Get()->ActiveSelf();
+  }));
+}
+
+void CoinCounter::Display(int64_t value) {
+  shown = value;
+  if (label) label->text = engine::Utf8ToUtf16(std::to_string(value));
+}
+
+void CoinCounter::ClearFlight() {
+  for (auto& c : coins) {
+    if (Object* o = c.Get()) GetEngine().Destroy(o);
+  }
+  coins.clear();
+}
+
+void CoinCounter::Show(int32_t balance) {
+  ++run;
+  ClearFlight();
+  heading = balance;
+  Display(balance);
+}
+
+void CoinCounter::Pay(int32_t balance, Object* from) {
+  const int64_t start = shown;
+  ++run;
+  ClearFlight();
+  heading = balance;
+  if (!flightLayer || !landing || balance <= start) {
+    Display(balance);
+    return;
+  }
+  Vec2 origin = from ? Centre(from->CanvasRect()) : Centre(landing->CanvasRect());
+  if (!from) origin.x -= 300;
+  StartRoutine(Fly(run, start, balance, origin));
+}
+
+void CoinCounter::Spend(int32_t balance) {
+  const int64_t start = shown;
+  ++run;
+  ClearFlight();
+  heading = balance;
+  if (balance >= start) {
+    Display(balance);
+    return;
+  }
+  StartRoutine(CountDown(run, start, balance));
+}
+
+void CoinCounter::PlaySound() {
+  auto* source = GetComponent<engine::AudioSource>();
+  if (!source) return;
+  SaveValue saves(GetEngine());
+  saves.LoadSave();
+  if (saves.sound) source->Play();
+}
+
+engine::Routine CoinCounter::Fly(int myRun, int64_t from, int64_t to, Vec2 origin) {
+  for (int k = 0; k < kFlyingCoins; ++k) {
+    Object* coin = flightLayer->AddChild("FlyingCoin", engine::RectTransform::At({0, 0}, origin, coinSize));
+    auto* image = coin->AddComponent<engine::Image>();
+    image->picture = coinPicture;
+    image->preserveAspect = true;
+    image->raycastTarget = false;
+    coin->SetActive(false);  // until its turn to leave
+    coins.emplace_back(coin);
+  }
+  const double start = GetEngine().time.time;
+  int landed = 0;
+  while (landed < kFlyingCoins) {
+    co_await engine::NextFrame{};
+    if (myRun != run) co_return;
+    const float t = static_cast<float>(GetEngine().time.time - start);
+    const Vec2 dest = Centre(landing->CanvasRect());
+    for (int k = landed; k < kFlyingCoins; ++k) {
+      Object* coin = coins[static_cast<size_t>(k)].Get();
+      const float u = (t - kStagger * static_cast<float>(k)) / kFlightSeconds;
+      if (u < 0) break;  // the later coins leave later still
+      if (u >= 1) {
+        if (coin) GetEngine().Destroy(coin);
+        ++landed;
+        if (landed == 1) PlaySound();
+        Display(from + (to - from) * landed / kFlyingCoins);
+        continue;
+      }
+      if (!coin) continue;
+      const float e = Ease(u);
+      const float lift = kArc * std::sin(3.14159265f * u);
+      coin->Rect().anchoredPosition = {origin.x + (dest.x - origin.x) * e, origin.y + (dest.y - origin.y) * e - lift};
+      const float s = 1 - 0.25f * e;
+      coin->SetLocalScale({s, s, 1});
+      if (!coin->ActiveSelf()) coin->SetActive(true);
+    }
+  }
+  coins.clear();
+  Display(to);
+}
+
+engine::Routine CoinCounter::CountDown(int myRun, int64_t from, int64_t to) {
+  const double start = GetEngine().time.time;
+  while (true) {
+    co_await engine::NextFrame{};
+    if (myRun != run) co_return;
+    const float u = static_cast<float>(GetEngine().time.time - start) / kSpendSeconds;
+    if (u >= 1) break;
+    Display(from + static_cast<int64_t>(std::floor(static_cast<double>(to - from) * u)));
+  }
+  Display(to);
+}
