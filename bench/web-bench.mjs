@@ -172,9 +172,9 @@ const TIMING = () => {
   const flush = () => document.getElementById('game').getContext('2d').getImageData(0, 0, 1, 1);
   window.timeFrames = () => {
     let frame = Module._pw_frame;
-    const timed = (now) => {
+    const timed = (...args) => {
       const t0 = performance.now();
-      const next = frame(now);
+      const next = frame(...args);
       const t1 = performance.now();
       flush();  // the canvas's raster is part of the frame
       window.pwFrames.times.push(performance.now() - t0);
@@ -248,7 +248,7 @@ async function frameFigures(site, smaller) {
       for (let i = 0; i < count; i++) {
         now += 1 / 60;
         const t0 = performance.now();
-        Module._pw_frame(now);
+        Module._pw_frame(now, 1);
         Module._pw_redraw(0);
         const t1 = performance.now();
         flush();

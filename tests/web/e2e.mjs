@@ -96,11 +96,22 @@ async function solveCurrentWord(page) {
     const tile = d.objects.find((o) => /^TilePool\/Buttontext\[\d+\]$/.test(o.path) && o.components.PrefabComponents &&
       o.components.PrefabComponents.letter === letter && !o.components.PrefabComponents.click && o.scale[0] > 0);
     assert.ok(tile, `no free tile '${letter}' for ${word}`);
-    await lib.tapObject(page, d, tile);
-    await lib.until(page, (n) => {
+    const placed = (n) => {
       const t = n.objects.find((o) => o.path === tile.path);
       return !t || t.components.PrefabComponents.click;
-    }, `tile ${letter} placed`);
+    };
+    await lib.tapObject(page, d, tile);
+    await lib.until(page, placed, `tile ${letter} placed`, 3000).catch(async () => {
+      // A tap while the scene was still opening (the photo intro takes taps) is lost as it would be on a phone.
+      await lib.tapObject(page, await lib.dump(page), tile);
+    });
+    await lib.until(page, placed, `tile ${letter} placed`).catch(async (error) => {
+      await page.screenshot({ path: path.join(outDir, 'tile-not-placed.png') });
+      const n = await lib.dump(page);
+      const blockers = n.objects.filter((o) => o.components && o.components.Image && o.components.Image.raycastTarget &&
+        o.rect[2] >= 1000).map((o) => o.path);
+      throw new Error(`${error.message}; full-screen tap takers: ${blockers.join(', ')}; time ${n.time}`);
+    });
   }
   return word;
 }
@@ -128,7 +139,14 @@ async function toLevel(page, shots) {
   if (shots) await screenshot(page, 'level-select');
   await tapPath(page, 'LevelGrid/LevelCell[0]');
   await lib.until(page, (d) => scene(d) === 3, 'the play scene');
-  const d = await settle(page);
+  // The rules follow the photo intro on a timer, with frames at rest between;
+  // a level the player has played before opens without them.
+  const end = Date.now() + 6000;
+  let d = await settle(page);
+  while (!active(d, 'ReglasPanel/Card/OkButton') && Date.now() < end) {
+    await new Promise((resolve) => setTimeout(resolve, 200));
+    d = await lib.dump(page);
+  }
   if (active(d, 'ReglasPanel/Card/OkButton')) {
     await tapPath(page, 'ReglasPanel/Card/OkButton');
     await lib.until(page, (n) => !active(n, 'ReglasPanel/Card/OkButton'), 'the rules closed');
