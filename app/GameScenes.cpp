@@ -53,6 +53,7 @@ bool OpenSaveFolder(engine::Engine& engine, const GameOptions& options, std::str
   if (!engine.files.LockDataDir(error)) return false;
   SavesXMLLogic::Open(engine);
   engine.files.RemoveStaleTemporaries(VideoRewards::Path(engine.files));
+  engine.files.RemoveStaleTemporaries(LocalAds::RecordPath(engine.files));
   StorageNotice::Create(engine);
   if (options.level >= 0 && options.playersFolder) {
     SaveValue record(engine);

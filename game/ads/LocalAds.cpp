@@ -333,7 +333,7 @@ class LocalAds::Video : public engine::RewardBasedVideoAd {
   }
   // Adds the reward to the stand-in's own record before reporting it.
   void Count() {
-    const std::string path = engine.files.PersistentDataPath() + std::string(kRewardRecord);
+    const std::string path = RecordPath(engine.files);
     std::string cause;
     if (!engine.files.ReplaceAtomic(path, std::to_string(RewardsRecorded(engine.files) + 1) + "\n", &cause)) {
       engine.log.Error("LocalAds: cannot write '" + path + "': " + cause);
@@ -374,9 +374,13 @@ bool LocalAds::TakeBackKey() {
 
 bool LocalAds::FullScreenShown() const { return video->Playing() || InterstitialScreen(); }
 
+std::string LocalAds::RecordPath(const engine::Files& files) {
+  return files.PersistentDataPath() + std::string(kRewardRecord);
+}
+
 long long LocalAds::RewardsRecorded(const engine::Files& files) {
   std::string cause;
-  const std::optional<std::string> text = files.ReadAll(files.PersistentDataPath() + std::string(kRewardRecord), &cause);
+  const std::optional<std::string> text = files.ReadAll(RecordPath(files), &cause);
   if (!text) return 0;
   long long n = 0;
   const auto res = std::from_chars(text->data(), text->data() + text->size(), n);

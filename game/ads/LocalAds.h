@@ -42,7 +42,8 @@ class LocalAds : public engine::AdSdk {
   engine::RewardBasedVideoAd& RewardBasedVideo() override;
   bool FullScreenShown() const override;
 
-  // The count in kRewardRecord (0 when there is none).
+  // The private data directory followed by kRewardRecord, and the count it holds (0 when none).
+  static std::string RecordPath(const engine::Files& files);
   static long long RewardsRecorded(const engine::Files& files);
 
   // Runs `work` in the first frame at least `seconds` of game time from now.

@@ -8,7 +8,9 @@ class ButtonEmptyPrefab : public engine::Component {
   // The tile whose letter the slot shows; empty while the slot is empty and on a space.
   engine::Ref<engine::Object> gameTile;
   engine::Text* word = nullptr;
-  int index = 0;          // character position in the word; 100 on a space
+  // The `index` of the slot of a space, which takes no letter.
+  static constexpr int kSpace = 100;
+  int index = 0;          // character position in the word, or kSpace
   bool cliclLet = false;  // occupied (always, on a space)
   // Shown on a letter a hint revealed, which the player cannot take back; its colour alone would not say so.
   engine::Object* lockMark = nullptr;

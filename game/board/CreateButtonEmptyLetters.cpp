@@ -65,7 +65,7 @@ void CreateButtonEmptyLetters::CreatButtonEmpty(int index, int textsize, char16_
   }
   if (ep == u' ') {
     slotObj->SetLocalScale({0, 0, 0});
-    slot->index = 100;
+    slot->index = ButtonEmptyPrefab::kSpace;
     if (slot->word) slot->word->text.assign(1, u' ');
     slot->cliclLet = true;
     Translation::lettersinWord += 1;
@@ -78,7 +78,7 @@ void CreateButtonEmptyLetters::CreatButtonEmpty(int index, int textsize, char16_
 void CreateButtonEmptyLetters::TapSlot(ButtonEmptyPrefab* slot) {
   Object* tile = slot->gameTile.Get();
   if (!tile || !slot->cliclLet) return;
-  buttonWithText->Click(tile, TileOf(tile), -1, false, false);
+  buttonWithText->Click(tile, TileOf(tile), CreateButtonWithText::kFirstEmptySlot, false, false);
 }
 
 void CreateButtonEmptyLetters::LoadHintBH(int index) {

@@ -128,7 +128,7 @@ bool CreateButtonWithText::CreatorText(int sInt) {
   }
   std::vector<std::u16string> extra = Extra();
   saves->LoadSave();
-  if (sInt == -1) {
+  if (sInt == kRandomWord) {
     std::vector<int> open;
     const auto& solved = saves->saveInt[L].Items();
     for (size_t i = 0; i < solved.size() && i < textingame.size(); ++i) {
@@ -188,7 +188,7 @@ void CreateButtonWithText::CreatButtonWithText(const std::u16string& str, int in
     engine::Ref<Object> self(tile);
     button->AddListener([pool = engine::Ref<CreateButtonWithText>(this), self] {
       CreateButtonWithText* p = pool.Get();
-      if (Object* t = self.Get(); p && t) p->Click(t, t->GetComponent<PrefabComponents>(), -1, false, false);
+      if (Object* t = self.Get(); p && t) p->Click(t, t->GetComponent<PrefabComponents>(), kFirstEmptySlot, false, false);
     });
   }
   if (auto* anim = tile->GetComponent<engine::Animation>()) anim->Play("Buttontext_start");
@@ -219,7 +219,7 @@ void CreateButtonWithText::Click(Object* game, PrefabComponents* prefabText, int
     prefabText->click = false;
   } else {
     Translation::lettersinWord += 1;
-    bool placed = index == -1 ? ChooseEmptyTile(game, prefabText) : ChooseEmptyTile(game, prefabText, index);
+    bool placed = index == kFirstEmptySlot ? ChooseEmptyTile(game, prefabText) : ChooseEmptyTile(game, prefabText, index);
     if (!placed) {
       // No free slot where the letter was meant to go: the move never happened.
       Translation::lettersinWord -= 1;
@@ -235,7 +235,7 @@ void CreateButtonWithText::Click(Object* game, PrefabComponents* prefabText, int
 void CreateButtonWithText::ReturnPlacedLetters() {
   for (Object* tile : Tiles()) {
     auto* pc = tile->GetComponentInChildren<PrefabComponents>();
-    if (pc && pc->click && !pc->hclick) Click(tile, pc, -1, false, true);
+    if (pc && pc->click && !pc->hclick) Click(tile, pc, kFirstEmptySlot, false, true);
   }
 }
 

@@ -31,7 +31,12 @@ class CreateButtonWithText : public engine::Component {
   bool newclick = false;
   bool createTxt = false;
 
-  // Makes word `sInt` current (-1: a random unsolved one) and builds its tiles.
+  // CreatorText's word: a random unsolved one.
+  static constexpr int kRandomWord = -1;
+  // Click's slot: the leftmost empty one.
+  static constexpr int kFirstEmptySlot = -1;
+
+  // Makes word `sInt` current (or kRandomWord) and builds its tiles.
   // Returns false when there is no word to show (an empty or finished level).
   bool CreatorText(int sInt);
   // Makes sure every word of the level has its saved entries; the extra-letter list.
@@ -42,7 +47,7 @@ class CreateButtonWithText : public engine::Component {
   void LoadImageFromResources();
 
   // The one tile move: places the tile's letter into a slot or takes it back.
-  // index -1: the leftmost empty slot; click: lock the tile; sound: stay silent.
+  // index: the slot, or kFirstEmptySlot; click: lock the tile; sound: stay silent.
   void Click(engine::Object* game, PrefabComponents* prefabText, int index, bool click, bool sound);
   // Sends every letter the player placed back to the pool; letters locked by a hint stay.
   void ReturnPlacedLetters();

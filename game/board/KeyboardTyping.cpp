@@ -47,7 +47,7 @@ bool KeyboardTyping::TypeLetter(char16_t letter) {
     // Free tiles only; a tile shrunk to nothing was taken out of play by the removal hint.
     if (!pc || pc->click || !pc->textBut || tile->LocalScale().x == 0) continue;
     if (engine::FoldCase(pc->textBut->text) != wanted) continue;
-    buttonWithText->Click(tile, pc, -1, false, false);
+    buttonWithText->Click(tile, pc, CreateButtonWithText::kFirstEmptySlot, false, false);
     return pc->click;
   }
   return false;
@@ -62,7 +62,7 @@ bool KeyboardTyping::TakeBackLast() {
     Object* tile = slot ? slot->gameTile.Get() : nullptr;
     auto* pc = tile ? tile->GetComponent<PrefabComponents>() : nullptr;
     if (!pc || !pc->click || pc->hclick) continue;
-    buttonWithText->Click(tile, pc, -1, false, false);
+    buttonWithText->Click(tile, pc, CreateButtonWithText::kFirstEmptySlot, false, false);
     return true;
   }
   return false;

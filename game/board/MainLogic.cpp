@@ -55,7 +55,7 @@ void MainLogic::Start() {
     return;
   }
 
-  if (!buttonWithText->CreatorText(-1)) {
+  if (!buttonWithText->CreatorText(CreateButtonWithText::kRandomWord)) {
     LeaveUnplayableLevel();
     return;
   }
@@ -275,9 +275,9 @@ void MainLogic::_WordIsFinded() {
   bool created = false;
   if (skipWord) {
     skipWord->clickYes = b + 1 != skipWord->skipInt;
-    created = buttonWithText->CreatorText(skipWord->clickYes ? skipWord->skipInt : -1);
+    created = buttonWithText->CreatorText(skipWord->clickYes ? skipWord->skipInt : CreateButtonWithText::kRandomWord);
   } else {
-    created = buttonWithText->CreatorText(-1);
+    created = buttonWithText->CreatorText(CreateButtonWithText::kRandomWord);
   }
   if (created) {
     buttonEmptyLetters->CreatorEmpty(buttonWithText->saveInt);

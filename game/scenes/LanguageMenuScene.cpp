@@ -88,7 +88,8 @@ engine::Template LanguageButtonTemplate(engine::PictureRef face) {
             button.AddComponent<engine::Image>()->picture = face;  // coloured by the menu
             button.AddComponent<engine::Button>();
             button.AddComponent<ScaleObj>();
-            Label(&button, "Text", RectTransform::Fill(), u"", 64, colors::kText, engine::TextAnchor::MiddleCenter, true);
+            Label(&button, "Text", RectTransform::Fill(), u"", 64, colors::kText, engine::TextAnchor::MiddleCenter, true)
+                ->fitGroup = fitgroups::kLanguageButtons;
           }};
 }
 

@@ -128,6 +128,7 @@ engine::Template LevelCellTemplate(const GameAssets& assets, engine::PictureRef 
             parts->levelText =
                 Label(plate, "LevelText", Part(0.04f, 0, 0.96f, 1), u"", 40, colors::kText, engine::TextAnchor::MiddleCenter, true);
             parts->levelText->wrap = false;
+            parts->levelText->fitGroup = fitgroups::kLevelCells;
 
             Object* sliderObj = Panel(&cell, "Slider", Part(0.1f, 0.86f, 0.9f, 0.93f), colors::kBar);
             parts->slider = sliderObj->AddComponent<engine::Slider>();

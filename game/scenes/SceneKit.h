@@ -22,6 +22,12 @@ struct GameAssets {
 // scene keeps its controls above it.
 inline constexpr float kBannerStripHeight = 132;
 
+// Fit groups (engine::Text::fitGroup): the labels of one grid share a size.
+namespace fitgroups {
+inline constexpr int kLevelCells = 1;
+inline constexpr int kLanguageButtons = 2;
+}  // namespace fitgroups
+
 // The game's palette. Text colours are chosen against the faces they sit on
 // (at least 4.5:1, checked by the screen audit test).
 namespace colors {

@@ -77,6 +77,9 @@ TEST_F(SaveFolderTest, WhatAKilledWriteLeftIsRemovedAtStart) {
       data.Path() / ".save.lexsav.tmp.k1ll3d",
       data.Path() / ".save.lexsav.unreadable-20261224T101500Z-001.photowords-tmp.k1ll3d",
       data.Path() / ".save.lexsav.unreadable-20261224T101500Z-001.tmp.k1ll3d",
+      // The reward ledger's and the advert stand-in's record.
+      data.Path() / ".rewards.ledger.photowords-tmp.k1ll3d",
+      data.Path() / ".localads.rewards.photowords-tmp.k1ll3d",
   };
   for (const auto& leftover : leftovers) std::ofstream(leftover) << "half a save";
   const auto o = Play(data.Path(), "wait 0.1\n");

@@ -211,7 +211,7 @@ TEST_F(WordBoardTest, SavedRevealsComeBackLockedAndSavedBigHintHidesTheExtraLett
 
   for (Object* t : Pool()->Tiles()) {
     auto* pc = t->GetComponent<PrefabComponents>();
-    EXPECT_EQ(t->LocalScale().x == 0, pc->index == 2020) << "only the extra letters are hidden";
+    EXPECT_EQ(t->LocalScale().x == 0, pc->index == PrefabComponents::kExtraLetter) << "only the extra letters are hidden";
   }
 }
 

@@ -248,6 +248,36 @@ TEST_F(DrawListTest, ALabelIsMeasuredOnceForItsContentAndBox) {
   EXPECT_EQ(text.calls, first) << "later frames reuse the fitted size";
 }
 
+// The labels of one grid share the smallest size any of them fits at, so a
+// longer one ("level 10") is never drawn smaller than its neighbours; labels
+// of no group, of another group, or drawing nothing keep their own sizes.
+TEST_F(DrawListTest, LabelsOfAFitGroupShareTheSmallestFittedSize) {
+  auto label = [this](const char* name, float x, const char16_t* caption, int group) {
+    Object* o = E().CreateObject(name, nullptr, RectTransform::At({0, 0}, {x, 100}, {200, 60}));
+    auto* t = o->AddComponent<Text>();
+    t->text = caption;
+    t->fontSize = 50;
+    t->wrap = false;
+    t->fitGroup = group;
+    return t;
+  };
+  label("Nine", 150, u"level 9", 1);       // 7 characters fit at 50: 175 wide
+  label("Ten", 400, u"level 10", 1);       // 8 need 200 / 4 = 50 wide each: size 50 fits exactly
+  label("Twelve", 650, u"level 12 of", 1);  // 11 characters: shrinks to 36
+  label("Alone", 900, u"level 7", 0);
+  label("Other", 1150, u"level 8", 2);
+  Text* hidden = label("Hidden", 1400, u"a very long hidden label", 1);
+  hidden->color.a = 0;
+  std::map<std::string, int> sizes;
+  for (const Command& c : Build()) sizes[c.text] = c.size;
+  EXPECT_EQ(sizes.at("level 12 of"), 36);
+  EXPECT_EQ(sizes.at("level 9"), 36);
+  EXPECT_EQ(sizes.at("level 10"), 36);
+  EXPECT_EQ(sizes.at("level 7"), 50) << "no group";
+  EXPECT_EQ(sizes.at("level 8"), 50) << "another group";
+  EXPECT_EQ(sizes.count("a very long hidden label"), 0u);
+}
+
 // The part under the last dimming layer is what a front end may hold.
 TEST_F(DrawListTest, TheHeldPartEndsAtTheLastDimmingLayer) {
   auto panel = [&](const char* name, RectTransform rect, Color c) {

@@ -88,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(Words, RevealEveryLetter,
 TEST_F(HintTest, ARevealSendsThePlayersLettersBackAndCostsExactlyItsPrice) {
   OpenOn(1, 1, 50);  // HOUSE
   RunSeconds(0.3);
-  auto extras = TilesWhere([](const PrefabComponents& p) { return p.index == 2020; });
+  auto extras = TilesWhere([](const PrefabComponents& p) { return p.index == PrefabComponents::kExtraLetter; });
   ASSERT_FALSE(extras.empty());
   ASSERT_TRUE(Tap(extras.front()->GameObject()));
   ASSERT_TRUE(Spell(u"HO"));
@@ -122,7 +122,7 @@ TEST_F(HintTest, ABoughtRevealSkipsTheBalanceTestButIsStillCharged) {
 TEST_F(HintTest, RemovingTheExtraLettersShrinksThemOnceAndIsRemembered) {
   OpenOn(1, 1, 400);
   RunSeconds(0.3);
-  auto extras = TilesWhere([](const PrefabComponents& p) { return p.index == 2020; });
+  auto extras = TilesWhere([](const PrefabComponents& p) { return p.index == PrefabComponents::kExtraLetter; });
   ASSERT_FALSE(extras.empty());
   ASSERT_TRUE(Tap(extras.front()->GameObject()));
   ASSERT_TRUE(Spell(u"H"));
@@ -130,7 +130,7 @@ TEST_F(HintTest, RemovingTheExtraLettersShrinksThemOnceAndIsRemembered) {
   Hints()->BgHint();
   for (Object* t : Pool()->Tiles()) {
     auto* pc = t->GetComponent<PrefabComponents>();
-    EXPECT_EQ(t->LocalScale().x == 0, pc->index == 2020) << "only the extra letters are shrunk";
+    EXPECT_EQ(t->LocalScale().x == 0, pc->index == PrefabComponents::kExtraLetter) << "only the extra letters are shrunk";
     EXPECT_FALSE(pc->click) << "the player's letters went back";
   }
   EXPECT_EQ(Pool()->Tiles().size(), 5 + extras.size()) << "the extra tiles stay in the pool";

@@ -22,6 +22,10 @@ class Text final : public Component {
   TextAnchor alignment = TextAnchor::MiddleCenter;
   bool wrap = true;
   bool bold = false;
+  // Labels of one group (the cells of a grid: level cells, language buttons)
+  // are drawn at one size, the smallest any of them fits at, so that
+  // "level 10" is never smaller than "level 9". 0: fitted alone.
+  int fitGroup = 0;
 };
 
 // A picture, or a plain colour when there is none; `color` tints it. An image

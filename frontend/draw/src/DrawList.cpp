@@ -74,20 +74,30 @@ void DrawListBuilder::AddFill(const engine::Rect& r, Rgba c, std::vector<Command
   out.push_back(std::move(cmd));
 }
 
-void DrawListBuilder::AddLabel(engine::Object& o, const engine::Text& t, std::vector<Command>& out) {
-  const Rgba color = ToRgba(t.color);
-  if (t.text.empty() || color.a == 0) return;
+int DrawListBuilder::OwnSize(engine::Object& o, const engine::Text& t) {
+  if (t.text.empty() || ToRgba(t.color).a == 0) return 0;
   const engine::Vec2 scale = o.LossyScale();
   const float sx = std::fabs(scale.x), sy = std::fabs(scale.y);
-  if (!(sx > 0) || !(sy > 0)) return;
+  if (!(sx > 0) || !(sy > 0)) return 0;
+  const engine::Rect r = o.CanvasRect();
+  // Fitted and wrapped in the label's own, unscaled size.
+  return FittedSize(engine::Utf16ToUtf8(t.text), std::clamp(t.fontSize, 1, 512), t.bold, r.w / sx, r.h / sy, t.wrap);
+}
+
+void DrawListBuilder::AddLabel(engine::Object& o, const engine::Text& t, std::vector<Command>& out) {
+  const Rgba color = ToRgba(t.color);
+  const int own = OwnSize(o, t);
+  if (own <= 0) return;
+  const engine::Vec2 scale = o.LossyScale();
+  const float sx = std::fabs(scale.x), sy = std::fabs(scale.y);
   const engine::Rect r = o.CanvasRect();
   Command cmd;
   cmd.kind = Command::Kind::Label;
   cmd.dst = r;
   cmd.color = color;
   cmd.text = engine::Utf16ToUtf8(t.text);
-  // Fitted and wrapped in the label's own, unscaled size.
-  cmd.size = FittedSize(cmd.text, std::clamp(t.fontSize, 1, 512), t.bold, r.w / sx, r.h / sy, t.wrap);
+  cmd.size = own;
+  if (auto g = groupSizes.find(t.fitGroup); t.fitGroup != 0 && g != groupSizes.end()) cmd.size = std::min(own, g->second);
   cmd.bold = t.bold;
   cmd.wrapWidth = t.wrap ? std::max(1, static_cast<int>(std::lround(r.w / sx))) : 0;
   cmd.hAlign = Horizontal(t.alignment);
@@ -138,6 +148,17 @@ void DrawListBuilder::Add(engine::Object& o, std::vector<Command>& out) {
 
 void DrawListBuilder::Build(engine::Engine& e, std::vector<Command>& out) {
   out.clear();
+  groupSizes.clear();
+  e.VisitDrawOrder([&](engine::Object& o) {
+    auto* t = o.GetComponent<engine::Text>();
+    if (!t || t->fitGroup == 0) return;
+    const engine::Rect r = o.CanvasRect();
+    if (!(r.w > 0 && r.h > 0)) return;
+    if (const int size = OwnSize(o, *t); size > 0) {
+      auto [it, fresh] = groupSizes.emplace(t->fitGroup, size);
+      if (!fresh) it->second = std::min(it->second, size);
+    }
+  });
   e.VisitDrawOrder([&](engine::Object& o) { Add(o, out); });
 }
 

@@ -94,10 +94,14 @@ class DrawListBuilder {
   // Every active object of the engine's tree in draw order, as commands
   // (replacing `out`'s contents): objects without area and fully transparent
   // parts add none; an image adds a picture or, without one, a fill; a label
-  // is fitted to its box by FitSize.
+  // is fitted to its box by FitSize (a label of a fit group at the group's
+  // smallest size).
   void Build(engine::Engine& e, std::vector<Command>& out);
   // One object's commands, added to `out`.
   void Add(engine::Object& o, std::vector<Command>& out);
+
+  // The size a label is fitted at by itself, or 0 when it draws nothing.
+  int OwnSize(engine::Object& o, const engine::Text& t);
 
   // Shrink-to-fit sizes kept, by content and box.
   size_t FittedSizes() const { return fitted.size(); }
@@ -113,6 +117,8 @@ class DrawListBuilder {
   PictureSource& pictures;
   // A label is measured once for its content and box, not every frame.
   std::unordered_map<std::string, int> fitted;
+  // The size each fit group is drawn at in the list being built.
+  std::unordered_map<int, int> groupSizes;
 };
 
 }  // namespace draw
