@@ -2,8 +2,11 @@
 // window shows and the game components' fields in scene dumps (GameScenes.cpp).
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include <engine/Engine.h>
 #include <script/SceneDump.h>
@@ -34,6 +37,10 @@ bool OpenSaveFolder(engine::Engine& engine, const GameOptions& options, std::str
 // state the first scene needs from the options and the save file. Returns the
 // build index to open first: `options.scene` when given, else the game's first scene.
 int RegisterScenes(engine::Engine& engine, const GameOptions& options);
+
+// The one rule for a whole number given to the game (command line, page
+// query): decimal digits only, no sign, blank or base prefix, within [lo, hi].
+std::optional<std::uint64_t> WholeNumber(std::string_view text, std::uint64_t lo, std::uint64_t hi);
 
 // Adds the key fields of the game's components to scene dumps.
 void RegisterDumpers(script::DumpRegistry& registry);

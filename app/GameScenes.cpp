@@ -1,5 +1,6 @@
 // The game's scenes and the scene-dump fields of its components, handed to the application.
 #include <algorithm>
+#include <charconv>
 
 #include <engine/Unicode.h>
 
@@ -48,6 +49,14 @@ int LevelInProgress(engine::Engine& engine, const SaveValue& record, int languag
 }
 
 }  // namespace
+
+std::optional<std::uint64_t> WholeNumber(std::string_view text, std::uint64_t lo, std::uint64_t hi) {
+  std::uint64_t v = 0;
+  const auto res = std::from_chars(text.data(), text.data() + text.size(), v);
+  const bool digits = !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+  if (!digits || res.ec != std::errc() || res.ptr != text.data() + text.size() || v < lo || v > hi) return std::nullopt;
+  return v;
+}
 
 bool OpenSaveFolder(engine::Engine& engine, const GameOptions& options, std::string& error) {
   if (!engine.files.LockDataDir(error)) return false;

@@ -1,6 +1,8 @@
 // The command line, parsed with CLI11; every bad value is a message and an exit code, never a crash.
 #include "Options.h"
 
+#include "GameHooks.h"
+
 #include <CLI/CLI.hpp>
 
 #include <charconv>
@@ -45,15 +47,12 @@ namespace {
 
 // The one rule for whole numbers on the command line: decimal digits only (no
 // sign, no blanks, no base prefix), within [lo, hi].
-CLI::Validator WholeNumber(uint64_t lo, uint64_t hi) {
+CLI::Validator WholeNumberOption(uint64_t lo, uint64_t hi) {
   return CLI::Validator(
       [lo, hi](std::string& value) {
-        uint64_t v = 0;
-        auto res = std::from_chars(value.data(), value.data() + value.size(), v);
-        const bool whole = !value.empty() && value.find_first_not_of("0123456789") == std::string::npos &&
-                           res.ec == std::errc() && res.ptr == value.data() + value.size() && v >= lo && v <= hi;
-        return whole ? std::string()
-                     : "'" + value + "' is not a whole number from " + std::to_string(lo) + " to " + std::to_string(hi);
+        return WholeNumber(value, lo, hi) ? std::string()
+                                          : "'" + value + "' is not a whole number from " + std::to_string(lo) +
+                                                " to " + std::to_string(hi);
       },
       "NUMBER");
 }
@@ -68,16 +67,16 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args, const std::file
   CLI::App cli{"Photo Words: a word puzzle of photos and letter tiles.", "photowords"};
   std::string dataDir, resources, script, window, safeArea;
   std::string seedText;
-  cli.add_option("--scene", o.scene, "Build index of the scene to open first")->check(WholeNumber(0, 99));
+  cli.add_option("--scene", o.scene, "Build index of the scene to open first")->check(WholeNumberOption(0, 99));
   cli.add_option("--language", o.language, "Interface language: 0 English, 1 Français, 2 Русский, 3 Español, "
                                            "4 Português, 5 Deutsch, 6 Italiano")
-      ->check(WholeNumber(0, 6));
-  cli.add_option("--level", o.level, "Level to open in the play scene (from 0)")->check(WholeNumber(0, 9999));
+      ->check(WholeNumberOption(0, 6));
+  cli.add_option("--level", o.level, "Level to open in the play scene (from 0)")->check(WholeNumberOption(0, 9999));
   cli.add_option("--data-dir", dataDir, "Folder of the save file (made when missing)");
   cli.add_option("--resources", resources, "Content root (default: the content shipped with the game)")
       ->check(CLI::ExistingDirectory);
   cli.add_option("--seed", seedText, "Seed of the random source (a whole number from 0)")
-      ->check(WholeNumber(0, UINT64_MAX));
+      ->check(WholeNumberOption(0, UINT64_MAX));
   cli.add_option("--ads", o.ads,
                  "Adverts: local (the game's own stand-in screens), none (no adverts), no-fill (every load fails)")
       ->check(CLI::IsMember({"local", "none", "no-fill"}));

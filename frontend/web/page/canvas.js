@@ -197,8 +197,8 @@
     const halign = (flags >> 1) & 3, valign = (flags >> 3) & 3;
     const lines = text.split('\n');
     ctx.font = font(size, bold);
-    const widths = lines.map((l) => width(l, size, bold));
-    const blockW = Math.max(...widths), blockH = lineHeight + (lines.length - 1) * lineSkip;
+    const lineWidths = lines.map((l) => width(l, size, bold));
+    const blockW = Math.max(...lineWidths), blockH = lineHeight + (lines.length - 1) * lineSkip;
     const bw = blockW * sx, bh = blockH * sy;
     let bx = halign === 0 ? x : halign === 2 ? x + w - bw : x + (w - bw) / 2;
     let by = valign === 0 ? y : valign === 2 ? y + h - bh : y + (h - bh) / 2;
@@ -215,7 +215,7 @@
     ctx.textBaseline = 'alphabetic';
     const ascent = host.ascent(size, bold);
     for (let k = 0; k < lines.length; ++k) {
-      const lx = halign === 0 ? 0 : halign === 2 ? blockW - widths[k] : (blockW - widths[k]) / 2;
+      const lx = halign === 0 ? 0 : halign === 2 ? blockW - lineWidths[k] : (blockW - lineWidths[k]) / 2;
       ctx.fillText(lines[k], lx, k * lineSkip + ascent);
     }
     ctx.restore();
@@ -308,6 +308,13 @@
     return { x, y };
   };
   host.fitScreen = fit;
+
+  // A canvas whose pixels the browser dropped (a GPU reset, memory pressure
+  // in the background) is drawn again once it is back; the tinted copies may be gone too.
+  canvas.addEventListener('contextrestored', () => {
+    for (const p of pictures.values()) p.tints.clear();
+    paint();
+  });
 
   window.addEventListener('resize', fit);
   if (window.visualViewport) window.visualViewport.addEventListener('resize', fit);

@@ -88,13 +88,11 @@ app::GameOptions ReadOptions(int argc, char** argv, uint64_t& seed) {
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string key = argv[i];
     const std::string value = argv[i + 1];
-    char* end = nullptr;
-    const long long number = std::strtoll(value.c_str(), &end, 10);
-    const bool isNumber = !value.empty() && end && *end == '\0';
-    if (key == "--scene" && isNumber) options.scene = static_cast<int>(number);
-    if (key == "--language" && isNumber) options.language = static_cast<int>(number);
-    if (key == "--level" && isNumber) options.level = static_cast<int>(number);
-    if (key == "--seed" && isNumber) seed = static_cast<uint64_t>(number);
+    // The command line's rule and ranges; a value that breaks them is ignored.
+    if (key == "--scene") options.scene = static_cast<int>(app::WholeNumber(value, 0, 99).value_or(options.scene));
+    if (key == "--language") options.language = static_cast<int>(app::WholeNumber(value, 0, 6).value_or(options.language));
+    if (key == "--level") options.level = static_cast<int>(app::WholeNumber(value, 0, 9999).value_or(options.level));
+    if (key == "--seed") seed = app::WholeNumber(value, 0, UINT64_MAX).value_or(seed);
     if (key == "--ads" && (value == "local" || value == "none" || value == "no-fill")) options.ads = value;
   }
   return options;
