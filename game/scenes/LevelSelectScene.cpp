@@ -137,7 +137,7 @@ engine::Template LevelCellTemplate(const GameAssets& assets, engine::PictureRef 
             // The level tints are light and dark alike: the label sits on its own dark plate.
             Object* plate = Panel(&cell, "LabelPlate", Part(0.04f, 0.65f, 0.96f, 0.83f), colors::kBar);
             parts->levelText =
-                Label(plate, "LevelText", Part(0.04f, 0, 0.96f, 1), u"", 40, colors::kText, engine::TextAnchor::MiddleCenter, true);
+                Label(plate, "LevelText", Part(0.01f, 0, 0.99f, 1), u"", 40, colors::kText, engine::TextAnchor::MiddleCenter, true);
             parts->levelText->wrap = false;
             parts->levelText->fitGroup = fitgroups::kLevelCells;
 
