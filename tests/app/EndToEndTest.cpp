@@ -660,7 +660,7 @@ TEST_F(EndToEndTest, ThePlaySceneAndTheHomeScreenLookAsCommittedOnEveryShape) {
     auto home = PlayHeadless("wait 1\nscreenshot shots/home.png\ndump home.json\n",
                              {"--scene", "1", "--language", "0", "--window", s.window});
     ASSERT_EQ(home.exitCode, 0) << home.output;
-    EXPECT_EQ(ReadJson(work.Path() / "home.json")["canvas"], nlohmann::json::array({s.width, s.height}));
+    EXPECT_EQ(ReadJson(work.Path() / "home.json")["canvas"], (nlohmann::json{{"width", s.width}, {"height", s.height}}));
     frontend::RgbaImage shot;
     std::string error;
     ASSERT_TRUE(frontend::ReadPng(work.Path() / "shots/play.png", shot, error)) << error;
@@ -723,9 +723,9 @@ TEST_F(EndToEndTest, AResizeMidLevelKeepsTheStateAndLaysTheSceneOutAgain) {
   const auto before = ReadJson(work.Path() / "before.json");
   const auto after = ReadJson(work.Path() / "after.json");
   const auto back = ReadJson(work.Path() / "back.json");
-  EXPECT_EQ(before["canvas"], nlohmann::json::array({1080, 1920}));
-  EXPECT_EQ(after["canvas"], nlohmann::json::array({1920, 1080}));
-  EXPECT_EQ(back["canvas"], nlohmann::json::array({1080, 2400}));
+  EXPECT_EQ(before["canvas"], (nlohmann::json{{"width", 1080}, {"height", 1920}}));
+  EXPECT_EQ(after["canvas"], (nlohmann::json{{"width", 1920}, {"height", 1080}}));
+  EXPECT_EQ(back["canvas"], (nlohmann::json{{"width", 1080}, {"height", 2400}}));
   EXPECT_EQ(after["frame"].get<int>(), before["frame"].get<int>() + 1);
   ExpectSameState(before, after);
   EXPECT_TRUE(RectOf(before, "HintPanel/Card").is_array()) << "the dialog is open before";
@@ -747,8 +747,8 @@ TEST_F(EndToEndTest, AWindowResizedMidLevelKeepsTheState) {
   ASSERT_EQ(o.exitCode, 0) << o.output;
   const auto before = ReadJson(work.Path() / "before.json");
   const auto after = ReadJson(work.Path() / "after.json");
-  EXPECT_EQ(before["canvas"], nlohmann::json::array({1080, 1920})) << "the default 540 x 960 window";
-  EXPECT_EQ(after["canvas"], nlohmann::json::array({1920, 1080}));
+  EXPECT_EQ(before["canvas"], (nlohmann::json{{"width", 1080}, {"height", 1920}})) << "the default 540 x 960 window";
+  EXPECT_EQ(after["canvas"], (nlohmann::json{{"width", 1920}, {"height", 1080}}));
   EXPECT_EQ(RectOf(after, "TopBar"), nlohmann::json::array({0, 0, 1920, 140}));
   // Time went on (the wait), so only the board's state is compared.
   auto board = [](const nlohmann::json& dump) {
