@@ -57,13 +57,6 @@ engine::Text* CopyDrawn(const Object& src, Object& parent, const engine::RectTra
 
 }  // namespace
 
-void CoinCounter::Awake() {
-  if (!label) return;
-  // The figure the scene shows before the first balance arrives.
-  const std::string digits = engine::Utf16ToUtf8(label->text);
-  if (!digits.empty() && digits.find_first_not_of("-0123456789") == std::string::npos) shown = heading = std::stoll(digits);
-}
-
 size_t CoinCounter::Flying() const {
   return static_cast<size_t>(std::count_if(coins.begin(), coins.end(), [](const engine::Ref<Object>& c) {
     return c.Get() && c.Get()->ActiveSelf();

@@ -45,9 +45,6 @@ class CoinCounter : public engine::Component {
   // The copy of the counter over the dialogs while coins fly, or null.
   engine::Object* Echo() const { return echo.Get(); }
 
- protected:
-  void Awake() override;
-
  private:
   engine::Routine Fly(int run, int64_t from, int64_t to, engine::Vec2 origin);
   engine::Routine CountDown(int run, int64_t from, int64_t to);
