@@ -23,14 +23,39 @@ float Ease(float u) { return u * u * (3 - 2 * u); }
 // How high a coin's arc rises over the straight line, in canvas px.
 constexpr float kArc = 140;
 
-}  // namespace
-
-void CoinCounter::Awake() {
-  if (!label) return;
-  // The figure the scene shows before the first balance arrives.
-  const std::string digits = engine::Utf16ToUtf8(label->text);
-  if (!digits.empty() && digits.find_first_not_of("-0123456789") == std::string::npos) shown = heading = std::stoll(digits);
+// A copy of what `src` and its children draw (pictures, colours, text) under
+// `parent`, at `rect`, taking no taps. Returns the copy of `label` within it.
+engine::Text* CopyDrawn(const Object& src, Object& parent, const engine::RectTransform& rect, const engine::Text* label,
+                        Object** made) {
+  Object* copy = parent.AddChild(src.Name(), rect);
+  if (made) *made = copy;
+  engine::Text* found = nullptr;
+  if (auto* image = src.GetComponent<engine::Image>()) {
+    auto* c = copy->AddComponent<engine::Image>();
+    c->picture = image->picture;
+    c->color = image->color;
+    c->preserveAspect = image->preserveAspect;
+    c->raycastTarget = false;
+  }
+  if (auto* text = src.GetComponent<engine::Text>()) {
+    auto* c = copy->AddComponent<engine::Text>();
+    c->text = text->text;
+    c->fontSize = text->fontSize;
+    c->color = text->color;
+    c->alignment = text->alignment;
+    c->wrap = text->wrap;
+    c->bold = text->bold;
+    if (text == label) found = c;
+  }
+  for (size_t k = 0; k < src.ChildCount(); ++k) {
+    const Object* child = src.GetChild(k);
+    if (!child->ActiveSelf()) continue;
+    if (engine::Text* t = CopyDrawn(*child, *copy, child->Rect(), label, nullptr)) found = t;
+  }
+  return found;
 }
+
+}  // namespace
 
 size_t CoinCounter::Flying() const {
   return static_cast<size_t>(std::count_if(coins.begin(), coins.end(), [](const engine::Ref<Object>& c) {
@@ -40,7 +65,9 @@ size_t CoinCounter::Flying() const {
 
 void CoinCounter::Display(int64_t value) {
   shown = value;
-  if (label) label->text = engine::Utf8ToUtf16(std::to_string(value));
+  const std::u16string figure = engine::Utf8ToUtf16(std::to_string(value));
+  if (label) label->text = figure;
+  if (echo.Get() && echoLabel) echoLabel->text = figure;
 }
 
 void CoinCounter::ClearFlight() {
@@ -48,6 +75,9 @@ void CoinCounter::ClearFlight() {
     if (Object* o = c.Get()) GetEngine().Destroy(o);
   }
   coins.clear();
+  if (Object* o = echo.Get()) GetEngine().Destroy(o);
+  echo = nullptr;
+  echoLabel = nullptr;
 }
 
 void CoinCounter::Show(int32_t balance) {
@@ -92,6 +122,14 @@ void CoinCounter::PlaySound() {
 }
 
 engine::Routine CoinCounter::Fly(int myRun, int64_t from, int64_t to, Vec2 origin) {
+  // The counter as it is drawn, where it is drawn, above whatever covers it.
+  const engine::Rect at = GameObject()->CanvasRect();
+  engine::RectTransform place = engine::RectTransform::At({0, 0}, {at.x, at.y}, {at.w, at.h});
+  place.pivot = {0, 0};
+  Object* copy = nullptr;
+  echoLabel = CopyDrawn(*GameObject(), *flightLayer, place, label, &copy);
+  copy->SetName("CounterEcho");
+  echo = engine::Ref<Object>(copy);
   for (int k = 0; k < kFlyingCoins; ++k) {
     Object* coin = flightLayer->AddChild("FlyingCoin", engine::RectTransform::At({0, 0}, origin, coinSize));
     auto* image = coin->AddComponent<engine::Image>();
@@ -130,6 +168,9 @@ engine::Routine CoinCounter::Fly(int myRun, int64_t from, int64_t to, Vec2 origi
   }
   coins.clear();
   Display(to);
+  co_await engine::WaitForSeconds(kEchoLinger);
+  if (myRun != run) co_return;
+  ClearFlight();
 }
 
 engine::Routine CoinCounter::CountDown(int myRun, int64_t from, int64_t to) {

@@ -23,6 +23,11 @@ class CoinCounter : public engine::Component {
   // From a payment to its last coin's landing, which shows the new balance.
   static constexpr float kPaySeconds = kFlightSeconds + kStagger * (kFlyingCoins - 1);
   static constexpr float kSpendSeconds = 0.4f;  // the count down of a spend
+  // While coins fly, a copy of the counter is drawn above the dialogs, so the
+  // count is seen whatever covers the counter; it stays this long after the last coin.
+  static constexpr float kEchoLinger = 0.4f;
+  // From a payment or a spend to the end of all its motion.
+  static constexpr float kSettleSeconds = kPaySeconds + kEchoLinger;
 
   // Shows `balance` at once, ending any count.
   void Show(int32_t balance);
@@ -37,9 +42,8 @@ class CoinCounter : public engine::Component {
   int64_t Heading() const { return heading; }
   // Coins in the air.
   size_t Flying() const;
-
- protected:
-  void Awake() override;
+  // The copy of the counter over the dialogs while coins fly, or null.
+  engine::Object* Echo() const { return echo.Get(); }
 
  private:
   engine::Routine Fly(int run, int64_t from, int64_t to, engine::Vec2 origin);
@@ -52,4 +56,6 @@ class CoinCounter : public engine::Component {
   int64_t shown = 0;
   int64_t heading = 0;
   std::vector<engine::Ref<engine::Object>> coins;
+  engine::Ref<engine::Object> echo;
+  engine::Text* echoLabel = nullptr;  // lives as long as `echo`
 };

@@ -81,9 +81,24 @@ constexpr float kBelowColumn = 1920 - (kResetRow.y + kResetRow.height / 2);
 constexpr float kBelowToggle = 210;
 constexpr float kColumnGap = 20;  // between the two columns of a landscape screen
 
-void PlaceHome(Object& root, const engine::Screen& screen) {
+// The column's labels and buttons: as wide as the column; the buttons take the rounded face of their new size.
+constexpr const char* kColumnObjects[] = {"Title",          "ProgressText",   "PlayButton",
+                                          "LanguageButton", "OurGamesButton", "ResetButton"};
+
+void SetColumnWidth(Object& root, float width, const GameAssets& assets) {
+  for (const char* path : kColumnObjects) {
+    Object* o = root.FindPath(path);
+    if (!o || o->Rect().sizeDelta.x == width) continue;
+    o->Rect().sizeDelta.x = width;
+    if (!o->GetComponent<engine::Button>()) continue;
+    if (auto* face = o->GetComponent<engine::Image>()) face->picture = RoundFace(o->Rect().sizeDelta, assets);
+  }
+}
+
+void PlaceHome(Object& root, const engine::Screen& screen, const GameAssets& assets) {
   const engine::Rect safe = screen.SafeRect();
   const float bottom = safe.y + safe.h;
+  SetColumnWidth(root, screen.Landscape() ? std::min(kColumnWidth, safe.w / 2 - 2 * kColumnGap) : kColumnWidth, assets);
   if (screen.Landscape()) {
     // The header on the left, the buttons on the right, each centred in its half.
     const float half = safe.w / 2;
@@ -280,7 +295,7 @@ void BuildHomeScene(Object& root, const GameAssets& assets, int levels) {
   settings->ResetProgressPanel = window->GameObject();
   RoundButtons(&root, assets);
   Round(window->GameObject()->FindPath("Card"), assets);
-  PlaceOnEveryScreen(root, PlaceHome);
+  PlaceOnEveryScreen(root, [assets](Object& scene, const engine::Screen& screen) { PlaceHome(scene, screen, assets); });
 }
 
 }  // namespace scenes

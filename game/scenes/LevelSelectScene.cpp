@@ -1,6 +1,7 @@
 // The level select (build index 2): a grid of level cells under the screen title.
 #include "scenes/LevelSelectScene.h"
 
+#include <array>
 #include <cmath>
 
 #include "menus/ApplicationExitAndroid.h"
@@ -46,13 +47,23 @@ GridShape ShapeFor(int levels, engine::Vec2 area, float aspect) {
   }
 }
 
-// The cells' own shape, or square cells when a short screen would make them
-// too narrow for their labels (the longest, "Уровень 25", needs 182).
-constexpr float kSquareCells = 1;
+// The cells' own shape, or flatter ones (square, then wider than
+// tall) when a short screen would make them too narrow for their labels (the
+// longest, "Уровень 28", needs 182); failing all, the widest of them.
+constexpr std::array kCellAspects = {kCellAspect, 1.0f, 0.85f, 0.75f};
 constexpr float kNarrowestCell = 182;
 GridShape ShapeFor(int levels, engine::Vec2 area) {
-  const GridShape tall = ShapeFor(levels, area, kCellAspect);
-  return tall.cell.x >= kNarrowestCell ? tall : ShapeFor(levels, area, kSquareCells);
+  GridShape widest{0, {0, 0}};
+  for (const float aspect : kCellAspects) {
+    const GridShape shape = ShapeFor(levels, area, aspect);
+    if (shape.cell.x >= kNarrowestCell) {
+      return shape;
+    }
+    if (shape.cell.x > widest.cell.x) {
+      widest = shape;
+    }
+  }
+  return widest;
 }
 
 // A landscape screen is short: the title beside the back control, the grid right under them.
@@ -124,9 +135,9 @@ engine::Template LevelCellTemplate(const GameAssets& assets, engine::PictureRef 
             lock->SetActive(false);
 
             // The level tints are light and dark alike: the label sits on its own dark plate.
-            Object* plate = Panel(&cell, "LabelPlate", Part(0.04f, 0.65f, 0.96f, 0.83f), colors::kBar);
+            Object* plate = Panel(&cell, "LabelPlate", Part(0.02f, 0.63f, 0.98f, 0.85f), colors::kBar);
             parts->levelText =
-                Label(plate, "LevelText", Part(0.04f, 0, 0.96f, 1), u"", 40, colors::kText, engine::TextAnchor::MiddleCenter, true);
+                Label(plate, "LevelText", Part(0.01f, 0, 0.99f, 1), u"", 40, colors::kText, engine::TextAnchor::MiddleCenter, true);
             parts->levelText->wrap = false;
             parts->levelText->fitGroup = fitgroups::kLevelCells;
 

@@ -258,6 +258,37 @@ TEST_P(LocalVideo, RaisesItsEventsAndRewardsOnlyAWatchedVideo) {
   EXPECT_TRUE(video.IsLoaded()) << "the next video loads";
 }
 
+// A rotation while the video plays: the advert is laid out for the new
+// screen, inside its safe area, and plays on to its reward.
+TEST_F(LocalAdsTest, AVideoPlayingThroughARotationIsLaidOutAgainAndStillRewards) {
+  LocalAds& sdk = Install(LocalAds::Fill::Always);
+  auto& video = sdk.RewardBasedVideo();
+  Listen(video);
+  video.LoadAd({}, "unit");
+  RunSeconds(LocalAds::kLoadDelay + 0.1);
+  events.clear();
+  video.Show();
+  RunSeconds(2);
+  ASSERT_TRUE(Shown("AdVideo"));
+  E().SetScreenSize(1920, 1080);
+  E().SetSafeArea({0, 96, 40, 96});
+  RunFrames(1);
+  ASSERT_TRUE(Shown("AdVideo")) << "the video goes on";
+  const engine::Rect safe = E().GetScreen().SafeRect();
+  const engine::Rect screen = Kept("AdVideo")->CanvasRect();
+  EXPECT_GE(screen.x, safe.x);
+  EXPECT_LE(screen.x + screen.w, safe.x + safe.w + 0.5f);
+  EXPECT_LE(screen.y + screen.h, safe.y + safe.h + 0.5f);
+  EXPECT_EQ(Kept("AdVideo/Backdrop")->CanvasRect(), (engine::Rect{0, 0, 1920, 1080})) << "its backdrop covers the screen";
+  const engine::Rect close = Kept("AdVideo/CloseButton")->CanvasRect();
+  EXPECT_NEAR(close.w, 140, 0.5f) << "the close control keeps its size";
+  EXPECT_LE(close.x + close.w, safe.x + safe.w + 0.5f);
+  EXPECT_EQ(Kept("AdVideo/Countdown")->GetComponent<engine::Text>()->text, u"4");
+  RunSeconds(LocalAds::kVideoLength - 2 + 0.1);
+  RunFrames(1);
+  EXPECT_EQ(events, (std::vector<std::string>{"opening", "started", "rewarded coins", "closed"}));
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Endings, LocalVideo,
     ::testing::Values(VideoCase{"watched", -1, {"opening", "started", "rewarded coins", "closed"}},

@@ -660,7 +660,7 @@ TEST_F(EndToEndTest, ThePlaySceneAndTheHomeScreenLookAsCommittedOnEveryShape) {
     auto home = PlayHeadless("wait 1\nscreenshot shots/home.png\ndump home.json\n",
                              {"--scene", "1", "--language", "0", "--window", s.window});
     ASSERT_EQ(home.exitCode, 0) << home.output;
-    EXPECT_EQ(ReadJson(work.Path() / "home.json")["canvas"], nlohmann::json::array({s.width, s.height}));
+    EXPECT_EQ(ReadJson(work.Path() / "home.json")["canvas"], (nlohmann::json{{"width", s.width}, {"height", s.height}}));
     frontend::RgbaImage shot;
     std::string error;
     ASSERT_TRUE(frontend::ReadPng(work.Path() / "shots/play.png", shot, error)) << error;
@@ -669,6 +669,37 @@ TEST_F(EndToEndTest, ThePlaySceneAndTheHomeScreenLookAsCommittedOnEveryShape) {
     ExpectMatchesGolden("shots/play.png", std::string("play_scene_") + s.name + ".png");
     ExpectMatchesGolden("shots/home.png", std::string("home_") + s.name + ".png");
   }
+}
+
+// Every object of a dump and its state (components, text) by path, wherever it is.
+std::map<std::string, nlohmann::json> StateOf(const nlohmann::json& dump) {
+  std::map<std::string, nlohmann::json> out;
+  for (auto& obj : dump["objects"]) {
+    nlohmann::json s = obj["components"];
+    // Grids change shape with the screen; their children are the state.
+    s.erase("GridLayout");
+    if (obj.contains("text")) s["text"] = obj["text"];
+    out[obj["path"].get<std::string>()] = s;
+  }
+  return out;
+}
+
+void ExpectSameState(const nlohmann::json& before, const nlohmann::json& after) {
+  EXPECT_EQ(after["scene"], before["scene"]) << "the scene is not opened again";
+  const auto was = StateOf(before);
+  const auto now = StateOf(after);
+  EXPECT_EQ(was.size(), now.size());
+  for (const auto& [path, s] : was) {
+    ASSERT_TRUE(now.count(path)) << path;
+    EXPECT_EQ(now.at(path), s) << path;
+  }
+}
+
+nlohmann::json RectOf(const nlohmann::json& dump, const std::string& path) {
+  for (auto& obj : dump["objects"]) {
+    if (obj["path"] == path) return obj["rect"];
+  }
+  return nlohmann::json();
 }
 
 // A rotation in the middle of a level, with a letter placed and the hint
@@ -692,39 +723,44 @@ TEST_F(EndToEndTest, AResizeMidLevelKeepsTheStateAndLaysTheSceneOutAgain) {
   const auto before = ReadJson(work.Path() / "before.json");
   const auto after = ReadJson(work.Path() / "after.json");
   const auto back = ReadJson(work.Path() / "back.json");
-  EXPECT_EQ(before["canvas"], nlohmann::json::array({1080, 1920}));
-  EXPECT_EQ(after["canvas"], nlohmann::json::array({1920, 1080}));
-  EXPECT_EQ(back["canvas"], nlohmann::json::array({1080, 2400}));
-  EXPECT_EQ(after["scene"], before["scene"]) << "the scene is not opened again";
+  EXPECT_EQ(before["canvas"], (nlohmann::json{{"width", 1080}, {"height", 1920}}));
+  EXPECT_EQ(after["canvas"], (nlohmann::json{{"width", 1920}, {"height", 1080}}));
+  EXPECT_EQ(back["canvas"], (nlohmann::json{{"width", 1080}, {"height", 2400}}));
   EXPECT_EQ(after["frame"].get<int>(), before["frame"].get<int>() + 1);
-  // Every object and its state, wherever it now is.
-  auto state = [](const nlohmann::json& dump) {
-    std::map<std::string, nlohmann::json> out;
+  ExpectSameState(before, after);
+  EXPECT_TRUE(RectOf(before, "HintPanel/Card").is_array()) << "the dialog is open before";
+  EXPECT_TRUE(RectOf(after, "HintPanel/Card").is_array()) << "and after";
+  EXPECT_EQ(RectOf(after, "TopBar"), nlohmann::json::array({0, 0, 1920, 140}));
+  EXPECT_TRUE(RectOf(back, "HintPanel/Card").is_null()) << "its close button answered in the landscape layout";
+  EXPECT_EQ(RectOf(back, "TopBar"), nlohmann::json::array({0, 0, 1080, 140}));
+}
+
+// The same in a window (SDL's dummy video driver standing in for a display):
+// the window's own resize event lays the scene out again, a letter placed stays.
+TEST_F(EndToEndTest, AWindowResizedMidLevelKeepsTheState) {
+  // The back key three times leads out of the game: the window closes when the script is done.
+  auto o = Play("wait 3\ntap TilePool/Buttontext[0]\ndump before.json\nresize 960 540\nwait 0.2\ndump after.json\n"
+                "back\nwait 0.1\nback\nwait 0.1\nback\n",
+                {"--resources", (testing_support::FixturesDir() / "resources").string(), "--data-dir",
+                 (work.Path() / "save").string(), "--scene", "3", "--language", "0", "--level", "1"},
+                "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout -s INT 20");
+  ASSERT_EQ(o.exitCode, 0) << o.output;
+  const auto before = ReadJson(work.Path() / "before.json");
+  const auto after = ReadJson(work.Path() / "after.json");
+  EXPECT_EQ(before["canvas"], (nlohmann::json{{"width", 1080}, {"height", 1920}})) << "the default 540 x 960 window";
+  EXPECT_EQ(after["canvas"], (nlohmann::json{{"width", 1920}, {"height", 1080}}));
+  EXPECT_EQ(RectOf(after, "TopBar"), nlohmann::json::array({0, 0, 1920, 140}));
+  // Time went on (the wait), so only the board's state is compared.
+  auto board = [](const nlohmann::json& dump) {
+    nlohmann::json out = nlohmann::json::object();
     for (auto& obj : dump["objects"]) {
-      nlohmann::json s = obj["components"];
-      // Grids change shape with the screen; their children are the state.
-      s.erase("GridLayout");
-      if (obj.contains("text")) s["text"] = obj["text"];
-      out[obj["path"].get<std::string>()] = s;
+      const std::string path = obj["path"];
+      if (path.rfind("AcceptAnswer", 0) == 0 || path.rfind("TilePool", 0) == 0) {
+        out[path] = obj.contains("text") ? obj["text"] : nlohmann::json();
+      }
     }
     return out;
   };
-  const auto was = state(before);
-  const auto now = state(after);
-  ASSERT_EQ(was.size(), now.size());
-  for (const auto& [path, s] : was) {
-    ASSERT_TRUE(now.count(path)) << path;
-    EXPECT_EQ(now.at(path), s) << path;
-  }
-  auto rect = [](const nlohmann::json& dump, const std::string& path) {
-    for (auto& obj : dump["objects"]) {
-      if (obj["path"] == path) return obj["rect"];
-    }
-    return nlohmann::json();
-  };
-  EXPECT_TRUE(rect(before, "HintPanel/Card").is_array()) << "the dialog is open before";
-  EXPECT_TRUE(rect(after, "HintPanel/Card").is_array()) << "and after";
-  EXPECT_EQ(rect(after, "TopBar"), nlohmann::json::array({0, 0, 1920, 140}));
-  EXPECT_TRUE(rect(back, "HintPanel/Card").is_null()) << "its close button answered in the landscape layout";
-  EXPECT_EQ(rect(back, "TopBar"), nlohmann::json::array({0, 0, 1080, 140}));
+  EXPECT_EQ(board(after), board(before));
+  EXPECT_FALSE(board(before).empty());
 }

@@ -508,5 +508,6 @@ INSTANTIATE_TEST_SUITE_P(
                       ScreenShape{"phone_9x22", 1080, 2640, {120, 0, 60, 0}, 2.625f},
                       // A tablet shows the canvas larger: 48 dp is fewer canvas units there.
                       ScreenShape{"tablet_3x4", 1536, 2048, {40, 0, 30, 0}, 2.0f},
-                      ScreenShape{"landscape_16x9", 1920, 1080, {0, 96, 40, 96}, 2.625f}),
+                      ScreenShape{"landscape_16x9", 1920, 1080, {0, 96, 40, 96}, 2.625f},
+                      ScreenShape{"tablet_landscape_4x3", 2048, 1536, {30, 0, 30, 0}, 2.0f}),
     [](const auto& param) { return std::string(param.param.name); });

@@ -88,12 +88,20 @@ TEST_P(CoinMotionTest, TheCounterEndsOnTheSavedBalanceAfterItsMotion) {
   const engine::Vec2 start = from ? from->CanvasRect().Center() : engine::Vec2{};
   std::vector<int> shown{Label()};
   size_t mostInFlight = 0;
+  int echoFrames = 0;  // frames in which the copy of the counter over the dialogs showed the figure
   float nearestStart = 1e9f;
   float nearestLanding = 1e9f;
   for (int f = 0; f < 90; ++f) {
     RunFrames(1);
     shown.push_back(Label());
     mostInFlight = std::max(mostInFlight, Counter()->Flying());
+    if (Object* echo = Counter()->Echo()) {
+      const engine::Rect a = echo->CanvasRect(), b = Root()->FindPath("TopBar/Coins")->CanvasRect();
+      const bool same = a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h &&
+                        echo->FindPath("CoinsText")->GetComponent<engine::Text>()->text == Logic()->coinsText->text;
+      EXPECT_TRUE(same) << "frame " << f << ": the copy stands on the counter and shows its figure";
+      echoFrames += same ? 1 : 0;
+    }
     for (size_t k = 0; k < Root()->FindPath("CoinFlight")->ChildCount(); ++k) {
       Object* coin = Root()->FindPath("CoinFlight")->GetChild(k);
       if (!coin->ActiveSelf()) continue;
@@ -104,7 +112,8 @@ TEST_P(CoinMotionTest, TheCounterEndsOnTheSavedBalanceAfterItsMotion) {
   }
   EXPECT_EQ(shown.back(), balance) << "the counter ends on the saved balance";
   EXPECT_EQ(Counter()->Shown(), balance);
-  EXPECT_EQ(InFlight(), 0u) << "every coin landed and is gone";
+  EXPECT_EQ(InFlight(), 0u) << "every coin landed and is gone, and the copy of the counter with them";
+  EXPECT_EQ(Counter()->Echo(), nullptr);
   if (c.motion == Motion::Pay) {
     EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end())) << "a payment counts up";
     EXPECT_GT(std::count_if(shown.begin(), shown.end(), [&](int v) { return v > 1000 && v < balance; }), 0)
@@ -113,10 +122,12 @@ TEST_P(CoinMotionTest, TheCounterEndsOnTheSavedBalanceAfterItsMotion) {
     EXPECT_LT(nearestStart, 60) << "from where they were earned";
     EXPECT_LT(nearestLanding, 60) << "to the counter";
     EXPECT_EQ(CoinSounds(), sounds + (sound ? 1 : 0)) << "one coin sound, by the sound switch";
+    EXPECT_GT(echoFrames, 30) << "the count is seen above whatever covers the counter";
   } else {
     EXPECT_TRUE(std::is_sorted(shown.rbegin(), shown.rend())) << "a spend counts down";
     EXPECT_GT(std::count_if(shown.begin(), shown.end(), [&](int v) { return v < 1000 && v > balance; }), 0);
     EXPECT_EQ(mostInFlight, 0u);
+    EXPECT_EQ(echoFrames, 0);
     EXPECT_EQ(CoinSounds(), sounds);
   }
 }

@@ -167,6 +167,9 @@ TEST_P(GuideStartTest, TheGuideShowsOnlyBeforeTheLanguagesFirstSolvedWord) {
   RunFrames(1);
   EXPECT_EQ(HandShown(), c.shown);
   EXPECT_EQ(Guide()->Done(), !c.shown);
+  const long long writes = E().files.DurableWrites();
+  RunSeconds(2);
+  EXPECT_EQ(E().files.DurableWrites(), writes) << "the guide stores nothing of its own";
 }
 
 INSTANTIATE_TEST_SUITE_P(

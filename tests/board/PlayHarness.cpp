@@ -126,4 +126,4 @@ int PlayHarness::FramedPhoto() {
   return count > 1 ? -2 : found;
 }
 
-void PlayHarness::SettleCounter() { RunSeconds(std::max(CoinCounter::kPaySeconds, CoinCounter::kSpendSeconds) + 0.05); }
+void PlayHarness::SettleCounter() { RunSeconds(std::max(CoinCounter::kSettleSeconds, CoinCounter::kSpendSeconds) + 0.05); }

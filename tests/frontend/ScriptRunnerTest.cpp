@@ -171,7 +171,7 @@ TEST_F(ScriptRunnerTest, ScreenshotAndDumpGoThroughTheHostAndToFiles) {
   std::ifstream in(dumpFile);
   auto dump = nlohmann::json::parse(in);
   EXPECT_EQ(dump["objects"][0]["path"], "Status");
-  EXPECT_EQ(dump["canvas"], nlohmann::json::array({1080, 1920}));
+  EXPECT_EQ(dump["canvas"], (nlohmann::json{{"width", 1080}, {"height", 1920}}));
   EXPECT_EQ(dump["safeArea"], nlohmann::json::array({0, 0, 0, 0}));
 
   host.failScreenshots = true;

@@ -118,6 +118,14 @@ TEST_F(LevelSelectTest, CompletedLevelsAreCheckedAndFullTheCurrentOneShowsItsSol
   for (size_t k = 4; k < cells.size(); ++k) EXPECT_TRUE(Read(cells[k]).lock) << k;
 }
 
+// Entries past the level's words (lists written for a longer level) are not its words.
+TEST_F(LevelSelectTest, TheCurrentCellCountsOnlyTheLevelsOwnWords) {
+  Open(15, 3, 7, kFixtureWords[3] + 3);
+  const Cell current = Read(Cells()[3]);
+  EXPECT_EQ(current.value, kFixtureWords[3]);
+  EXPECT_EQ(current.max, kFixtureWords[3]);
+}
+
 TEST_F(LevelSelectTest, WithEveryLevelCompletedNoCellOpensAndEveryBarIsFull) {
   Open(30, 30);
   const auto cells = Cells();

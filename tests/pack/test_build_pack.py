@@ -9,6 +9,7 @@ import stat
 import sys
 import tempfile
 import unittest
+from unittest import mock
 from pathlib import Path
 
 ROOT = Path(__file__).resolve().parents[2]
@@ -127,7 +128,7 @@ class GeneratorTest(unittest.TestCase):
         self.assertIn("differs: Level_0/image/3.png", out)
         self.assertEqual((self.out / "Level_0" / "image" / "3.png").read_bytes(), b"changed")
 
-    def test_orders_levels_and_words_easy_to_hard_and_prints_each_level_figure(self):
+    def two_levels_harder_first(self):
         # Two levels: the table's first one is the harder. Inside each, the
         # table order runs hard to easy, and the last two words tie.
         self.emoji += [f"1F4{k:02X}" for k in range(build_pack.WORDS_PER_LEVEL)]
@@ -144,10 +145,17 @@ class GeneratorTest(unittest.TestCase):
             for k, word in enumerate(words):
                 e = self.emoji[level * 20 + k]
                 self.rows.append([level, e, f"x{level * 20 + k}"] + [f"{word}{'abcdefghijklmnopqrst'[k]}"] * 7)
-        code, out, err = self.run_generator()
+
+    def listed_levels(self):
+        return [build_pack.run([str(TOOL), "list", str(self.out), str(n), "0"], "list").splitlines()
+                for n in range(2)]
+
+    def test_orders_levels_and_words_easy_to_hard_and_prints_each_level_figure(self):
+        self.two_levels_harder_first()
+        with mock.patch.object(build_pack, "RELEASED_LEVELS", 0):
+            code, out, err = self.run_generator()
         self.assertEqual(code, 0, err)
-        listed = [build_pack.run([str(TOOL), "list", str(self.out), str(n), "0"], "list").splitlines()
-                  for n in range(2)]
+        listed = self.listed_levels()
         self.assertEqual(listed[0][:2], ["TIES", "EITT"], "ties keep the table order")
         self.assertEqual(listed[0][-3:], ["BBBBBBBBBA", "BBBBBBBBBB", "BBBBBBBBBC"])
         self.assertEqual(listed[1][:2], ["QQQQS", "QQQQT"])
@@ -160,6 +168,16 @@ class GeneratorTest(unittest.TestCase):
         self.assertLess(figures[0], figures[1])
         self.assertIn(f"Level_0: difficulty {figures[0]:.2f}", out)
         self.assertIn(f"Level_1: difficulty {figures[1]:.2f}", out)
+
+    def test_a_released_level_keeps_its_place_however_hard(self):
+        self.two_levels_harder_first()
+        with mock.patch.object(build_pack, "RELEASED_LEVELS", 1):
+            code, out, err = self.run_generator()
+        self.assertEqual(code, 0, err)
+        listed = self.listed_levels()
+        self.assertEqual(listed[0][-1], "QQQQQQQQQQQQQB", "the harder released level is still first")
+        self.assertEqual(listed[0][:2], ["QQQQS", "QQQQT"], "its words are still dealt easy to hard")
+        self.assertEqual(listed[1][:2], ["TIES", "EITT"])
 
     def test_german_sharp_s_is_written_as_the_capital(self):
         self.rows[4][3 + CODES.index("de")] = "Fußball"

@@ -101,6 +101,49 @@ class DecideTest(unittest.TestCase):
         self.assertEqual(len(rv.decide(pictures, 1)), PER_LEVEL, "--levels caps the pack")
 
 
+class LaterRoundTest(unittest.TestCase):
+    """A later round adds levels after the shipped ones and never takes a shipped word."""
+
+    def shipped(self):
+        pictures = [picture(k + 1, word_for(k)) for k in range(PER_LEVEL + 2)]
+        pictures[-1].entries["de"].word += rv.UNSURE
+        pictures[-2].entries["de"].word += rv.UNSURE
+        chosen = rv.decide(pictures, None)
+        return pictures, chosen
+
+    def test_new_levels_come_after_the_shipped_ones_from_new_pictures_and_spares(self):
+        first, shipped = self.shipped()
+        spares = {p.number for p in first if p.outcome.startswith("spare")}
+        self.assertEqual(len(spares), 2)
+        # Harder words than the shipped level's: the new level still comes after it.
+        new = [picture(100 + k, "x" * 12 + word_for(k)[1:]) for k in range(PER_LEVEL - 1)]
+        added = rv.decide_more(shipped, first, new, None)
+        self.assertEqual(len(added), PER_LEVEL)
+        self.assertTrue(all(p.outcome == "in pack: level 1" for p in added))
+        self.assertTrue(spares & {p.number for p in added}, "an earlier spare fills the new level")
+        self.assertTrue(all(p.outcome == "in pack: level 0" for p in shipped), "shipped pictures stay put")
+
+    def test_a_word_the_pack_gives_is_taken(self):
+        first, shipped = self.shipped()
+        taken = shipped[3]
+        new = [picture(100 + k, "y" + word_for(k)) for k in range(PER_LEVEL)]
+        # Named, in Italian only, with a shipped picture's word, and sure of it.
+        clash = picture(200, "zebra", {"it": taken.entries["it"].answer})
+        added = rv.decide_more(shipped, first, new + [clash], None)
+        self.assertNotIn(clash, added)
+        self.assertEqual(clash.outcome, f"dropped: confusable with {taken.number}, in the pack "
+                                        f"(Italian {taken.entries['it'].answer!r})")
+        self.assertEqual(taken.outcome, "in pack: level 0")
+
+    def test_too_few_passing_pictures_add_no_level(self):
+        first, shipped = self.shipped()
+        new = [picture(100 + k, "y" + word_for(k)) for k in range(PER_LEVEL - 3)]
+        new[0].entries["ru"].word = "?"
+        self.assertEqual(rv.decide_more(shipped, first, new, None), [])
+        self.assertTrue(new[1].outcome.startswith("spare"))
+        self.assertEqual(new[0].outcome, "dropped: no usable word in Russian")
+
+
 class ReviewFilesTest(unittest.TestCase):
     def setUp(self):
         self.tmp = Path(tempfile.mkdtemp(prefix="review-test-"))
@@ -138,15 +181,16 @@ class ShippedReviewTest(unittest.TestCase):
     """The committed review files and choices.tsv must tell the same pack."""
 
     def test_choices_hold_exactly_the_pictures_the_review_put_in_the_pack(self):
-        pictures = rv.read_pictures(rv.REVIEW / "pictures.tsv")
-        rv.read_review(pictures)
-        rv.decide(pictures, None)
+        rounds = rv.committed_rounds()
+        rv.decide_rounds(rounds, None)
+        pictures = [p for r in rounds for p in r]
         reviewed = {}
-        for code in CODES:
-            for raw in (rv.REVIEW / f"{code}.tsv").read_text(encoding="utf-8").splitlines():
-                cells = raw.split("\t")
-                if not raw.startswith("#"):
-                    reviewed.setdefault(cells[1], {})[code] = (cells[6], cells[7])
+        for number in range(1, len(rounds) + 1):
+            for code in CODES:
+                for raw in rv.review_file(code, number).read_text(encoding="utf-8").splitlines():
+                    cells = raw.split("\t")
+                    if not raw.startswith("#"):
+                        reviewed.setdefault(cells[1], {})[code] = (cells[6], cells[7])
         in_pack = {e for e, by in reviewed.items() if by["en"][1].startswith("in pack")}
         rows = {}
         for raw in (rv.HERE / "choices.tsv").read_text(encoding="utf-8").splitlines():

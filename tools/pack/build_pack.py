@@ -43,6 +43,9 @@ WORDS_PER_LEVEL = 20
 MAX_LEVELS = 60  # the content tool scrambles Level_0 to Level_59
 MAX_WORD_LENGTH = 14  # the tile pool has 14 tiles for words of up to 14 characters
 PICTURE_SIZE = 256
+# Levels players already have: they keep their place and words whatever the
+# difficulty figures say; levels added later are dealt after them.
+RELEASED_LEVELS = 25
 SAME_AS_CLDR = "="
 COLUMNS = ["level", "emoji", "name"] + [code for code, _, _ in LANGUAGES]
 
@@ -125,9 +128,11 @@ def level_difficulty(level: list[Word]) -> float:
 
 
 def in_order(levels: list[list[Word]]) -> list[list[Word]]:
-    """Words easy to hard inside each level and levels easy to hard, ties in table order; renumbered."""
+    """Words easy to hard inside each level and levels easy to hard, ties in table order; renumbered.
+
+    The released levels stay first and in table order; only the later ones are sorted."""
     ordered = [sorted(level, key=lambda w: picture_difficulty(w.answers)) for level in levels]
-    ordered.sort(key=level_difficulty)
+    ordered[RELEASED_LEVELS:] = sorted(ordered[RELEASED_LEVELS:], key=level_difficulty)
     for n, level in enumerate(ordered):
         for i, word in enumerate(level):
             word.level, word.index = n, i

@@ -24,9 +24,16 @@ with the fewest unsure, then changed, words), the others are dropped. Of the pic
 fill whole levels; the rest are kept as spares. The levels are dealt in order
 of difficulty (build_pack.difficulty), easy first.
 
+A later round (review/pictures-N.tsv, review/LANG-N.tsv) adds levels after the
+shipped ones, which keep their place and words: its passing pictures and the
+earlier rounds' spares fill the new levels by the same rule, and a word the
+pack already gives a picture in a language is taken (the shipped picture stays).
+
     tools/pack/review_verdicts.py                    # from the committed review files
     tools/pack/review_verdicts.py --answers DIR --before OLD_CHOICES
                         # import fresh answers DIR/LANG.tsv, judged against the table before the review
+    tools/pack/review_verdicts.py --answers DIR --round 2
+                        # import a later round's answers (numbered in review/pictures-2.tsv)
 """
 
 from __future__ import annotations
@@ -163,10 +170,19 @@ def import_answers(pictures: list[Picture], answers: Path, choices: Path, labels
             p.entries[code] = Entry(build_pack.written(was), words[p.number])
 
 
-def read_review(pictures: list[Picture]) -> None:
+def review_file(code: str, round_number: int) -> Path:
+    """A round's review file of one language: LANG.tsv for the first round, LANG-N.tsv for round N."""
+    return REVIEW / (f"{code}.tsv" if round_number == 1 else f"{code}-{round_number}.tsv")
+
+
+def pictures_file(round_number: int) -> Path:
+    return REVIEW / ("pictures.tsv" if round_number == 1 else f"pictures-{round_number}.tsv")
+
+
+def read_review(pictures: list[Picture], round_number: int = 1) -> None:
     by_number = {p.number: p for p in pictures}
     for code, _, language in build_pack.LANGUAGES:
-        path = REVIEW / f"{code}.tsv"
+        path = review_file(code, round_number)
         seen = set()
         for number, raw in enumerate(path.read_text(encoding="utf-8").splitlines(), start=1):
             if raw.startswith("#") or not raw.strip():
@@ -180,8 +196,8 @@ def read_review(pictures: list[Picture]) -> None:
             raise ReviewError(f"{path}: no {language} row for pictures {sorted(set(by_number) - seen)[:10]}")
 
 
-def decide(pictures: list[Picture], levels_wanted: int | None) -> list[Picture]:
-    """Judges every entry and returns the pictures of the pack, easiest first."""
+def drop_failing(pictures: list[Picture]) -> list[Picture]:
+    """Judges every entry; returns the pictures that pass in all seven languages."""
     for p in pictures:
         for entry in p.entries.values():
             judge(entry)
@@ -192,13 +208,22 @@ def decide(pictures: list[Picture], levels_wanted: int | None) -> list[Picture]:
             p.outcome = "dropped: no usable word in " + ", ".join(failed)
         else:
             passing.append(p)
+    return passing
 
-    # Confusable pictures: the same word in one language.
+
+def drop_confusable(passing: list[Picture], shipped: list[Picture] = ()) -> list[Picture]:
+    """Of pictures that share a word in one language, one stays; a shipped picture always does."""
     losers: dict[int, str] = {}
     for code, _, language in build_pack.LANGUAGES:
+        taken = {spelling_key(p.entries[code].answer): p for p in shipped}
         groups: dict[str, list[Picture]] = {}
         for p in passing:
-            groups.setdefault(spelling_key(p.entries[code].answer), []).append(p)
+            key = spelling_key(p.entries[code].answer)
+            if key in taken:
+                losers.setdefault(p.number, f"dropped: confusable with {taken[key].number}, in the pack "
+                                            f"({language} {p.entries[code].answer!r})")
+            else:
+                groups.setdefault(key, []).append(p)
         for group in groups.values():
             if len(group) < 2:
                 continue
@@ -212,11 +237,13 @@ def decide(pictures: list[Picture], levels_wanted: int | None) -> list[Picture]:
     for p in passing:
         if p.number in losers:
             p.outcome = losers[p.number]
-    passing = [p for p in passing if p.number not in losers]
+    return [p for p in passing if p.number not in losers]
 
-    # The surest pictures fill whole levels.
+
+def fill_levels(passing: list[Picture], first_level: int, levels_wanted: int | None) -> list[Picture]:
+    """The surest pictures fill whole levels, dealt easiest first from `first_level`; the rest are spares."""
     ranked = sorted(passing, key=lambda p: (p.unsure_count(), p.changed_count(), p.number))
-    levels = min(len(ranked) // build_pack.WORDS_PER_LEVEL, build_pack.MAX_LEVELS)
+    levels = min(len(ranked) // build_pack.WORDS_PER_LEVEL, build_pack.MAX_LEVELS - first_level)
     if levels_wanted is not None:
         levels = min(levels, levels_wanted)
     chosen = ranked[: levels * build_pack.WORDS_PER_LEVEL]
@@ -224,23 +251,65 @@ def decide(pictures: list[Picture], levels_wanted: int | None) -> list[Picture]:
         p.outcome = f"spare: passes, left out of whole levels ({p.unsure_count()} unsure)"
     chosen.sort(key=lambda p: (picture_difficulty(p), p.number))
     for k, p in enumerate(chosen):
-        p.outcome = f"in pack: level {k // build_pack.WORDS_PER_LEVEL}"
+        p.outcome = f"in pack: level {first_level + k // build_pack.WORDS_PER_LEVEL}"
     return chosen
+
+
+def decide(pictures: list[Picture], levels_wanted: int | None) -> list[Picture]:
+    """The first round: judges every entry and returns the pictures of the pack, easiest first."""
+    return fill_levels(drop_confusable(drop_failing(pictures)), 0, levels_wanted)
+
+
+def decide_more(shipped: list[Picture], earlier: list[Picture], pictures: list[Picture],
+                levels_wanted: int | None) -> list[Picture]:
+    """A later round: new levels after the shipped ones, which keep their place and words.
+
+    The new levels draw on the earlier rounds' spares (`earlier`: their pictures; the
+    spares among them are the ones left out of whole levels) and on this round's
+    pictures that pass. A word the pack already gives a picture in a language is
+    taken: a new picture named so is confusable and dropped, and the shipped one stays.
+    """
+    spares = [p for p in earlier if p.outcome.startswith("spare")]
+    pool = drop_confusable(spares + drop_failing(pictures), shipped)
+    return fill_levels(pool, len(shipped) // build_pack.WORDS_PER_LEVEL, levels_wanted)
+
+
+def decide_rounds(rounds: list[list[Picture]], levels_wanted: int | None) -> list[Picture]:
+    """The pack of all rounds: the first round's levels, then each later round's after them."""
+    chosen = decide(rounds[0], levels_wanted)
+    if not chosen:
+        raise ReviewError(f"no whole level of {build_pack.WORDS_PER_LEVEL} passing pictures; "
+                          "choices.tsv and the review files are left as they were")
+    for k in range(1, len(rounds)):
+        left = None if levels_wanted is None else levels_wanted - len(chosen) // build_pack.WORDS_PER_LEVEL
+        chosen += decide_more(chosen, [p for r in rounds[:k] for p in r], rounds[k], left)
+    return chosen
+
+
+def committed_rounds() -> list[list[Picture]]:
+    """Every round whose review files are committed, in order."""
+    rounds = []
+    while pictures_file(len(rounds) + 1).is_file() and review_file("en", len(rounds) + 1).is_file():
+        pictures = read_pictures(pictures_file(len(rounds) + 1))
+        read_review(pictures, len(rounds) + 1)
+        rounds.append(pictures)
+    return rounds
 
 
 def picture_difficulty(p: Picture) -> float:
     return build_pack.picture_difficulty([p.entries[code].answer for code, _, _ in build_pack.LANGUAGES])
 
 
-def write_review(pictures: list[Picture]) -> None:
+def write_review(pictures: list[Picture], round_number: int = 1) -> None:
     for code, _, language in build_pack.LANGUAGES:
-        lines = [f"# Blind naming review, {language}: the reviewer saw only the numbered picture.\n",
+        which = "" if round_number == 1 else f", round {round_number}"
+        lines = [f"# Blind naming review, {language}{which}: the reviewer saw only the numbered picture.\n",
                  "# " + "\t".join(REVIEW_COLUMNS) + "\n"]
         for p in pictures:
             e = p.entries[code]
             lines.append("\t".join([str(p.number), p.emoji, p.name, e.before, e.word, e.verdict, e.answer,
                                     p.outcome]) + "\n")
-        (REVIEW / f"{code}.tsv").write_text("".join(lines), encoding="utf-8")
+        review_file(code, round_number).write_text("".join(lines), encoding="utf-8")
 
 
 def write_choices(chosen: list[Picture], path: Path, labels) -> None:
@@ -262,34 +331,47 @@ def write_choices(chosen: list[Picture], path: Path, labels) -> None:
 def main(argv: list[str] | None = None) -> int:
     parser = argparse.ArgumentParser(description="Judge the blind naming review and write choices.tsv.")
     parser.add_argument("--answers", type=Path, help="import the reviewers' answers DIR/LANG.tsv (number<TAB>word)")
+    parser.add_argument("--round", type=int, default=1,
+                        help="with --answers: the round the answers name (its pictures are review/pictures-N.tsv)")
     parser.add_argument("--packages", type=Path, default=HERE / "node_modules")
     parser.add_argument("--choices", type=Path, default=HERE / "choices.tsv", help="the table written")
     parser.add_argument("--before", type=Path,
                         help="with --answers: the pack's table before the review (default: --choices)")
     parser.add_argument("--levels", type=int, help="at most this many levels (default: as many as pass)")
     args = parser.parse_args(argv)
+    rounds: list[list[Picture]] = []
     try:
         build_pack.check_packages(args.packages)
         labels = build_pack.load_labels(args.packages)
-        pictures = read_pictures(REVIEW / "pictures.tsv")
-        if args.answers:
-            import_answers(pictures, args.answers, args.before or args.choices, labels)
-        else:
-            read_review(pictures)
-        chosen = decide(pictures, args.levels)
-        if not chosen:
-            raise ReviewError(f"no whole level of {build_pack.WORDS_PER_LEVEL} passing pictures; "
-                              "choices.tsv and the review files are left as they were")
+        if args.answers and not pictures_file(args.round).is_file():
+            raise ReviewError(f"{build_pack.rel(pictures_file(args.round))} is missing: no round {args.round}")
+        # Every round up to the one imported, or up to the last one whose review is committed.
+        while pictures_file(len(rounds) + 1).is_file():
+            number = len(rounds) + 1
+            pictures = read_pictures(pictures_file(number))
+            if args.answers and number == args.round:
+                import_answers(pictures, args.answers, args.before or args.choices, labels)
+            elif review_file("en", number).is_file() and (not args.answers or number < args.round):
+                read_review(pictures, number)
+            else:
+                break
+            rounds.append(pictures)
+        if not rounds:
+            raise ReviewError("no review to judge")
+        chosen = decide_rounds(rounds, args.levels)
     except (ReviewError, build_pack.PackError, OSError, UnicodeDecodeError) as e:
         print(f"review_verdicts: error: {e}", file=sys.stderr)
         return 1
-    write_review(pictures)
+    for number, pictures in enumerate(rounds, start=1):
+        write_review(pictures, number)
     write_choices(chosen, args.choices, labels)
-    outcomes: dict[str, int] = {}
-    for p in pictures:
-        kind = p.outcome.split(":")[0] if not p.outcome.startswith("dropped: confusable") else "confusable"
-        outcomes[kind] = outcomes.get(kind, 0) + 1
-    print(f"{len(pictures)} pictures: " + ", ".join(f"{n} {k}" for k, n in sorted(outcomes.items())))
+    for number, pictures in enumerate(rounds, start=1):
+        outcomes: dict[str, int] = {}
+        for p in pictures:
+            kind = p.outcome.split(":")[0] if not p.outcome.startswith("dropped: confusable") else "confusable"
+            outcomes[kind] = outcomes.get(kind, 0) + 1
+        print(f"round {number}, {len(pictures)} pictures: "
+              + ", ".join(f"{n} {k}" for k, n in sorted(outcomes.items())))
     print(f"{len(chosen) // build_pack.WORDS_PER_LEVEL} levels written to {build_pack.rel(args.choices)}")
     return 0
 

@@ -134,7 +134,8 @@ json DumpScene(engine::Engine& engine, const DumpRegistry& registry) {
   const engine::Screen& screen = engine.GetScreen();
   const engine::Insets safe = screen.SafeArea();
   const engine::Rect layout = screen.LayoutRect();
-  out["canvas"] = json::array({Round2(screen.CanvasSize().x), Round2(screen.CanvasSize().y)});
+  // By name, as the browser's dump gives it.
+  out["canvas"] = {{"width", Round2(screen.CanvasSize().x)}, {"height", Round2(screen.CanvasSize().y)}};
   out["layout"] = json::array({Round2(layout.x), Round2(layout.y), Round2(layout.w), Round2(layout.h)});
   out["safeArea"] = json::array({Round2(safe.top), Round2(safe.right), Round2(safe.bottom), Round2(safe.left)});
   out["time"] = Round2(engine.time.time);

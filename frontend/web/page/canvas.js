@@ -257,6 +257,8 @@
     paint();
   }
 
+  let ground = '';  // the page's background: the scene's, once drawn
+
   function paint() {
     repaintQueued = false;
     ctx.setTransform(1, 0, 0, 1, 0, 0);
@@ -264,6 +266,12 @@
     ctx.fillStyle = '#000';
     ctx.fillRect(0, 0, canvas.width, canvas.height);
     if (!frame) return;
+    // What the canvas leaves of the window (under a pixel, or past the shapes
+    // the game lays out) shows the scene's own background, never black bars.
+    if (frame.length >= RECORD && frame[0] === FILL && frame[1] <= 0 && frame[2] <= 0 && frame[3] >= W && frame[4] >= H) {
+      const colour = rgb(frame[5], frame[6], frame[7]);
+      if (colour !== ground) document.body.style.backgroundColor = ground = colour;
+    }
     ctx.setTransform(canvas.width / W, 0, 0, canvas.height / H, 0, 0);
     ctx.imageSmoothingQuality = 'high';
     for (let i = 0; i + RECORD <= frame.length; i += RECORD) {
