@@ -238,9 +238,10 @@ export function writePng({ width, height, data }) {
 // Screenshots compared with goldens: a pixel differs when a channel is more
 // than CHANNEL_TOLERANCE away (the browser's anti-aliasing of text and curved
 // edges moves edge pixels by a few steps); a picture matches when at most
-// PIXEL_SHARE of its pixels differ, so a changed label or a missing picture still fails.
+// PIXEL_SHARE of its pixels differ (about 38 on the phone viewport), so a changed
+// digit, label or picture still fails.
 export const CHANNEL_TOLERANCE = 24;
-export const PIXEL_SHARE = 0.002;
+export const PIXEL_SHARE = 0.0001;
 
 export function comparePng(actualBuf, goldenBuf) {
   const a = readPng(actualBuf), g = readPng(goldenBuf);
