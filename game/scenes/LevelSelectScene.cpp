@@ -79,7 +79,20 @@ engine::Rect GridArea(const engine::Screen& screen) {
 }
 
 // Places the title, the back control and the grid for this screen, and gives the grid its shape.
-void PlaceLevelSelect(Object& root, const engine::Screen& screen, int levels) {
+// Cells made before a change of shape take the rounded face of their new
+// size (square corners where the game has none), never a stretched one.
+void RefaceCells(Object& grid, engine::Vec2 cell, const GameAssets& assets) {
+  const engine::PictureRef face = RoundFace(cell, assets);
+  for (size_t k = 0; k < grid.ChildCount(); ++k) {
+    Object* c = grid.GetChild(k);
+    if (auto* tint = c->GetComponent<engine::Image>()) tint->picture = face;
+    if (Object* lock = c->FindPath("Lock")) {
+      if (auto* dim = lock->GetComponent<engine::Image>()) dim->picture = face;
+    }
+  }
+}
+
+void PlaceLevelSelect(Object& root, const engine::Screen& screen, int levels, const GameAssets& assets) {
   const engine::Rect safe = screen.SafeRect();
   const float titleWidth = std::min(kTitleMaxWidth, safe.w - 2 * (kBackSize + 2 * kBackMargin));
   if (Object* title = root.FindPath("Title")) {
@@ -98,6 +111,7 @@ void PlaceLevelSelect(Object& root, const engine::Screen& screen, int levels) {
       layout->cellSize = shape.cell;
       layout->spacing = {kSpacing, kSpacing};
       layout->constraintCount = shape.columns;
+      RefaceCells(*grid, shape.cell, assets);
     }
   }
   root.GetEngine().MarkLayoutDirty();
@@ -173,7 +187,9 @@ void BuildLevelSelectScene(Object& root, const GameAssets& assets, int levels) {
   BackButton(&root, assets, {});
   Object* grid = root.AddChild("LevelGrid");
   grid->AddComponent<engine::GridLayout>();
-  PlaceOnEveryScreen(root, [levels](Object& scene, const engine::Screen& screen) { PlaceLevelSelect(scene, screen, levels); });
+  PlaceOnEveryScreen(root, [levels, assets](Object& scene, const engine::Screen& screen) {
+    PlaceLevelSelect(scene, screen, levels, assets);
+  });
 
   root.AddChild("BackKey")->AddComponent<ApplicationExitAndroid>();
 

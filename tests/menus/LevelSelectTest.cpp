@@ -26,6 +26,7 @@ struct Cell {
   float value;
   float max;
   bool fillHidden;
+  friend bool operator==(const Cell&, const Cell&) = default;
 };
 
 }  // namespace
@@ -176,4 +177,39 @@ TEST_F(LevelSelectTest, TheRegisteredSceneHasACellPerLevelFolder) {
   RunFrames(2);
   EXPECT_EQ(static_cast<int>(Cells().size()), scenes::LevelCount(E().resources));
   EXPECT_EQ(Cells().size(), 4u) << "the fixtures hold Level_0 to Level_3, then a gap";
+}
+
+// A rotation re-shapes the grid of cells already made: every cell takes the
+// new size inside the grid's area and the rounded face of that size (or none,
+// square), never the old face stretched; the cells' state stays.
+TEST_F(LevelSelectTest, ARotationReshapesTheCellsAndTheirFaces) {
+  Open(25, 2);
+  const std::vector<Cell> before = [this] {
+    std::vector<Cell> out;
+    for (Object* c : Cells()) out.push_back(Read(c));
+    return out;
+  }();
+  for (const engine::Vec2 screen : {engine::Vec2{1920, 1080}, engine::Vec2{1080, 2400}, engine::Vec2{1080, 1920}}) {
+    SCOPED_TRACE(std::to_string(static_cast<int>(screen.x)) + "x" + std::to_string(static_cast<int>(screen.y)));
+    E().SetScreenSize(screen.x, screen.y);
+    RunFrames(1);
+    const engine::Rect area = Root()->FindPath("LevelGrid")->CanvasRect();
+    const engine::Vec2 cell = Root()->FindPath("LevelGrid")->GetComponent<engine::GridLayout>()->cellSize;
+    std::vector<Cell> now;
+    for (Object* c : Cells()) {
+      const engine::Rect r = c->CanvasRect();
+      EXPECT_EQ(r.w, cell.x);
+      EXPECT_GE(r.x, area.x);
+      EXPECT_LE(r.y + r.h, area.y + area.h + 0.5f);
+      const engine::PictureRef& face = c->GetComponent<engine::Image>()->picture;
+      const std::string expected = "round-" + std::to_string(static_cast<int>(cell.x)) + "x" + std::to_string(static_cast<int>(cell.y));
+      if (face) {
+        EXPECT_EQ(face->name, expected) << "a face of the cell's own size";
+      }
+      EXPECT_EQ(c->FindPath("Lock")->GetComponent<engine::Image>()->picture, face) << "the dim follows the corners";
+      now.push_back(Read(c));
+    }
+    EXPECT_EQ(now, before);
+  }
+  EXPECT_NE(Cells()[0]->GetComponent<engine::Image>()->picture, nullptr) << "the reference screen's cells are rounded";
 }
