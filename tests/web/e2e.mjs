@@ -423,6 +423,55 @@ async function fullOrBlockedStorageShowsTheNoticeAndLosesNothing() {
   }
 }
 
+// A damaged save in IndexedDB is kept aside as on the desktop, and lands there with the new save.
+async function aDamagedSaveIsKeptAside() {
+  const site = await lib.serveSite(siteDir);
+  const browser = await lib.launch();
+  const problems = [];
+  const damaged = 'these bytes are no save file';
+  try {
+    let page = await lib.phonePage(browser, problems);
+    await lib.openGame(page, site.url + '?seed=1');
+    await lib.until(page, (d) => scene(d) === 0 && textOf(d, 'LanguageList/LanguageButton[0]/Text'), 'the language menu');
+    await page.evaluate((text) => new Promise((resolve, reject) => {
+      const open = indexedDB.open('photowords');
+      open.onsuccess = () => {
+        const tx = open.result.transaction('files', 'readwrite');
+        tx.objectStore('files').put(new TextEncoder().encode(text), 'save.lexsav');
+        tx.oncomplete = () => { open.result.close(); resolve(); };
+        tx.onabort = () => reject(tx.error);
+      };
+      open.onerror = () => reject(open.error);
+    }), damaged);
+    await page.close();
+
+    page = await lib.phonePage(browser, problems);
+    await lib.openGame(page, site.url + '?seed=1');
+    await lib.until(page, (d) => scene(d) === 0 && textOf(d, 'LanguageList/LanguageButton[0]/Text'), 'a fresh start');
+    await tapText(page, 'English');
+    await lib.until(page, (d) => scene(d) === 1, 'the home screen');
+    const files = await lib.poll(page, async () => {
+      const names = await new Promise((resolve) => {
+        const open = indexedDB.open('photowords');
+        open.onsuccess = () => {
+          const keys = open.result.transaction('files', 'readonly').objectStore('files').getAllKeys();
+          keys.onsuccess = () => { open.result.close(); resolve(keys.result); };
+        };
+      });
+      return names.length >= 2 && names;
+    }, 'the kept copy in IndexedDB');
+    const kept = await keptFiles(page);
+    const copies = files.filter((n) => /^save\.lexsav\.unreadable-\d{8}T\d{6}Z-001$/.test(n));
+    assert.equal(copies.length, 1, `one kept copy (files: ${files})`);
+    assert.equal(Buffer.from(kept[copies[0]], 'base64').toString('utf8'), damaged, 'the copy holds the damaged bytes');
+    assert.equal(decodeSave(kept['save.lexsav'], 'after-damaged.lexsav').lanindex, 0, 'a new save beside it');
+    check(problems);
+  } finally {
+    await browser.close();
+    await site.close();
+  }
+}
+
 // A new build: its own cache beside the old one, in use once no page of the old build is open, the old cache gone.
 async function aNewBuildReplacesTheOldCache() {
   const site = await lib.serveSite(siteDir);
@@ -466,6 +515,7 @@ const TESTS = [
   ['a first start played through, kept over a reload, decoded, offline, a second tab refused', playedThroughKeptAndOffline],
   ['missing and broken pictures, sounds and fonts are logged and drawn without', badFilesAreLoggedAndDrawnWithout],
   ['a full or blocked storage shows the notice and loses nothing', fullOrBlockedStorageShowsTheNoticeAndLosesNothing],
+  ['a damaged save is kept aside as on the desktop', aDamagedSaveIsKeptAside],
   ['a new build replaces the old cache cleanly', aNewBuildReplacesTheOldCache],
 ];
 
