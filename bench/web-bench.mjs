@@ -123,8 +123,8 @@ const FIRST_DRAW = () => {
       let draw;
       Object.defineProperty(host, 'draw', {
         configurable: true,
-        get: () => (records) => {
-          const result = draw(records);
+        get: () => (...args) => {
+          const result = draw(...args);
           if (window.firstDraw === undefined) window.firstDraw = performance.now();
           return result;
         },
@@ -189,9 +189,9 @@ const TIMING = () => {
     };
     Module._pw_frame = timed;
     const draw = window.photowordsHost.draw;
-    window.photowordsHost.draw = (records) => {
+    window.photowordsHost.draw = (...args) => {
       window.pwFrames.draws++;
-      return draw(records);
+      return draw(...args);
     };
   };
 };

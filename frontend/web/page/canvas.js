@@ -34,7 +34,10 @@
   }
 
   host.string = function (id, text) { strings[id] = text; };
-  host.clearStrings = function () { strings.length = 0; };
+  host.clearStrings = function () {
+    strings.length = 0;
+    dropHeld();  // its records name strings by numbers that now mean others
+  };
 
   // Widths by font and text: a label's lines are measured once, not every frame.
   const widths = new Map();
@@ -79,7 +82,7 @@
       const face = new FontFace(FAMILY, 'url("' + f.url + '")', { weight: f.weight });
       document.fonts.add(face);
       return face.load().catch((e) => console.warn('Fonts: cannot load ' + f.url + ': ' + e));
-    })).then(() => { lineHeights.clear(); widths.clear(); });
+    })).then(() => { lineHeights.clear(); widths.clear(); dropHeld(); });
   };
 
   // Fetches and decodes a picture; a failure is logged once and the picture
@@ -259,22 +262,36 @@
 
   let ground = '';  // the page's background: the scene's, once drawn
 
-  function paint() {
-    repaintQueued = false;
-    ctx.setTransform(1, 0, 0, 1, 0, 0);
-    ctx.globalAlpha = 1;
-    ctx.fillStyle = '#000';
-    ctx.fillRect(0, 0, canvas.width, canvas.height);
-    if (!frame) return;
-    // What the canvas leaves of the window (under a pixel, or past the shapes
-    // the game lays out) shows the scene's own background, never black bars.
-    if (frame.length >= RECORD && frame[0] === FILL && frame[1] <= 0 && frame[2] <= 0 && frame[3] >= W && frame[4] >= H) {
-      const colour = rgb(frame[5], frame[6], frame[7]);
-      if (colour !== ground) document.body.style.backgroundColor = ground = colour;
+  // The canvas as drawn up to the last dimming layer (a dialog's), kept while
+  // the commands under it stay the same, so a frame with a dialog open draws
+  // only the dialog over a copy of what lies under it.
+  const held = { canvas: null, records: null };
+  let heldCount = 0;  // records of the frame under its last dimming layer
+  function dropHeld() {
+    held.canvas = null;
+    held.records = null;
+  }
+  function heldStill(part) {
+    const c = held.canvas, r = held.records;
+    if (!c || !r || c.width !== canvas.width || c.height !== canvas.height || r.length !== part.length) return false;
+    for (let i = 0; i < part.length; ++i) if (r[i] !== part[i]) return false;
+    return true;
+  }
+  function keepHeld(part) {
+    if (!held.canvas) held.canvas = document.createElement('canvas');
+    const c = held.canvas;
+    if (c.width !== canvas.width || c.height !== canvas.height) {
+      c.width = canvas.width;
+      c.height = canvas.height;
     }
-    ctx.setTransform(canvas.width / W, 0, 0, canvas.height / H, 0, 0);
-    ctx.imageSmoothingQuality = 'high';
-    for (let i = 0; i + RECORD <= frame.length; i += RECORD) {
+    const hc = c.getContext('2d', { alpha: false });
+    hc.globalCompositeOperation = 'copy';
+    hc.drawImage(canvas, 0, 0);
+    held.records = part.slice();
+  }
+
+  function run(from, to) {
+    for (let i = from * RECORD; i < to * RECORD; i += RECORD) {
       const kind = frame[i];
       if (kind === FILL) {
         if (frame[i + 8] <= 0) continue;
@@ -287,6 +304,37 @@
         drawLabel(frame, i);
       }
     }
+  }
+
+  function paint() {
+    repaintQueued = false;
+    ctx.setTransform(1, 0, 0, 1, 0, 0);
+    ctx.globalAlpha = 1;
+    const count = frame ? Math.floor(frame.length / RECORD) : 0;
+    const under = Math.min(heldCount, count);
+    const part = under > 0 ? frame.subarray(0, under * RECORD) : null;
+    const still = part !== null && heldStill(part);
+    if (still) {
+      ctx.drawImage(held.canvas, 0, 0);
+    } else {
+      ctx.fillStyle = '#000';
+      ctx.fillRect(0, 0, canvas.width, canvas.height);
+    }
+    if (part === null && held.canvas) dropHeld();  // no dialog: let its canvas-size copy go
+    if (!frame) return;
+    // What the canvas leaves of the window (under a pixel, or past the shapes
+    // the game lays out) shows the scene's own background, never black bars.
+    if (frame.length >= RECORD && frame[0] === FILL && frame[1] <= 0 && frame[2] <= 0 && frame[3] >= W && frame[4] >= H) {
+      const colour = rgb(frame[5], frame[6], frame[7]);
+      if (colour !== ground) document.body.style.backgroundColor = ground = colour;
+    }
+    ctx.setTransform(canvas.width / W, 0, 0, canvas.height / H, 0, 0);
+    ctx.imageSmoothingQuality = 'high';
+    if (!still && part !== null) {
+      run(0, under);
+      keepHeld(part);
+    }
+    run(under, count);
     ctx.globalAlpha = 1;
   }
 
@@ -301,9 +349,10 @@
   }
 
   // The records are a view of the module's memory, which may move: keep a copy.
-  host.draw = function (records) {
+  host.draw = function (records, under) {
     host.counts.draws += 1;
     frame = records.slice();
+    heldCount = under || 0;
     paint();
   };
 
@@ -321,6 +370,7 @@
   // in the background) is drawn again once it is back; the tinted copies may be gone too.
   canvas.addEventListener('contextrestored', () => {
     for (const p of pictures.values()) p.tints.clear();
+    dropHeld();
     paint();
   });
 

@@ -105,7 +105,8 @@ void WebDraw::Draw(engine::Engine& engine) {
       }
     }
   }
-  HostDraw(records.data(), records.size());
+  // One record per command, so the held part is as many records.
+  HostDraw(records.data(), records.size(), draw::HeldBoundary(commands, engine.GetScreen().CanvasSize()));
 }
 
 void WebDraw::FontsChanged() {

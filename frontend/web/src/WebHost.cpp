@@ -10,7 +10,9 @@ namespace {
 
 EM_JS(void, js_string, (int id, const char* text), { photowordsHost.string(id, UTF8ToString(text)); });
 EM_JS(void, js_clear_strings, (), { photowordsHost.clearStrings(); });
-EM_JS(void, js_draw, (const float* records, int floats), { photowordsHost.draw(HEAPF32.subarray(records >> 2, (records >> 2) + floats)); });
+EM_JS(void, js_draw, (const float* records, int floats, int held), {
+  photowordsHost.draw(HEAPF32.subarray(records >> 2, (records >> 2) + floats), held);
+});
 EM_JS(double, js_text_width, (const char* text, int size, int bold), {
   return photowordsHost.textWidth(UTF8ToString(text), size, bold != 0);
 });
@@ -27,7 +29,9 @@ EM_JS(void, js_fail, (const char* message), { photowordsHost.fail(UTF8ToString(m
 
 void HostString(int id, const std::string& utf8) { js_string(id, utf8.c_str()); }
 void HostClearStrings() { js_clear_strings(); }
-void HostDraw(const float* records, size_t count) { js_draw(records, static_cast<int>(count)); }
+void HostDraw(const float* records, size_t count, size_t held) {
+  js_draw(records, static_cast<int>(count), static_cast<int>(held));
+}
 double HostTextWidth(const std::string& utf8, int size, bool bold) { return js_text_width(utf8.c_str(), size, bold ? 1 : 0); }
 double HostLineHeight(int size, bool bold) { return js_line_height(size, bold ? 1 : 0); }
 void HostPlaySound(const std::string& url, float volume, int vibrateMs) { js_play_sound(url.c_str(), volume, vibrateMs); }

@@ -12,8 +12,9 @@ namespace web {
 void HostString(int id, const std::string& utf8);
 // Forgets every named string (the table is being rebuilt).
 void HostClearStrings();
-// Draws a frame: `count` floats of records (see WebDraw.h).
-void HostDraw(const float* records, size_t count);
+// Draws a frame: `count` floats of records (see WebDraw.h), the first `held`
+// records lying under the frame's last dimming layer (draw::HeldBoundary).
+void HostDraw(const float* records, size_t count, size_t held);
 // The advance of a single line of text in canvas units, in the game's font.
 double HostTextWidth(const std::string& utf8, int size, bool bold);
 // The height of one line (ascent + descent) at this size.
