@@ -48,7 +48,7 @@ constexpr float kColumnGap = 40;
 
 // The title, its rule and the list: one column of the list's buttons on a
 // portrait screen, two on a landscape one; the gaps (the list's too) follow the height.
-void PlaceLanguageMenu(Object& root, const engine::Screen& screen) {
+void PlaceLanguageMenu(Object& root, const engine::Screen& screen, const GameAssets& assets) {
   const engine::Rect safe = screen.SafeRect();
   const int columns = screen.Landscape() ? kLandscapeColumns : 1;
   const int rows = (Translation::kLanguageCount + columns - 1) / columns;
@@ -69,6 +69,11 @@ void PlaceLanguageMenu(Object& root, const engine::Screen& screen) {
       grid->cellSize = cell;
       grid->spacing = {kColumnGap, listGap};
       grid->constraintCount = columns;
+    }
+    // Buttons made before a change of shape take the rounded face of their new size.
+    const engine::PictureRef face = RoundFace(cell, assets);
+    for (size_t k = 0; k < list->ChildCount(); ++k) {
+      if (auto* image = list->GetChild(k)->GetComponent<engine::Image>()) image->picture = face;
     }
   }
 }
@@ -110,12 +115,13 @@ void BuildLanguageMenuScene(Object& root, const GameAssets& assets) {
   // save file exists by the time the switch reads it.
   auto* menu = root.AddChild("LanguageMenu")->AddComponent<LanguageButton>();
   menu->langTransform = list;
-  menu->langPrefab = LanguageButtonTemplate(RoundFace(kButtonSize, assets));
   menu->col.assign(kButtonColours.begin(), kButtonColours.end());
 
   AddMenuSound(root, assets);
   root.AddChild("BackKey")->AddComponent<ApplicationExitAndroid>();
-  PlaceOnEveryScreen(root, PlaceLanguageMenu);
+  PlaceOnEveryScreen(root, [assets](Object& scene, const engine::Screen& screen) { PlaceLanguageMenu(scene, screen, assets); });
+  // The buttons are made as the menu starts, at the size this screen gives them.
+  menu->langPrefab = LanguageButtonTemplate(RoundFace(grid->cellSize, assets));
 }
 
 }  // namespace scenes

@@ -194,6 +194,36 @@ TEST_F(LanguageMenuTest, ChangingTheLanguageForgetsItUntilTheNextChoice) {
   EXPECT_EQ(ButtonNames(At("LanguageList")).size(), 7u);
 }
 
+// A landscape screen shows the languages in two columns; a narrow one makes
+// the buttons narrower, each with the rounded face of its size (square where
+// the game has none), and the portrait screen gives the rounded 800 back.
+TEST_F(LanguageMenuTest, ARotationLaysTheButtonsOutInColumnsWithFacesOfTheirSize) {
+  Start(scenes::kLanguageMenuScene);
+  RunFrames(2);
+  struct Case {
+    engine::Vec2 screen;
+    int columns;
+    float width;
+    const char* face;  // nullptr: square corners
+  };
+  for (const Case& c : {Case{{2048, 1536}, 2, 660, nullptr}, Case{{1920, 1080}, 2, 800, "round-800x150"},
+                        Case{{1080, 1920}, 1, 800, "round-800x150"}}) {
+    SCOPED_TRACE(c.width);
+    E().SetScreenSize(c.screen.x, c.screen.y);
+    RunFrames(1);
+    Object* list = At("LanguageList");
+    ASSERT_EQ(list->ChildCount(), 7u);
+    EXPECT_EQ(list->GetComponent<engine::GridLayout>()->constraintCount, c.columns);
+    for (size_t k = 0; k < list->ChildCount(); ++k) {
+      Object* button = list->GetChild(k);
+      EXPECT_EQ(button->CanvasRect().w, c.width);
+      const engine::PictureRef& face = button->GetComponent<engine::Image>()->picture;
+      EXPECT_EQ(face ? face->name : std::string("none"), c.face ? c.face : "none") << "button " << k;
+    }
+  }
+  EXPECT_EQ(ButtonNames(At("LanguageList")), kLanguageNames) << "the same buttons throughout";
+}
+
 class ChooseSceneTest : public MenuHarness {};
 
 TEST_F(ChooseSceneTest, OnlyThePlaySceneHidesTheBannerFirst) {
