@@ -521,18 +521,24 @@ const TESTS = [
 
 // PW_WEB_TESTS=word runs only the tests whose names hold the word.
 const only = process.env.PW_WEB_TESTS;
+let passed = 0;
+let failed = 0;
 for (const [name, run] of TESTS.filter(([n]) => !only || n.includes(only))) {
   const began = Date.now();
   const before = failures.length;
   try {
     await run();
-    const verdict = failures.length === before ? 'ok  ' : 'FAIL';
-    console.log(`${verdict} ${name} (${((Date.now() - began) / 1000).toFixed(1)} s)`);
+    const ok = failures.length === before;
+    if (ok) passed += 1;
+    else failed += 1;
+    console.log(`${ok ? 'ok  ' : 'FAIL'} ${name} (${((Date.now() - began) / 1000).toFixed(1)} s)`);
   } catch (error) {
+    failed += 1;
     failures.push(`${name}: ${error.stack || error}`);
     console.log(`FAIL ${name}`);
   }
 }
+console.log(`browser tests: ${passed} passed, ${failed} failed`);
 if (failures.length) {
   console.error(failures.join('\n\n'));
   process.exit(1);
