@@ -24,7 +24,7 @@
   const ctx = canvas.getContext('2d', { alpha: false });
   const measurer = document.createElement('canvas').getContext('2d');
   const strings = [];
-  const pictures = new Map();  // address → { state, image, width, height, tints }
+  const pictures = new Map();  // address → { state, image, width, height, tints, sized }
   const lineHeights = new Map();
   let frame = null;            // the last frame's records, kept to draw again
   let repaintQueued = false;
@@ -90,7 +90,7 @@
   function picture(url) {
     let p = pictures.get(url);
     if (p) return p;
-    p = { state: 'loading', image: null, width: 0, height: 0, tints: new Map() };
+    p = { state: 'loading', image: null, width: 0, height: 0, tints: new Map(), sized: new Map() };
     pictures.set(url, p);
     p.loaded = fetch(url)
       .then((r) => { if (!r.ok) throw new Error('HTTP ' + r.status); return r.blob(); })
@@ -180,14 +180,61 @@
     return t;
   }
 
+  // A picture drawn at the same size and sub-pixel offset, on the canvas's
+  // pixels, in two paints in a row gets a copy resampled once at that size
+  // (the offset's fraction included, so it samples as the picture drawn in
+  // place), then copied pixel for pixel: scaling a photo is most of a frame's
+  // raster, and most frames draw the photos where they were.
+  let paints = 0;
+  function sized(source, p, dx, dy, dw, dh) {
+    const ox = Math.floor(dx), oy = Math.floor(dy);
+    const fx = dx - ox, fy = dy - oy;
+    const key = dw + ' ' + dh + ' ' + fx + ' ' + fy;
+    let s = p.sized.get(source);
+    if (!s || s.key !== key) {
+      if (p.sized.size > 16) p.sized.clear();
+      p.sized.set(source, { key, paint: paints, copy: null });
+      return null;
+    }
+    if (!s.copy) {
+      if (s.paint === paints) return null;  // twice in one paint is no steady size yet
+      const c = document.createElement('canvas');
+      c.width = Math.ceil(fx + dw);
+      c.height = Math.ceil(fy + dh);
+      const cc = c.getContext('2d');
+      cc.imageSmoothingQuality = 'high';
+      cc.drawImage(source, fx, fy, dw, dh);
+      s.copy = c;
+    }
+    return { copy: s.copy, x: ox, y: oy };
+  }
+
   // The module sends a picture only once its size is known, placed as the
   // window places it; one dropped from memory since is drawn when it is back.
   function drawPicture(f, i) {
     const p = picture(strings[f[i + 9]]);
     const a = f[i + 8] / 255;
     if (a <= 0 || p.state !== 'ready') return;
+    const source = tinted(p, f[i + 5], f[i + 6], f[i + 7]);
+    const kx = canvas.width / W, ky = canvas.height / H;
+    const dx = f[i + 1] * kx, dy = f[i + 2] * ky, dw = f[i + 3] * kx, dh = f[i + 4] * ky;
     ctx.globalAlpha = a;
-    ctx.drawImage(tinted(p, f[i + 5], f[i + 6], f[i + 7]), f[i + 1], f[i + 2], f[i + 3], f[i + 4]);
+    const s = dw > 0 && dh > 0 ? sized(source, p, dx, dy, dw, dh) : null;
+    if (s) {
+      ctx.setTransform(1, 0, 0, 1, 0, 0);
+      ctx.drawImage(s.copy, s.x, s.y);
+      ctx.setTransform(kx, 0, 0, ky, 0, 0);
+    } else {
+      ctx.drawImage(source, f[i + 1], f[i + 2], f[i + 3], f[i + 4]);
+    }
+  }
+
+  // The canvas's font, set only when a label needs another: parsing a font
+  // string for every label is a cost of its own.
+  let drawnFont = '';
+  function setFont(size, bold) {
+    const f = font(size, bold);
+    if (f !== drawnFont) ctx.font = drawnFont = f;
   }
 
   function drawLabel(f, i) {
@@ -199,7 +246,7 @@
     const bold = (flags & BOLD) !== 0;
     const halign = (flags >> 1) & 3, valign = (flags >> 3) & 3;
     const lines = text.split('\n');
-    ctx.font = font(size, bold);
+    setFont(size, bold);
     const lineWidths = lines.map((l) => width(l, size, bold));
     const blockW = Math.max(...lineWidths), blockH = lineHeight + (lines.length - 1) * lineSkip;
     const bw = blockW * sx, bh = blockH * sy;
@@ -209,19 +256,16 @@
       bx = Math.round(bx);
       by = Math.round(by);
     }
-    ctx.save();
-    ctx.translate(bx, by);
-    ctx.scale(sx, sy);
+    const kx = canvas.width / W, ky = canvas.height / H;
+    ctx.setTransform(kx * sx, 0, 0, ky * sy, kx * bx, ky * by);
     ctx.globalAlpha = f[i + 8] / 255;
     ctx.fillStyle = rgb(f[i + 5], f[i + 6], f[i + 7]);
-    // Each line's baseline sits the font's ascent below its top, as the window renders lines.
-    ctx.textBaseline = 'alphabetic';
     const ascent = host.ascent(size, bold);
     for (let k = 0; k < lines.length; ++k) {
       const lx = halign === 0 ? 0 : halign === 2 ? blockW - lineWidths[k] : (blockW - lineWidths[k]) / 2;
       ctx.fillText(lines[k], lx, k * lineSkip + ascent);
     }
-    ctx.restore();
+    ctx.setTransform(kx, 0, 0, ky, 0, 0);
   }
 
   // The safe-area insets (a notch, rounded corners, a browser's bars) in CSS pixels.
@@ -256,6 +300,7 @@
     if (canvas.width !== pw || canvas.height !== ph) {
       canvas.width = pw;
       canvas.height = ph;
+      drawnFont = '';  // a resized canvas has its state reset
     }
     paint();
   }
@@ -308,6 +353,7 @@
 
   function paint() {
     repaintQueued = false;
+    paints += 1;
     ctx.setTransform(1, 0, 0, 1, 0, 0);
     ctx.globalAlpha = 1;
     const count = frame ? Math.floor(frame.length / RECORD) : 0;
@@ -330,6 +376,8 @@
     }
     ctx.setTransform(canvas.width / W, 0, 0, canvas.height / H, 0, 0);
     ctx.imageSmoothingQuality = 'high';
+    // Each line's baseline sits the font's ascent below its top, as the window renders lines.
+    ctx.textBaseline = 'alphabetic';
     if (!still && part !== null) {
       run(0, under);
       keepHeld(part);
@@ -369,8 +417,12 @@
   // A canvas whose pixels the browser dropped (a GPU reset, memory pressure
   // in the background) is drawn again once it is back; the tinted copies may be gone too.
   canvas.addEventListener('contextrestored', () => {
-    for (const p of pictures.values()) p.tints.clear();
+    for (const p of pictures.values()) {
+      p.tints.clear();
+      p.sized.clear();
+    }
     dropHeld();
+    drawnFont = '';
     paint();
   });
 
