@@ -360,9 +360,14 @@
     const under = Math.min(heldCount, count);
     const part = under > 0 ? frame.subarray(0, under * RECORD) : null;
     const still = part !== null && heldStill(part);
+    // The frame's first record, an opaque fill of the whole canvas (the
+    // scene's background), covers what the black would; filling twice is a
+    // whole canvas of raster for nothing.
+    const opaqueBack = frame !== null && frame.length >= RECORD && frame[0] === FILL && frame[1] <= 0 &&
+      frame[2] <= 0 && frame[1] + frame[3] >= W && frame[2] + frame[4] >= H && frame[8] >= 255;
     if (still) {
       ctx.drawImage(held.canvas, 0, 0);
-    } else {
+    } else if (!opaqueBack) {
       ctx.fillStyle = '#000';
       ctx.fillRect(0, 0, canvas.width, canvas.height);
     }
