@@ -11,6 +11,7 @@
 #include <frontend/SdlFrontend.h>
 
 #include "EngineFixture.h"
+#include "HeadlessFrontend.h"
 #include "GameLoop.h"
 
 using namespace engine;
@@ -42,12 +43,7 @@ class Dimmer : public Component {
 class WindowLoopTest : public EngineFixture {
  protected:
   void SetUp() override {
-    frontend::FrontendConfig config;
-    config.headless = true;
-    config.assetsDir = PW_ASSETS_DIR;
-    std::string error;
-    ASSERT_TRUE(front.Init(config, error)) << error;
-    front.Attach(E());
+    ASSERT_TRUE(StartHeadless(front, E()));
     panel = E().CreateObject("Panel", nullptr, RectTransform::At({0.5f, 0.5f}, {0, 0}, {400, 200}));
     panel->AddComponent<Image>()->color = Color::Bytes(0x20, 0x40, 0x60);
   }

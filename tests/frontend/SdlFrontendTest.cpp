@@ -20,6 +20,7 @@
 #include <frontend/SdlFrontend.h>
 
 #include "EngineFixture.h"
+#include "HeadlessFrontend.h"
 #include "PictureCache.h"
 #include "TextCache.h"
 
@@ -39,12 +40,7 @@ std::ostream& operator<<(std::ostream& os, Rgb c) { return os << "(" << c.r << "
 class SdlFrontendTest : public EngineFixture {
  protected:
   void SetUp() override {
-    frontend::FrontendConfig config;
-    config.headless = true;
-    config.assetsDir = PW_ASSETS_DIR;
-    std::string error;
-    ASSERT_TRUE(front.Init(config, error)) << error;
-    front.Attach(E());
+    ASSERT_TRUE(StartHeadless(front, E()));
   }
 
   void Frame() {

@@ -11,6 +11,7 @@
 #include <frontend/TextMeasure.h>
 
 #include "PlayHarness.h"
+#include "HeadlessFrontend.h"
 
 namespace {
 
@@ -28,12 +29,8 @@ class HeaderSizes final : public draw::PictureSource {
 class SharedDrawListTest : public PlayHarness {
  protected:
   void SetUp() override {
-    frontend::FrontendConfig config;
-    config.headless = true;
-    config.assetsDir = PW_ASSETS_DIR;
+    ASSERT_TRUE(StartHeadless(front, E()));
     std::string error;
-    ASSERT_TRUE(front.Init(config, error)) << error;
-    front.Attach(E());
     ASSERT_TRUE(measure.Load(PW_ASSETS_DIR, error)) << error;
   }
   // The window's list for the tree as it is now, and the same tree built by a
