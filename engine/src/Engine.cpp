@@ -430,7 +430,7 @@ void SceneManager::KeepAcrossScenes(Object* object) {
 
 // ---- the frame ----
 
-void Engine::Frame(float dt) {
+void Engine::Frame(float dt, double rest) {
   if (inFrame) {
     log.Error("Engine: Frame called from inside a frame");
     return;
@@ -440,7 +440,7 @@ void Engine::Frame(float dt) {
   frameRequested = false;
   time.frameCount += 1;
   time.deltaTime = dt;
-  time.time += dt;
+  time.time += std::max(0.0, rest) + dt;
 
   if (mainThread.PendingCount() > 0) ++workDone;
   mainThread.RunPending(log);

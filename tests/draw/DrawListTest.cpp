@@ -172,6 +172,17 @@ std::vector<BuildCase> Cases() {
                      o.SetActive(false);
                    },
                    {}});
+  // A label box squeezed to no width or no height draws nothing, its text
+  // included: a label drawn there would spill from a box that shows nothing.
+  for (engine::Vec2 size : {engine::Vec2{0, 400}, engine::Vec2{400, 0}}) {
+    cases.push_back({"ZeroAreaObjectAddsNothing",
+                     [size](Object& o) {
+                       o.Rect().sizeDelta = size;
+                       o.AddComponent<Image>();
+                       o.AddComponent<Text>()->text = u"squeezed";
+                     },
+                     {}});
+  }
   cases.push_back({"ZeroScaleObjectAddsNothing",
                    [](Object& o) {
                      o.AddComponent<Image>();

@@ -143,7 +143,7 @@ void DrawListBuilder::Add(engine::Object& o, std::vector<Command>& out) {
       if (slider && slider->fillRect.Get() == &o) AddFill(r, kSliderFill, out);
     }
   }
-  if (auto* text = o.GetComponent<engine::Text>()) AddLabel(o, *text, out);
+  if (auto* text = o.GetComponent<engine::Text>(); text && hasArea) AddLabel(o, *text, out);
 }
 
 void DrawListBuilder::Build(engine::Engine& e, std::vector<Command>& out) {

@@ -9,9 +9,6 @@ namespace web {
 
 namespace {
 
-// The page keeps every string it was told about; past this many the table is
-// rebuilt, so labels that keep changing (a countdown) cannot grow it forever.
-constexpr size_t kMaxStrings = 4096;
 constexpr size_t kMaxMeasures = 8192;
 
 }  // namespace
@@ -55,10 +52,6 @@ void PagePictures::Arrived(const std::string& address, int width, int height) {
 
 int WebDraw::StringId(const std::string& s) {
   if (auto it = strings.find(s); it != strings.end()) return it->second;
-  if (strings.size() >= kMaxStrings) {
-    strings.clear();
-    HostClearStrings();
-  }
   const int id = static_cast<int>(strings.size());
   strings.emplace(s, id);
   HostString(id, s);
@@ -90,6 +83,10 @@ void WebDraw::Push(const draw::Command& c, Kind kind, int string, int flags, flo
 }
 
 void WebDraw::Draw(engine::Engine& engine) {
+  if (strings.size() >= kMaxStrings) {
+    strings.clear();
+    HostClearStrings();
+  }
   builder->Build(engine, commands);
   records.clear();
   for (const draw::Command& c : commands) {

@@ -66,6 +66,12 @@ class PagePictures final : public draw::PictureSource {
 
 class WebDraw {
  public:
+  // The page keeps every string it was told about; once a frame leaves this
+  // many the table is rebuilt before the next one, so labels that keep
+  // changing (a countdown) cannot grow it forever. Never during a frame: the
+  // records already built refer to the strings by number.
+  static constexpr size_t kMaxStrings = 4096;
+
   // `siteRoot` is where the site's files are in the module's file system.
   explicit WebDraw(std::string siteRoot)
       : pictures(std::move(siteRoot)), builder(std::make_unique<draw::DrawListBuilder>(text, pictures)) {}

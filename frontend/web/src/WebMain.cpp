@@ -107,17 +107,15 @@ void DrawNow() { game->draw.Draw(*game->engine); }
 extern "C" {
 
 // Runs one frame at the page's clock `now` (seconds), paced by the shared
-// step, and draws it when something drawn changed. `woken`: input, posted
-// work or a redraw brought this frame, not the animation or the due routine
-// the last one asked for. Returns when the next frame is due: kAnimate for
-// the next animation frame, else seconds from now (infinity: only input or
-// posted work wakes it).
-EMSCRIPTEN_KEEPALIVE double pw_frame(double now, int woken) {
+// step, and draws it when something drawn changed. Returns when the next
+// frame is due: kAnimate for the next animation frame, else seconds from now
+// (infinity: only input or posted work wakes it).
+EMSCRIPTEN_KEEPALIVE double pw_frame(double now) {
   if (!game) return kNoWake;
   engine::Engine& e = *game->engine;
-  const draw::FrameStep step = game->pacer.Begin({now, woken != 0, false, false, std::exchange(game->resumed, false)});
+  const draw::FrameStep step = game->pacer.Begin({now, false, false, std::exchange(game->resumed, false)});
   if (!step.run) return kNoWake;
-  e.Frame(step.dt);
+  e.Frame(step.dt, step.rest);
   const draw::FrameWake wake = game->pacer.End({now, e.AtRest(), e.NextWakeTime() - e.time.time, e.DrawnChanged()});
   if (wake.draw) DrawNow();
   if (wake.animate) return kAnimate;
