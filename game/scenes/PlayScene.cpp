@@ -109,6 +109,11 @@ engine::Template SlotTemplate(const GameAssets& assets) {
           }};
 }
 
+// The keys of a solved photo's clips.
+constexpr float kSolvedPhotoAlpha = 0.55f;
+const std::initializer_list<engine::Keyframe> kSolvedPop = {{0, 1}, {0.1f, 1.12f}, {0.25f, 1}};
+const std::initializer_list<engine::Keyframe> kSolvedFade = {{0, 1}, {0.3f, kSolvedPhotoAlpha}};
+
 engine::Template PhotoCellTemplate(const GameAssets& assets) {
   return {"ImageObject", [assets](Object& cell) {
             cell.AddComponent<engine::Image>()->color = Color::White();  // the frame
@@ -126,13 +131,19 @@ engine::Template PhotoCellTemplate(const GameAssets& assets) {
             photo->AddComponent<engine::Button>();
             auto* photoAnim = photo->AddComponent<engine::Animation>();
             photoAnim->AddClip(Clip("ImageObject_start", {{"", TrackProperty::Scale, {{0, 0}, {0.12f, 1.08f}, {0.2f, 1}}}}));
-            photoAnim->AddClip(Clip("ImageObject_imsolved", {{"", TrackProperty::Alpha, {{0, 1}, {0.3f, 0.55f}}}}));
+            // A solved photo pops and fades to kSolvedPhotoAlpha. The intro restores the
+            // marks with this clip on the photo; a solve plays the root's, which ends in
+            // the same look, so a photo looks solved the same whenever it was solved.
+            // The pop also ends a show-up pop this clip cut short.
+            photoAnim->AddClip(Clip("ImageObject_imsolved", {{"", TrackProperty::Scale, kSolvedPop},
+                                                             {"", TrackProperty::Alpha, kSolvedFade}}));
             Object* mark = Icon(&cell, "Solved", RectTransform::At({1, 1}, {-34, -34}, {72, 72}), assets.Picture("check"));
             ic->imSolved = mark->GetComponent<engine::Image>();
             mark->SetActive(false);
             auto* anim = cell.AddComponent<engine::Animation>();
             anim->AddClip(Clip("ImageObject_chooseim", {{"", TrackProperty::Scale, {{0, 1}, {0.1f, 1.1f}, {0.22f, 1}}}}));
-            anim->AddClip(Clip("ImageObject_imsolved", {{"", TrackProperty::Scale, {{0, 1}, {0.1f, 1.12f}, {0.25f, 1}}}}));
+            anim->AddClip(Clip("ImageObject_imsolved", {{"", TrackProperty::Scale, kSolvedPop},
+                                                        {"Photo", TrackProperty::Alpha, kSolvedFade}}));
           }};
 }
 

@@ -208,6 +208,41 @@ TEST_F(PhotoBoardTest, ASolvedPhotoZoomsWithItsAnswerAndLeavesTheCurrentWordAndC
   EXPECT_FALSE(Board()->bigAnswer->GameObject()->ActiveSelf());
 }
 
+// How a cell looks: every part's path, whether it shows, its scale and its
+// image's colour.
+std::string Look(Object& o, const std::string& path = "") {
+  std::string s = path + (o.ActiveInHierarchy() ? " shown" : " hidden");
+  const engine::Vec3 scale = o.LocalScale();
+  s += " scale " + std::to_string(scale.x) + "," + std::to_string(scale.y);
+  if (auto* image = o.GetComponent<engine::Image>()) {
+    s += " rgba " + std::to_string(image->color.r) + "," + std::to_string(image->color.g) + "," +
+         std::to_string(image->color.b) + "," + std::to_string(image->color.a);
+  }
+  s += "\n";
+  for (size_t i = 0; i < o.ChildCount(); ++i) {
+    Object* child = o.GetChild(i);
+    s += Look(*child, path + "/" + child->Name());
+  }
+  return s;
+}
+
+// A photo solved since the level opened and one solved before it (restored by
+// the intro) end in the same look: the clip of each path ends where the other's does.
+TEST_F(PhotoBoardTest, APhotoSolvedNowLooksLikeOneSolvedBefore) {
+  Open(1);
+  const int solved = Current();
+  SolveCurrent();
+  ASSERT_TRUE(TapPath("LevelComletedPanel/Card/NextButton"));
+  RunSeconds(1);
+  ASSERT_NE(Current(), solved);
+  const std::string solvedNow = Look(*Cells()[static_cast<size_t>(solved)]);
+
+  ReopenWithSolved({solved});
+  ASSERT_NE(Current(), solved);
+  ASSERT_TRUE(Cell(solved)->imSolved->GameObject()->ActiveSelf());
+  EXPECT_EQ(Look(*Cells()[static_cast<size_t>(solved)]), solvedNow);
+}
+
 TEST_F(PhotoBoardTest, ATapAnywhereOnTheZoomPanelClosesIt) {
   Open(1);
   ASSERT_TRUE(TapPhoto(Current()));
