@@ -256,7 +256,18 @@ void CreateButtonWithImage::TapCell(Object* cell) {
   big->SetWorldPosition(cell->WorldPosition());
   if (auto* anim = ZoomAnimation()) anim->Play("BigImagePanel_start");
   slicetiledposition = cell->WorldPosition();
+  zoomedCell = cell;
   click = true;
+}
+
+void CreateButtonWithImage::OnScreenChange(const engine::Screen&) {
+  if (!bigimage || !BigImagePanel || !BigImagePanel->ActiveInHierarchy()) return;
+  if (Object* cell = zoomedCell.Get()) slicetiledposition = cell->WorldPosition();
+  // Opening or open: it is where it was going. Closing goes on, to the new place.
+  if (!click2 && bigImageposition) {
+    bigimage->GameObject()->SetWorldPosition(bigImageposition->GameObject()->WorldPosition());
+    click = false;
+  }
 }
 
 void CreateButtonWithImage::CloseZoom() {

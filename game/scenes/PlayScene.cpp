@@ -327,10 +327,10 @@ void PlaceZoom(Object& root, const engine::Rect& area) {
   const engine::Vec2 answer{photo.x, top + side + kZoomGap + kZoomAnswer.y / 2};
   if (Object* rest = root.FindPath("BigImagePanel/BigImagePosition")) rest->Rect() = RectTransform::At({0, 0}, photo, {8, 8});
   if (Object* big = root.FindPath("BigImagePanel/BigImage")) {
-    // Its scale and place belong to the zoom's motion and clips; only its size and rest are the layout's.
+    // Its scale and place belong to the zoom's motion and clips, which the
+    // photo board lays out again itself; only its size and rest are the layout's.
     big->Rect().anchorMin = big->Rect().anchorMax = {0, 0};
     big->Rect().sizeDelta = {side, side};
-    if (!root.FindPath("BigImagePanel")->ActiveSelf()) big->Rect().anchoredPosition = photo;
   }
   if (Object* a = root.FindPath("BigImagePanel/Answer")) a->Rect() = RectTransform::At({0, 0}, answer, kZoomAnswer);
 }

@@ -10,6 +10,7 @@
 #include "hints/HintLogic.h"
 
 #include <engine/Unicode.h>
+#include <script/SceneDump.h>
 
 using engine::Object;
 
@@ -241,6 +242,50 @@ TEST_F(PhotoBoardTest, APhotoSolvedNowLooksLikeOneSolvedBefore) {
   ASSERT_NE(Current(), solved);
   ASSERT_TRUE(Cell(solved)->imSolved->GameObject()->ActiveSelf());
   EXPECT_EQ(Look(*Cells()[static_cast<size_t>(solved)]), solvedNow);
+}
+
+// An object's rectangle in a scene dump, {x, y, w, h}; empty when it is not shown.
+std::vector<float> DumpedRect(const script::Json& dump, const std::string& path) {
+  for (const auto& o : dump["objects"]) {
+    if (o["path"] == path) return o["rect"].get<std::vector<float>>();
+  }
+  return {};
+}
+
+// An open zoom turned to landscape is laid out again: the photo rests on the
+// new rest mark inside the new canvas, and closing flies it back to its
+// cell's new place, not to where the cell was before the rotation.
+TEST_F(PhotoBoardTest, AnOpenZoomFollowsARotationAndClosesToItsCellsNewPlace) {
+  Open(1);
+  const int word = Current();
+  ASSERT_TRUE(TapPhoto(word));
+  RunSeconds(1);
+  ASSERT_FALSE(Board()->click) << "the zoom is open";
+  const engine::Vec2 cellBefore = Cells()[static_cast<size_t>(word)]->WorldPosition();
+
+  E().SetScreenSize(1920, 1080);
+  RunFrames(1);
+  const script::Json dump = script::DumpScene(E(), script::DumpRegistry::WithEngineWidgets());
+  ASSERT_EQ(dump["canvas"]["height"], 1080);
+  const std::vector<float> photo = DumpedRect(dump, "BigImagePanel/BigImage");
+  const std::vector<float> rest = DumpedRect(dump, "BigImagePanel/BigImagePosition");
+  ASSERT_EQ(photo.size(), 4u) << "the zoom stays open";
+  ASSERT_EQ(rest.size(), 4u);
+  EXPECT_GE(photo[1], 0) << "inside the canvas";
+  EXPECT_LE(photo[1] + photo[3], 1080);
+  EXPECT_GE(photo[0], 0);
+  EXPECT_LE(photo[0] + photo[2], 1920);
+  EXPECT_NEAR(photo[0] + photo[2] / 2, rest[0] + rest[2] / 2, 1) << "centred on its rest mark";
+  EXPECT_NEAR(photo[1] + photo[3] / 2, rest[1] + rest[3] / 2, 1);
+  const engine::Rect banner = E().GetScreen().SafeRect();
+  EXPECT_LE(photo[1] + photo[3], banner.y + banner.h - scenekit::kBannerStripHeight + 1) << "over the banner's strip";
+
+  Object* cell = Cells()[static_cast<size_t>(word)];
+  ASSERT_GT((cell->WorldPosition() - cellBefore).Length(), 0.5f) << "the rotation moved the cell";
+  ASSERT_TRUE(Tap(BigImage()));
+  RunSeconds(1.5);
+  EXPECT_FALSE(Board()->click2) << "the close motion arrived";
+  EXPECT_LT((BigImage()->WorldPosition() - cell->WorldPosition()).Length(), 0.01f) << "at the cell's new place";
 }
 
 TEST_F(PhotoBoardTest, ATapAnywhereOnTheZoomPanelClosesIt) {

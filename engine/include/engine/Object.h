@@ -14,6 +14,7 @@ class Engine;
 class Object;
 class Component;
 class Routine;
+class Screen;
 
 // Placement of an object inside its parent's rectangle, in canvas units with y
 // down. The anchors pick a reference area of the parent (0..1 on each axis);
@@ -96,6 +97,11 @@ class Component {
   virtual void Start() {}
   virtual void Update() {}
   virtual void OnDestroy() {}
+  // The screen changed shape or safe area (a resize, a rotation): called at
+  // once, after every ScreenLayout has placed its scene, on each awake
+  // component of an active object. A component that places objects itself
+  // (a motion toward a point, a panel it sized) lays them out again here.
+  virtual void OnScreenChange(const Screen& screen) { (void)screen; }
 
  private:
   friend class Object;
