@@ -78,7 +78,10 @@ class WebDrawTest : public EngineFixture {
   std::vector<std::string> CommandLabels() const {
     std::vector<std::string> out;
     for (const draw::Command& c : draw.Commands()) {
-      if (c.kind == draw::Command::Kind::Label) out.push_back(c.text);
+      if (c.kind != draw::Command::Kind::Label) continue;
+      std::string joined;
+      for (const std::string& line : c.lines) joined += (joined.empty() ? "" : "\n") + line;
+      out.push_back(joined);
     }
     return out;
   }

@@ -58,19 +58,13 @@ int WebDraw::StringId(const std::string& s) {
   return id;
 }
 
-const std::string& WebDraw::Lines(const draw::Command& label) {
-  std::string key = label.text;
-  key += '\0' + std::to_string(label.size) + (label.bold ? "b" : "r") + std::to_string(label.wrapWidth);
-  if (auto it = lines.find(key); it != lines.end()) return it->second;
-  if (lines.size() >= kMaxMeasures) lines.clear();
+std::string WebDraw::Lines(const draw::Command& label) {
   std::string joined;
-  bool first = true;
-  for (const std::string& line : draw::BreakLines(text, label.text, label.size, label.bold, label.wrapWidth)) {
-    if (!first) joined += '\n';
-    joined += line;
-    first = false;
+  for (size_t i = 0; i < label.lines.size(); ++i) {
+    if (i) joined += '\n';
+    joined += label.lines[i];
   }
-  return lines.emplace(std::move(key), std::move(joined)).first->second;
+  return joined;
 }
 
 void WebDraw::Push(const draw::Command& c, Kind kind, int string, int flags, float lineHeight, float lineSkip) {
@@ -108,7 +102,6 @@ void WebDraw::Draw(engine::Engine& engine) {
 
 void WebDraw::FontsChanged() {
   text.Forget();
-  lines.clear();
   // The builder keeps fitted sizes by content and box; a new one measures with the new fonts.
   builder = std::make_unique<draw::DrawListBuilder>(text, pictures);
 }

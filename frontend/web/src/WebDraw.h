@@ -84,7 +84,8 @@ class WebDraw {
 
  private:
   int StringId(const std::string& s);
-  const std::string& Lines(const draw::Command& label);
+  // A label's lines, as the draw list broke them, joined by newlines.
+  static std::string Lines(const draw::Command& label);
   void Push(const draw::Command& c, Kind kind, int string, int flags, float lineHeight, float lineSkip);
 
   PageText text;
@@ -93,7 +94,6 @@ class WebDraw {
   std::vector<draw::Command> commands;
   std::vector<float> records;
   std::unordered_map<std::string, int> strings;
-  std::unordered_map<std::string, std::string> lines;  // a label's lines, joined by newlines, by content
 };
 
 }  // namespace web
