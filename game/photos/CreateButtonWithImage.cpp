@@ -21,6 +21,9 @@ constexpr float kArrived = 0.00001f;
 void CreateButtonWithImage::Awake() { saves.emplace(GetEngine()); }
 
 void CreateButtonWithImage::Start() {
+  ExpectWired("CreateButtonWithImage", {ENGINE_WIRED(trInst), ENGINE_WIRED(gmImst), ENGINE_WIRED(doNotPanel),
+                                        ENGINE_WIRED(bigimage), ENGINE_WIRED(bigImageposition),
+                                        ENGINE_WIRED(BigImagePanel), ENGINE_WIRED(bigAnswer)});
   mainLogic = GetComponent<MainLogic>();
   crBtText = GetComponent<CreateButtonWithText>();
   if (bigimage) {
