@@ -28,12 +28,17 @@ A later round (review/pictures-N.tsv, review/LANG-N.tsv) adds levels after the
 shipped ones, which keep their place and words: its passing pictures and the
 earlier rounds' spares fill the new levels by the same rule, and a word the
 pack already gives a picture in a language is taken (the shipped picture stays).
+The third round's pictures are clip art ("openclipart/PATH" in the emoji
+column): the answer before the review is the picture's provisional English
+name in English and none in the other languages.
 
     tools/pack/review_verdicts.py                    # from the committed review files
     tools/pack/review_verdicts.py --answers DIR --before OLD_CHOICES
                         # import fresh answers DIR/LANG.tsv, judged against the table before the review
     tools/pack/review_verdicts.py --answers DIR --round 2
                         # import a later round's answers (numbered in review/pictures-2.tsv)
+    tools/pack/review_verdicts.py --answers DIR --round 3
+                        # the third round's (review/pictures-3.tsv, clip art)
 """
 
 from __future__ import annotations
@@ -44,6 +49,7 @@ from dataclasses import dataclass, field
 from pathlib import Path
 
 import build_pack
+import clipart
 
 HERE = Path(__file__).resolve().parent
 REVIEW = HERE / "review"
@@ -151,6 +157,19 @@ def pack_answers(choices: Path, labels: dict[str, dict[str, str]]) -> dict[str, 
     return found
 
 
+def answer_before(p: Picture, i: int, code: str, before: dict[str, list[str]], labels) -> str:
+    """The answer a picture had before the review: the pack's, else the emoji's CLDR label.
+
+    A clip-art candidate has no label: its provisional English name stands
+    for the English one, and the other languages have none (every word the
+    reviewer writes there is a change)."""
+    if p.emoji in before:
+        return before[p.emoji][i]
+    if clipart.is_clipart(p.emoji):
+        return p.name if code == "en" else ""
+    return labels[code].get(p.emoji, "")
+
+
 def import_answers(pictures: list[Picture], answers: Path, choices: Path, labels) -> None:
     before = pack_answers(choices, labels)
     for i, (code, _, language) in enumerate(build_pack.LANGUAGES):
@@ -166,8 +185,7 @@ def import_answers(pictures: list[Picture], answers: Path, choices: Path, labels
         for p in pictures:
             if p.number not in words:
                 raise ReviewError(f"{path}: no {language} word for picture {p.number}")
-            was = before[p.emoji][i] if p.emoji in before else labels[code].get(p.emoji, "")
-            p.entries[code] = Entry(build_pack.written(was), words[p.number])
+            p.entries[code] = Entry(build_pack.written(answer_before(p, i, code, before, labels)), words[p.number])
 
 
 def review_file(code: str, round_number: int) -> Path:
