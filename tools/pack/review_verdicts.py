@@ -286,10 +286,19 @@ def decide_more(shipped: list[Picture], earlier: list[Picture], pictures: list[P
     spares among them are the ones left out of whole levels) and on this round's
     pictures that pass. A word the pack already gives a picture in a language is
     taken: a new picture named so is confusable and dropped, and the shipped one stays.
+    Emoji and clip art never share a level.
     """
     spares = [p for p in earlier if p.outcome.startswith("spare")]
     pool = drop_confusable(spares + drop_failing(pictures), shipped)
-    return fill_levels(pool, len(shipped) // build_pack.WORDS_PER_LEVEL, levels_wanted)
+    # A level's pictures share one look: the emoji and the clip art fill levels of their own.
+    chosen: list[Picture] = []
+    for drawn in (False, True):
+        part = [p for p in pool if clipart.is_clipart(p.emoji) == drawn]
+        done = len(chosen) // build_pack.WORDS_PER_LEVEL
+        if part and (levels_wanted is None or levels_wanted > done):
+            chosen += fill_levels(part, len(shipped) // build_pack.WORDS_PER_LEVEL + done,
+                                  None if levels_wanted is None else levels_wanted - done)
+    return chosen
 
 
 def decide_rounds(rounds: list[list[Picture]], levels_wanted: int | None) -> list[Picture]:
