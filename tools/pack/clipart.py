@@ -10,12 +10,13 @@ choices a person makes when leafing through it:
 - the title, the keywords and the file name rule out text and letters, logos,
   flags, faces of people, religious and gloomy pictures, line art and scenes;
 - text that shows in the picture rules it out; an author's caption beside
-  the drawing is left out of the render;
+  the drawing is left out of the render; a bitmap that makes much of the
+  picture (a photograph, a traced one) rules it out too;
 - every picture is cropped to its drawn content (not the SVG's page), rendered
   at the pack's picture size and judged on the cell's white backdrop by its
-  pixels: line art (mostly dark strokes, little filled area), grey pictures,
-  white ones that vanish on the backdrop, and long thin shapes that would
-  fill a sliver of the cell are left out;
+  pixels: line art (mostly dark strokes, little filled area), flat grey
+  pictures, white ones that vanish on the backdrop (little shows), and long
+  thin shapes that would fill a sliver of the cell are left out;
 - pictures the eye rejected on the contact sheets are listed with the reason
   in clipart.tsv, which also names pictures whose title is not their
   everyday English name;
@@ -301,7 +302,7 @@ BITMAP_SHARE = 0.10  # of the drawn pixels from a bitmap: the picture is a photo
 
 
 def without_text(svg: Path, out: Path, element: re.Pattern = TEXT_ELEMENT) -> None:
-    """A copy of the SVG without its text elements (an author's caption beside the drawing)."""
+    """A copy of the SVG without its text elements (an author's caption beside the drawing), or others."""
     out.write_text(element.sub("", svg.read_text(encoding="utf-8", errors="replace")), encoding="utf-8")
 
 
