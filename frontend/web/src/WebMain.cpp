@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <string>
@@ -166,11 +167,26 @@ EMSCRIPTEN_KEEPALIVE void pw_back() {
   if (game) game->engine->input.PushBackKey();
 }
 
-// 1: Backspace, 2: Enter.
+// 1: Backspace, 2: Enter, 3: up, 4: down, 5: page up, 6: page down, 7: Home, 8: End.
 EMSCRIPTEN_KEEPALIVE void pw_key(int key) {
-  if (!game) return;
-  if (key == 1) game->engine->input.PushKey(engine::Key::Backspace);
-  if (key == 2) game->engine->input.PushKey(engine::Key::Enter);
+  static constexpr engine::Key kKeys[] = {engine::Key::Backspace, engine::Key::Enter,    engine::Key::Up,
+                                          engine::Key::Down,      engine::Key::PageUp,   engine::Key::PageDown,
+                                          engine::Key::Home,      engine::Key::End};
+  if (!game || key < 1 || key > static_cast<int>(std::size(kKeys))) return;
+  game->engine->input.PushKey(kKeys[key - 1]);
+}
+
+// The pointer while it is down: 0 down, 1 moved, 2 up, 3 cancelled (taps come through pw_tap).
+EMSCRIPTEN_KEEPALIVE void pw_pointer(int phase, float x, float y) {
+  static constexpr engine::PointerPhase kPhases[] = {engine::PointerPhase::Down, engine::PointerPhase::Move,
+                                                     engine::PointerPhase::Up, engine::PointerPhase::Cancel};
+  if (game && phase >= 0 && phase < static_cast<int>(std::size(kPhases))) {
+    game->engine->input.PushPointer(kPhases[phase], {x, y});
+  }
+}
+
+EMSCRIPTEN_KEEPALIVE void pw_wheel(float x, float y, float dy) {
+  if (game) game->engine->input.PushWheel({x, y}, dy);
 }
 
 EMSCRIPTEN_KEEPALIVE void pw_text(const char* utf8) {
