@@ -121,6 +121,9 @@ void ScrollView::HandlePointer() {
     samples.push_back({now, offset});
     while (samples.size() > 2 && now - samples[1].time >= kSpeedWindow) samples.pop_front();
   }
+  // Frames go on while a finger is down, still or not, so that the release's
+  // speed is read from what the finger did just before it.
+  if (state == State::Pressed || state == State::Dragging) GetEngine().RequestFrame();
 }
 
 void ScrollView::HandleWheelAndKeys() {

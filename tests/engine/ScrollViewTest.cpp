@@ -202,3 +202,15 @@ TEST_F(ScrollViewTest, ShrinkingContentPullsTheOffsetBackInside) {
   RunFrames(1);
   EXPECT_FLOAT_EQ(view->Offset(), 5 * kRow - 600);
 }
+
+// A finger resting on the content keeps the frames coming (a front end would
+// sleep otherwise and read the release's speed from stale moves); once it
+// lifts and the content settles, the engine rests.
+TEST_F(ScrollViewTest, AFingerDownKeepsTheEngineAwakeUntilItLifts) {
+  E().input.PushPointer(PointerPhase::Down, kInside);
+  RunSeconds(0.5);
+  EXPECT_FALSE(E().AtRest());
+  E().input.PushPointer(PointerPhase::Up, kInside);
+  RunSeconds(0.5);
+  EXPECT_TRUE(E().AtRest());
+}
