@@ -87,7 +87,7 @@ void ScrollView::HandlePointer() {
         break;
       case PointerPhase::Move:
       case PointerPhase::Up:
-        if (state == State::Pressed && std::fabs(e.point.y - pressPoint.y) > Input::kTapSlop) {
+        if (state == State::Pressed && std::fabs(e.point.y - pressPoint.y) > kTapSlop) {
           // Past the slop the press is a drag; the content follows from here, without a jump.
           state = State::Dragging;
           lastY = e.point.y;

@@ -78,12 +78,12 @@ TEST_P(ScrollDragTest, ASlowDragMovesTheContentByTheFingersTravelPastTheSlop) {
 
 INSTANTIATE_TEST_SUITE_P(
     Drags, ScrollDragTest,
-    ::testing::Values(DragCase{"up_shows_what_lies_below", kInside, {540, 340}, 260 - Input::kTapSlop},
+    ::testing::Values(DragCase{"up_shows_what_lies_below", kInside, {540, 340}, 260 - kTapSlop},
                       DragCase{"down_at_the_top_stays", kInside, {540, 880}, 0},
-                      DragCase{"within_the_slop_is_a_tap", kInside, {540, 600 - Input::kTapSlop + 5}, 0},
+                      DragCase{"within_the_slop_is_a_tap", kInside, {540, 600 - kTapSlop + 5}, 0},
                       DragCase{"sideways_does_not_scroll", kInside, {100, 600}, 0},
                       DragCase{"from_outside_the_viewport", {540, 250}, {540, 0}, 0},
-                      DragCase{"off_the_canvas_keeps_going_at_the_edge", {540, 890}, {540, 0}, 890 - Input::kTapSlop}),
+                      DragCase{"off_the_canvas_keeps_going_at_the_edge", {540, 890}, {540, 0}, 890 - kTapSlop}),
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(ScrollViewTest, ADragStopsAtTheEnds) {

@@ -10,6 +10,11 @@
 
 namespace engine {
 
+// How far, in canvas units, a finger may slide between press and release and
+// still tap: about a third of a fingertip at the reference size. Every front
+// end turns presses into taps by it.
+inline constexpr float kTapSlop = 40;
+
 // Keys the game reads beside typed text; the back key has its own flag.
 enum class Key { Backspace, Enter, Up, Down, PageUp, PageDown, Home, End };
 
@@ -23,11 +28,6 @@ struct PointerEvent {
 
 class Input {
  public:
-  // How far, in canvas units, a finger may slide between press and release and
-  // still tap: about a third of a fingertip at the reference size. A press that
-  // slides further drags instead.
-  static constexpr float kTapSlop = 40;
-
   // Queued; handled at the start of the next frame.
   void PushTap(Vec2 canvasPoint) { pendingTaps.push_back(canvasPoint); }
   void PushBackKey() { backPending = true; }

@@ -11,8 +11,7 @@ namespace frontend {
 
 class TapTracker {
  public:
-  // How far a finger may slide between press and release and still tap.
-  static constexpr float kSlop = engine::Input::kTapSlop;
+  static constexpr float kSlop = engine::kTapSlop;
 
   // A press at a canvas point, or on the bars around the canvas (nothing).
   void Press(std::optional<engine::Vec2> canvasPoint) { pressed = canvasPoint; }
