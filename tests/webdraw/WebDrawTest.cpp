@@ -9,9 +9,10 @@
 
 #include <engine/Unicode.h>
 
+#include <web/WebDraw.h>
+#include <web/WebHost.h>
+
 #include "EngineFixture.h"
-#include "WebDraw.h"
-#include "WebHost.h"
 
 using namespace engine;
 using testing_support::EngineFixture;
@@ -42,10 +43,6 @@ void HostDraw(const float* records, size_t count, size_t) {
 double HostTextWidth(const std::string& utf8, int size, bool) { return static_cast<double>(utf8.size()) * size / 2; }
 double HostLineHeight(int size, bool) { return size; }
 bool HostLoadPicture(const std::string&, int&, int&) { return false; }
-void HostPlaySound(const std::string&, float, int) {}
-void HostOpenAddress(const std::string&) {}
-void HostWake() {}
-void HostFail(const std::string&) {}
 }  // namespace web
 
 namespace {
@@ -68,8 +65,8 @@ class WebDrawTest : public EngineFixture {
   std::vector<std::string> DrawnLabels() {
     std::vector<std::string> out;
     for (size_t r = 0; r + web::kCommandFloats <= page.records.size(); r += web::kCommandFloats) {
-      if (page.records[r] != static_cast<float>(web::Kind::Label)) continue;
-      const int id = static_cast<int>(page.records[r + 9]);
+      if (page.records[r + web::record::kKind] != static_cast<float>(web::Kind::Label)) continue;
+      const int id = static_cast<int>(page.records[r + web::record::kString]);
       auto it = page.strings.find(id);
       out.push_back(it == page.strings.end() ? "<missing " + std::to_string(id) + ">" : it->second);
     }

@@ -5,4 +5,4 @@ pw_add_test(web_draw_tests
   ${CMAKE_SOURCE_DIR}/frontend/web/src/WebDraw.cpp
   LIBS frontend_draw
 )
-target_include_directories(web_draw_tests PRIVATE ${CMAKE_SOURCE_DIR}/frontend/web/src)
+target_include_directories(web_draw_tests PRIVATE ${CMAKE_SOURCE_DIR}/frontend/web/include)
