@@ -21,10 +21,12 @@ const TYPES = {
 
 // Serves `root` on 127.0.0.1 at a free port. `faults` maps a site path to
 // 'missing' (404) or 'broken' (bytes that are no such file); `rewrite` maps a
-// path to a function of its text; every served path is counted in `served`,
-// and the bytes of every body sent in `bytes`.
+// path to a function of its text; every request is counted by path in
+// `served`, every file sent whole (not "not modified") in `sent`, and the
+// bytes of every body sent in `bytes`.
 export async function serveSite(root, { faults = {}, rewrite = {}, gzip = false } = {}) {
   const served = new Map();
+  const sent = new Map();
   const site = { bytes: 0 };
   const server = http.createServer((req, res) => {
     const url = new URL(req.url, 'http://127.0.0.1');
@@ -57,6 +59,7 @@ export async function serveSite(root, { faults = {}, rewrite = {}, gzip = false 
       headers['Content-Encoding'] = 'gzip';
     }
     res.writeHead(200, headers);
+    sent.set(rel, (sent.get(rel) || 0) + 1);
     site.bytes += body.length;
     res.end(body);
   });
@@ -65,6 +68,7 @@ export async function serveSite(root, { faults = {}, rewrite = {}, gzip = false 
   return Object.assign(site, {
     url: `http://127.0.0.1:${port}/`,
     served,
+    sent,
     faults,
     rewrite,
     close: () => new Promise((resolve) => { server.closeAllConnections(); server.close(resolve); }),

@@ -1,9 +1,18 @@
-// Registers the service worker that keeps the game for offline starts.
+// Registers the service worker that keeps the game for offline starts, once
+// the game's first frame is up (its install then takes no bandwidth from the
+// start) and the files the browser loaded for the page are kept: the worker
+// finds them and what the page fetched in its cache, and fetches only the rest.
 'use strict';
 if ('serviceWorker' in navigator) {
-  window.addEventListener('load', () => {
-    navigator.serviceWorker.register('sw.js').catch((error) => {
+  window.photowords.ready
+    .then(() => {
+      const build = JSON.parse(document.getElementById('build').textContent);
+      // The page itself under its folder's name, as the worker serves it.
+      return window.photowordsHost.keepLoaded((build.loaded || []).map((name) => (name === './' ? [location.href, name] : [name, name])));
+    })
+    .catch((error) => console.warn('Offline: cannot keep the page\'s files: ' + error))
+    .then(() => navigator.serviceWorker.register('sw.js'))
+    .catch((error) => {
       console.warn('Offline: the service worker did not install: ' + error);
     });
-  });
 }

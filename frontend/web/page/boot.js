@@ -1,7 +1,8 @@
 // Starts the game: checks that the browser can run it, fetches the list of
 // the site's files, the fonts and the interface pictures while the module
-// downloads, writes the files into the module's file system, and starts the
-// frame loop once the first scene is built.
+// downloads (the splash's bar counting their bytes), writes the files into
+// the module's file system, and starts the frame loop once the first scene is
+// built.
 'use strict';
 (function () {
   const host = window.photowordsHost;
@@ -23,9 +24,9 @@
     return args;
   }
 
-  const files = fetch('files.json')
-    .then((r) => { if (!r.ok) throw new Error('HTTP ' + r.status); return r.json(); });
+  const files = host.siteFetch('files.json').then((r) => r.json());
   const fonts = host.loadFonts();
+  host.preloadArchive('pack/interface.tar');
   const interfacePictures = files
     .then((list) => host.preloadPictures(list.files.filter((f) => /^assets\/images\/.*\.(png|jpe?g|bmp)$/i.test(f))))
     .catch(() => {});
@@ -62,6 +63,19 @@
       host.startLoop();
       host.started();
     }],
+    // The module's bytes through the page's files: kept offline, counted on the splash.
+    instantiateWasm: (imports, success) => {
+      host.siteFetch('photowords.wasm')
+        .then((response) => (WebAssembly.instantiateStreaming && /application\/wasm/.test(response.headers.get('Content-Type') || '')
+          ? WebAssembly.instantiateStreaming(response, imports)
+          : response.arrayBuffer().then((bytes) => WebAssembly.instantiate(bytes, imports))))
+        .then((result) => success(result.instance, result.module))
+        .catch((e) => {
+          console.warn('Photo Words could not load its program: ' + (e && e.message ? e.message : e));
+          host.fail('Photo Words could not load its program. Reload the page to try again.');
+        });
+      return {};
+    },
     onAbort: (what) => {
       aborted = true;
       console.warn('Photo Words stopped: ' + what);
@@ -77,6 +91,7 @@
 
   const glue = document.createElement('script');
   glue.src = 'photowords.js';
+  glue.onload = () => host.countArrived('photowords.js', Infinity);
   glue.onerror = () => host.fail('Photo Words could not load its program. Reload the page to try again.');
   document.body.appendChild(glue);
 })();
