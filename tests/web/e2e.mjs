@@ -588,9 +588,11 @@ async function theSplashShowsUntilTheFirstFrame() {
 
 // After a first visit that only saw the language menu, the game starts and
 // plays its first level with no network, its photos drawn; the visit sent
-// every file once.
+// every file once, and a file the host failed once was asked for again on
+// its own, the install going on.
 async function anOfflineStartAfterAFirstVisit() {
-  const site = await lib.serveSite(siteDir);
+  const FLAKY = 'pack/thumbnails.tar';
+  const site = await lib.serveSite(siteDir, { faults: { [FLAKY]: 'flaky' } });
   const browser = await lib.launch();
   const problems = [];
   try {
@@ -603,6 +605,10 @@ async function anOfflineStartAfterAFirstVisit() {
     const twice = [...site.sent].filter(([, n]) => n > 1).map(([f]) => f);
     assert.deepEqual(twice, [], 'no file sent twice on a first visit');
     assert.ok([...site.sent.keys()].every((f) => !f.startsWith('levels/')), 'the photos come in archives, not one by one');
+    assert.equal(site.served.get(FLAKY), 2, 'the file that failed was asked for again');
+    // (The browser asks again for the favicon by itself, answered "not modified".)
+    assert.ok([...site.served].every(([f, n]) => f === FLAKY || f === 'icons/icon-192.png' || n === 1),
+      `every other file asked for once (${JSON.stringify([...site.served].filter(([, n]) => n > 1))})`);
     await site.close();
     await page.reload({ waitUntil: 'load' });
     await lib.waitForGame(page);

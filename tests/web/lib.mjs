@@ -20,7 +20,8 @@ const TYPES = {
 };
 
 // Serves `root` on 127.0.0.1 at a free port. `faults` maps a site path to
-// 'missing' (404) or 'broken' (bytes that are no such file); `rewrite` maps a
+// 'missing' (404), 'broken' (bytes that are no such file) or 'flaky' (503
+// the first time it is asked for, the file after); `rewrite` maps a
 // path to a function of its text; every request is counted by path in
 // `served`, every file sent whole (not "not modified") in `sent`, and the
 // bytes of every body sent in `bytes`.
@@ -38,6 +39,11 @@ export async function serveSite(root, { faults = {}, rewrite = {}, gzip = false,
   });
   function answer(req, res, rel) {
     served.set(rel, (served.get(rel) || 0) + 1);
+    if (faults[rel] === 'flaky' && served.get(rel) === 1) {
+      res.writeHead(503, { 'Content-Type': 'text/plain' });
+      res.end('busy');
+      return;
+    }
     const file = path.join(root, rel);
     if (!file.startsWith(root) || faults[rel] === 'missing' || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
       res.writeHead(404, { 'Content-Type': 'text/plain' });
@@ -56,7 +62,7 @@ export async function serveSite(root, { faults = {}, rewrite = {}, gzip = false,
     const headers = { 'Content-Type': TYPES[path.extname(rel)] || 'application/octet-stream', 'Cache-Control': 'no-cache' };
     // As a plain host does: the file's time, and "not modified" for a copy as new.
     const modified = new Date(Math.floor(fs.statSync(file).mtimeMs / 1000) * 1000);
-    if (!faults[rel] && !rewrite[rel] && !inArchive.length) {
+    if ((!faults[rel] || faults[rel] === 'flaky') && !rewrite[rel] && !inArchive.length) {
       headers['Last-Modified'] = modified.toUTCString();
       const since = Date.parse(req.headers['if-modified-since'] || '');
       if (since >= modified.getTime()) {
