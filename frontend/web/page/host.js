@@ -39,7 +39,10 @@
     const splash = document.getElementById('splash');
     if (!document.getElementById('message').hidden) return;
     splash.classList.add('gone');
-    splash.addEventListener('transitionend', () => { if (splash.classList.contains('gone')) splash.hidden = true; }, { once: true });
+    // Gone for good once faded (a hidden page runs no transition: the timer sees to it).
+    const away = () => { if (splash.classList.contains('gone')) splash.hidden = true; };
+    splash.addEventListener('transitionend', away, { once: true });
+    setTimeout(away, 400);
   };
 
   // Only web addresses leave the page, in a tab of their own.
