@@ -12,6 +12,11 @@ if ('serviceWorker' in navigator) {
     })
     .catch((error) => console.warn('Offline: cannot keep the page\'s files: ' + error))
     .then(() => navigator.serviceWorker.register('sw.js'))
+    .then((registration) => {
+      // A page started from the kept copy asks at once whether a new build is
+      // out (the browser's own check may wait); without a network it stays as it is.
+      if (navigator.serviceWorker.controller) registration.update().catch(() => {});
+    })
     .catch((error) => {
       console.warn('Offline: the service worker did not install: ' + error);
     });
