@@ -21,6 +21,8 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 NAME = "Photo Words"
 THEME = "#182440"  # scenekit::kBackground, the colour of every screen
 PACK = "pack"
+# Files of the site the worker does not keep: itself.
+NOT_KEPT = {"sw.js"}
 # Levels' pictures travel in archives of consecutive levels of about this
 # weight; each level's picture named 1 (the level select's thumbnail) travels
 # with every other level's in one archive of its own.
@@ -168,8 +170,10 @@ def main():
 
     # The shell: the page (asked for as the folder), its scripts, the module,
     # the list, the fonts, the manifest and the icons; then the archives.
-    page_files = sorted(n for n in os.listdir(args.page) if os.path.isfile(os.path.join(args.page, n)) and n != "index.html")
-    shell = (["./"] + page_files + ["register.js", "photowords.js", "photowords.wasm", "files.json", "manifest.webmanifest"]
+    # The page's scripts: its own, the glue, and those the build writes beside them.
+    scripts = sorted({n for n in os.listdir(args.page) if n.endswith(".js")}
+                     | {n for n in os.listdir(site) if n.endswith(".js") and n not in NOT_KEPT})
+    shell = (["./"] + scripts + ["photowords.wasm", "files.json", "manifest.webmanifest"]
              + sorted("icons/" + n for n in os.listdir(os.path.join(site, "icons")))
              + [f for f in files if f.startswith("assets/fonts/") and f.endswith(".woff2")])
     kept = shell + [PACK + "/interface.tar", PACK + "/sounds.tar", PACK + "/thumbnails.tar"]

@@ -2,13 +2,14 @@
 // the game's first frame is up (its install then takes no bandwidth from the
 // start) and the files the browser loaded for the page are kept: the worker
 // finds them and what the page fetched in its cache, and fetches only the rest.
-'use strict';
+import { host } from './host.js';
+
 if ('serviceWorker' in navigator) {
   window.photowords.ready
     .then(() => {
       const build = JSON.parse(document.getElementById('build').textContent);
       // The page itself under its folder's name, as the worker serves it.
-      return window.photowordsHost.keepLoaded((build.loaded || []).map((name) => (name === './' ? [location.href, name] : [name, name])));
+      return host.keepLoaded((build.loaded || []).map((name) => (name === './' ? [location.href, name] : [name, name])));
     })
     .catch((error) => console.warn('Offline: cannot keep the page\'s files: ' + error))
     .then(() => navigator.serviceWorker.register('sw.js'))
