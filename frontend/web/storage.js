@@ -191,6 +191,12 @@
             }
             next(i + 1);
           };
+          request.onerror = function (event) {
+            // One record the browser cannot hand over (too large to copy, damaged) spoils no other.
+            event.preventDefault();
+            leave(name, 'it cannot be read: ' + describe(request.error));
+            next(i + 1);
+          };
         };
         next(0);
       };

@@ -714,17 +714,21 @@ async function clearedStorageIsOpenedAgain() {
     const cdp = await page.createCDPSession();
     const clear = () => cdp.send('Storage.clearDataForOrigin', { origin: new URL(site.url).origin, storageTypes: 'indexeddb' });
     const keptSolved = async () => {
-      const record = decodeSave((await keptFiles(page))['save.lexsav'] || '', 'cleared.lexsav');
-      return solved.every((w) => record.saveInt[0][words.indexOf(w)] === 0) && record;
+      const kept = (await keptFiles(page))['save.lexsav'];
+      const record = kept && decodeSave(kept, 'cleared.lexsav');
+      return record && solved.every((w) => record.saveInt[0][words.indexOf(w)] === 0) && record;
     };
 
     await clear();
     solved.push(await solveCurrentWord(page));
     await closeWordSolved(page);
-    await lib.poll(page, () => true, 'a moment');
-    assert.equal(await noticeText(page), undefined, 'no notice once the store is open again');
-    let record = await keptSolved();
+    let record = null;
+    for (let i = 0; i < 100 && !record; i++) {
+      await new Promise((resolve) => setTimeout(resolve, 100));
+      record = await keptSolved();
+    }
     assert.ok(record, 'every solved word kept after the clear');
+    assert.equal(await noticeText(page), undefined, 'no notice once the store is open again');
 
     // Cleared again, and the store cannot be opened for a while.
     await clear();
