@@ -3,8 +3,9 @@
 // 127.0.0.1: a first start played through, a reload, the save read back and
 // decoded by the desktop's save tool, an offline start through the service
 // worker, a second tab refused; then bad input (missing and broken pictures,
-// sounds and fonts) and storage that is full or blocked. Any uncaught error or
-// console error fails the run.
+// sounds and fonts), storage that is full, blocked or cleared mid-play,
+// records no game writes, and a reward kept before the frame that pays it.
+// Any uncaught error or console error fails the run.
 //   node e2e.mjs SITE_DIR SAVE_TOOL OUTPUT_DIR      (PW_UPDATE_GOLDEN=1 rewrites the goldens)
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
