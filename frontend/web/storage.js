@@ -27,7 +27,7 @@
   var OPEN_TIMEOUT_MS = 5000;
   // No file the game writes is larger than a save can be (SavesXMLLogic::kMaxFileSize).
   var MAX_RECORD_BYTES = 16 * 1024 * 1024;
-  var MAX_NAME_LENGTH = 255;
+  var MAX_NAME_LENGTH = 255;  // as the desktop's file systems allow
   // What the engine is told (WebStorage.cpp: kKept, kFull, kRefused).
   var KEPT = 0, FULL = 1, REFUSED = 2;
 
