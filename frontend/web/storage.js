@@ -12,9 +12,7 @@
 // engine hands over the write's serial (WebStorage.cpp); the folder as it is
 // then is put into IndexedDB in one transaction, and the answer goes back to
 // the engine, which shows the storage notice while a write was not kept. A
-// page being hidden or closed sends whatever is not yet kept. When the
-// browser closes the database under the page (the site's data cleared), the
-// next write opens it again and puts the whole folder.
+// page being hidden or closed sends whatever is not yet kept.
 (function () {
   'use strict';
 
@@ -41,10 +39,9 @@
     it: "Photo Words è già aperto in un'altra scheda. Chiudi quella scheda per giocare qui.",
   };
 
-  var db = null;            // null while closed: the next write opens it again
+  var db = null;
   var problem = '';         // why the kept files could not be read: nothing is written over them in this run
   var kept = new Map();     // name -> bytes, as IndexedDB holds them
-  var keptStale = false;    // the database was closed under the page: what it holds now is not known
   var leftAlone = new Map(); // plain name -> why its record was not read; never put nor deleted
   var wanted = 0;           // the newest serial handed over
   var settled = 0;          // the newest serial whose answer was sent
@@ -68,7 +65,7 @@
     box.textContent = pickText(SECOND_TAB);
     box.hidden = false;
     refusedNote = box;
-    console.info('Storage: another tab holds the save; waiting for it to close');
+    out('[info] Storage: another tab holds the save; waiting for it to close');
   }
 
   // Resolves once this tab holds the save's lock (at once, or when the tab that holds it closes).
@@ -94,39 +91,53 @@
     return error.name ? error.name + (error.message ? ' (' + error.message + ')' : '') : String(error);
   }
 
-  // The database closed under the page: by the browser (the site's data
-  // cleared) or to let another page delete or upgrade it.
+  // The connection lets go when another page upgrades the database (a newer
+  // build), and is forgotten when the browser closes it (site data cleared):
+  // the next write opens the store again.
   function watch(database) {
-    var lost = function (why) {
-      if (db !== database) return;
-      db = null;
-      keptStale = true;
-      console.warn('Storage: IndexedDB was closed (' + why + '); the next write opens it again');
-    };
-    database.onclose = function () { lost('by the browser'); };
     database.onversionchange = function () {
+      console.warn('Storage: another page upgrades the save store; this page lets go of it');
       database.close();
-      lost('another page deletes or changes it');
+      if (db === database) db = null;
+    };
+    database.onclose = function () {
+      console.warn('Storage: the browser closed the save store');
+      if (db === database) db = null;
     };
     return database;
   }
 
-  function openDb() {
+  // `version`: the version to open (and make, on a first start); none opens the current one.
+  function openDb(version) {
     return new Promise(function (resolve, reject) {
       if (typeof indexedDB === 'undefined' || !indexedDB) {
         reject(new Error('this browser keeps no IndexedDB'));
         return;
       }
-      var timer = setTimeout(function () { reject(new Error('IndexedDB did not open')); }, OPEN_TIMEOUT_MS);
-      var request = indexedDB.open(DB_NAME, DB_VERSION);
-      request.onupgradeneeded = function () { request.result.createObjectStore(STORE); };
+      var settled = false;
+      var timer = setTimeout(function () {
+        settled = true;
+        reject(new Error('IndexedDB did not open'));
+      }, OPEN_TIMEOUT_MS);
+      var request = version ? indexedDB.open(DB_NAME, version) : indexedDB.open(DB_NAME);
+      request.onupgradeneeded = function () {
+        if (!request.result.objectStoreNames.contains(STORE)) request.result.createObjectStore(STORE);
+      };
       request.onsuccess = function () {
         clearTimeout(timer);
+        // Too late: this run plays without the store, so nothing may hold it open.
+        if (settled) {
+          request.result.close();
+          return;
+        }
+        settled = true;
         resolve(watch(request.result));
       };
       request.onerror = function (event) {
         clearTimeout(timer);
         event.preventDefault();
+        if (settled) return;
+        settled = true;
         reject(request.error);
       };
       request.onblocked = function () { console.warn('Storage: IndexedDB waits for another tab to let go'); };
@@ -237,15 +248,23 @@
   // `retry` tries again what was answered as not kept; otherwise only new writes are sent.
   function keepFolder(retry, reopened) {
     if (busy || problem || wanted <= (retry ? keptUpTo : settled)) return;
+    if (!db) {
+      reopen(retry);
+      return;
+    }
     busy = true;
     var serial = wanted;
-    var finish = function (kind, cause, now) {
+    var now = folderNow();
+    var refusal = '';
+    leftAlone.forEach(function (why, name) {
+      if (!now.has(name)) return;
+      now.delete(name);
+      if (!refusal) refusal = 'IndexedDB holds a record ' + JSON.stringify(name) + ' that the game cannot read, and it is not written over';
+    });
+    var finish = function (kind, cause, landed) {
       busy = false;
       settled = serial;
-      if (now) {
-        kept = now;
-        keptStale = false;
-      }
+      if (landed) kept = now;
       if (kind === KEPT) {
         keptUpTo = serial;
       } else {
@@ -254,32 +273,11 @@
       answer(serial, kind, cause);
       keepFolder(false);  // writes that landed meanwhile
     };
-    var again = function () {
-      busy = false;
-      keepFolder(retry, true);
-    };
-    if (!db) {
-      openDb().then(function (database) {
-        db = database;
-        console.info('Storage: IndexedDB is open again');
-        again();
-      }, function (error) {
-        finish(REFUSED, 'IndexedDB was closed and cannot be opened again: ' + describe(error));
-      });
-      return;
-    }
-    var now = folderNow();
-    var refusal = '';
-    leftAlone.forEach(function (why, name) {
-      if (!now.has(name)) return;
-      now.delete(name);
-      if (!refusal) refusal = 'IndexedDB holds a record ' + JSON.stringify(name) + ' that the game cannot read, and it is not written over';
-    });
     var tx;
     try {
       tx = db.transaction(STORE, 'readwrite', { durability: 'strict' });
       var store = tx.objectStore(STORE);
-      now.forEach(function (bytes, name) { if (keptStale || !same(kept.get(name), bytes)) store.put(bytes, name); });
+      now.forEach(function (bytes, name) { if (!same(kept.get(name), bytes)) store.put(bytes, name); });
       kept.forEach(function (bytes, name) { if (!now.has(name)) store.delete(name); });
       // Sent now, not at the end of the frame: the page may be closed before then.
       if (tx.commit) tx.commit();
@@ -288,14 +286,14 @@
       if (e && e.name === 'InvalidStateError' && !reopened) {
         // Closed under the page before its close event came.
         db = null;
-        keptStale = true;
-        again();
+        busy = false;
+        reopen(retry);
         return;
       }
       finish(e && e.name === 'QuotaExceededError' ? FULL : REFUSED, describe(e));
       return;
     }
-    tx.oncomplete = function () { finish(refusal ? REFUSED : KEPT, refusal, now); };
+    tx.oncomplete = function () { finish(refusal ? REFUSED : KEPT, refusal, true); };
     tx.onabort = function () {
       var error = tx.error;
       finish(error && error.name === 'QuotaExceededError' ? FULL : REFUSED, describe(error || new Error('the write was abandoned')));
@@ -303,10 +301,32 @@
     tx.onerror = function (event) { event.preventDefault(); };  // the abort that follows tells it
   }
 
+  // The store after its connection went: opened again as it is now. What it
+  // holds is not known, so every file is put again.
+  function reopen(retry) {
+    busy = true;
+    openDb(0).then(function (database) {
+      if (!database.objectStoreNames.contains(STORE)) {
+        database.close();
+        throw new Error('the save store is gone');
+      }
+      db = database;
+      kept = new Map();
+      busy = false;
+      keepFolder(retry, true);
+    }).catch(function (error) {
+      busy = false;
+      var serial = wanted;
+      settled = serial;
+      console.warn('Storage: the save was not kept: ' + describe(error));
+      answer(serial, REFUSED, describe(error));
+    });
+  }
+
   function start() {
     addRunDependency('photowords-storage');
     takeLock()
-      .then(openDb)
+      .then(function () { return openDb(DB_VERSION); })
       .then(function (database) {
         db = database;
         return readAll(database);
@@ -322,7 +342,7 @@
       .then(function () {
         if (navigator.storage && navigator.storage.persist) {
           navigator.storage.persist().then(function (granted) {
-            console.info('Storage: persistent storage ' + (granted ? 'granted' : 'not granted'));
+            out('[info] Storage: persistent storage ' + (granted ? 'granted' : 'not granted'));
           }, function () {});
         }
         removeRunDependency('photowords-storage');

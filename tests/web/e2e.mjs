@@ -91,7 +91,8 @@ async function screenshot(page, name, { game = true } = {}) {
 
 // Spells the current word with touch taps on the tiles; returns the word.
 async function solveCurrentWord(page) {
-  const { word } = wordState(await lib.dump(page));
+  // The photo intro holds a blocker over the board that swallows taps until it ends.
+  const { word } = wordState(await lib.until(page, (d) => !active(d, 'TouchBlocker') && d, "the photo intro's touch blocker gone"));
   for (const letter of word.replace(/ /g, '')) {
     const d = await lib.dump(page);
     const tile = d.objects.find((o) => /^TilePool\/Buttontext\[\d+\]$/.test(o.path) && o.components.PrefabComponents &&
@@ -101,11 +102,8 @@ async function solveCurrentWord(page) {
       const t = n.objects.find((o) => o.path === tile.path);
       return !t || t.components.PrefabComponents.click;
     };
+    // One tap a letter: a tap the game loses fails the test.
     await lib.tapObject(page, d, tile);
-    await lib.until(page, placed, `tile ${letter} placed`, 3000).catch(async () => {
-      // A tap while the scene was still opening (the photo intro takes taps) is lost as it would be on a phone.
-      await lib.tapObject(page, await lib.dump(page), tile);
-    });
     await lib.until(page, placed, `tile ${letter} placed`).catch(async (error) => {
       await page.screenshot({ path: path.join(outDir, 'tile-not-placed.png') });
       const n = await lib.dump(page);
@@ -308,7 +306,7 @@ async function playedThroughKeptAndOffline() {
       return box && !box.hidden && box.textContent;
     }, 'the second tab refused');
     assert.match(refusal, /already open in another tab/);
-    assert.equal(await second.evaluate(() => !!(window.Module && Module.calledRun)), false, 'the second tab never starts the game');
+    assert.equal(await second.evaluate(() => !!(window.photowords && window.photowords.running())), false, 'the second tab never starts the game');
     await screenshot(second, 'second-tab', { game: false });
     const keptBefore = (await keptFiles(second))['save.lexsav'];
     assert.equal(keptBefore, (await keptFiles(page))['save.lexsav']);
@@ -570,14 +568,15 @@ const storedRecords = (page) => page.evaluate(() => new Promise((resolve, reject
 }));
 
 // What the module's file system holds at each path: true when something is there.
-const inModuleFiles = (page, paths) => page.evaluate((list) => list.map((p) => Module.FS.analyzePath(p).exists), paths);
+const inModuleFiles = (page, paths) => page.evaluate((list) => list.map((p) => window.photowords.host.module.FS.analyzePath(p).exists), paths);
 
 // From here on the game's clock runs `factor` times as fast (the video
 // button's wait); the engine's own step rules still apply to every frame.
 const quickenClock = (page, factor) => page.evaluate((k) => {
-  const frame = Module._pw_frame;
+  const module = window.photowords.host.module;
+  const frame = module._pw_frame;
   let from = null;
-  Module._pw_frame = (now, woken) => {
+  module._pw_frame = (now, woken) => {
     if (from === null) from = now;
     const next = frame(from + (now - from) * k, woken);
     return next > 0 && Number.isFinite(next) ? next / k : next;
@@ -588,15 +587,16 @@ const quickenClock = (page, factor) => page.evaluate((k) => {
 // reward: the tab as it is when it is closed right after a video, before the
 // frame that pays it.
 const freezeAfterReward = (page) => page.evaluate(() => {
+  const module = window.photowords.host.module;
   const record = '/data/localads.rewards';
-  const read = () => (Module.FS.analyzePath(record).exists ? new TextDecoder().decode(Module.FS.readFile(record)) : '');
+  const read = () => (module.FS.analyzePath(record).exists ? new TextDecoder().decode(module.FS.readFile(record)) : '');
   const before = read();
-  const frame = Module._pw_frame;
-  Module._pw_frame = (now, woken) => {
+  const frame = module._pw_frame;
+  module._pw_frame = (now, woken) => {
     const next = frame(now, woken);
     if (read() === before) return next;
     window.frozenAfter = read();
-    Module._pw_frame = () => Infinity;
+    module._pw_frame = () => Infinity;
     return Infinity;
   };
 });

@@ -1,5 +1,5 @@
 // Hands the engine's durable writes to the page's storage layer and brings its answers back to the frame thread.
-#include "WebStorage.h"
+#include <web/WebStorage.h>
 
 #include <emscripten.h>
 
@@ -8,8 +8,6 @@
 #include <string>
 
 #include <engine/Engine.h>
-
-#include "progress/SavesXMLLogic.h"
 
 namespace {
 
@@ -65,14 +63,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE void pw_storage_persisted(double serial, int kin
 
 namespace web {
 
-WebStorage::WebStorage(engine::Engine& e) : engine(e) {
+WebStorage::WebStorage(engine::Engine& e, const std::string& saveFile) : engine(e) {
   live = this;
-  const std::string path = SavesXMLLogic::Path(engine.files);
   const std::string problem = Taken(pw_storage_problem());
   if (!problem.empty()) {
     engine.log.Error("Save file cannot be read (the browser's storage: " + problem +
                      "); nothing is written over it; the game goes on, keeping its progress in memory only");
-    engine.files.KeepUnwritten(path, "the browser's storage cannot be read: " + problem);
+    engine.files.KeepUnwritten(saveFile, "the browser's storage cannot be read: " + problem);
     return;
   }
   // A save record the page could not take is a save that cannot be read: it
@@ -80,10 +77,10 @@ WebStorage::WebStorage(engine::Engine& e) : engine(e) {
   // logged every such record; the others keep the page from writing over them.
   const int left = pw_storage_left_alone_count();
   for (int i = 0; i < left; ++i) {
-    if (engine.files.PersistentDataPath() + "/" + Taken(pw_storage_left_alone(i, 0)) != path) continue;
+    if (engine.files.PersistentDataPath() + "/" + Taken(pw_storage_left_alone(i, 0)) != saveFile) continue;
     const std::string why = "the browser's storage holds a save record that cannot be read: " + Taken(pw_storage_left_alone(i, 1));
     engine.log.Error("Save file cannot be read (" + why + "); nothing is written over it; the game goes on, keeping its progress in memory only");
-    engine.files.KeepUnwritten(path, why);
+    engine.files.KeepUnwritten(saveFile, why);
   }
   engine.files.SetPersist([](long long serial) { pw_storage_persist(static_cast<double>(serial)); });
 }
