@@ -328,7 +328,7 @@ async function badFilesAreLoggedAndDrawnWithout() {
   breakPicture(faults, 'assets/images/hint.png', 'broken');
   faults['assets/sounds/click.wav'] = 'missing';
   faults['assets/sounds/win.wav'] = 'broken';
-  faults['assets/fonts/DejaVuSans-Bold.ttf'] = 'broken';
+  faults['assets/fonts/DejaVuSans-Bold.woff2'] = 'broken';
   const site = await lib.serveSite(siteDir, { faults });
   const browser = await lib.launch();
   const problems = [];
@@ -348,7 +348,7 @@ async function badFilesAreLoggedAndDrawnWithout() {
       ['a broken icon', "Pictures: cannot draw 'assets/images/hint.png'"],
       ['a missing sound', "Sound: cannot load 'assets/sounds/click.wav'"],
       ['a broken sound', "Sound: cannot load 'assets/sounds/win.wav'"],
-      ['a broken font', 'Fonts: cannot load assets/fonts/DejaVuSans-Bold.ttf'],
+      ['a broken font', 'Fonts: cannot load assets/fonts/DejaVuSans-Bold.woff2'],
     ]) {
       if (!told(needle)) {
         failures.push(`bad files: ${what} is not logged (no line with "${needle}"; logged: ${JSON.stringify(logged.filter((l) => /Pictures|Sound|Fonts/.test(l)))})`);
@@ -491,7 +491,8 @@ async function aNewBuildReplacesTheOldCache() {
     // The next build, as make_offline.py would name it from other contents.
     const next = first.replace(/^photowords-/, '') + 'next';
     site.rewrite['sw.js'] = (text) => text.replace(/const VERSION = '[0-9a-f]+'/, `const VERSION = '${next}'`);
-    site.rewrite['index.html'] = (text) => text.replace('<head>', '<head>\n<meta name="build" content="next">');
+    site.rewrite['index.html'] = (text) => text.replace('<head>', '<head>\n<meta name="build" content="next">')
+      .replace(/"version":"[0-9a-f]+"/, `"version":"${next}"`);
     let seen = [];
     // The old worker lets go once its last page has gone, which takes a moment after a close.
     for (let attempt = 0; attempt < 20; attempt++) {
@@ -508,6 +509,115 @@ async function aNewBuildReplacesTheOldCache() {
   } finally {
     await browser.close();
     await site.close();
+  }
+}
+
+
+// Pixels of a screenshot: the share near the game's background colour, near black, and near white.
+const BACKGROUND = [0x18, 0x24, 0x40];  // scenekit::kBackground
+function colours(buf) {
+  const { data, width, height } = lib.readPng(buf);
+  let ground = 0, black = 0, white = 0;
+  for (let i = 0; i < data.length; i += 4) {
+    const [r, g, b] = [data[i], data[i + 1], data[i + 2]];
+    if (Math.abs(r - BACKGROUND[0]) <= 6 && Math.abs(g - BACKGROUND[1]) <= 6 && Math.abs(b - BACKGROUND[2]) <= 6) ground++;
+    else if (r < 12 && g < 12 && b < 12) black++;
+    else if (r > 240 && g > 240 && b > 240) white++;
+  }
+  const n = width * height;
+  return { ground: ground / n, black: black / n, white: white / n };
+}
+
+const layoutShift = (page) => page.evaluate(() => new Promise((resolve) => {
+  let sum = 0;
+  new PerformanceObserver((list) => { for (const e of list.getEntries()) sum += e.value; })
+    .observe({ type: 'layout-shift', buffered: true });
+  setTimeout(() => resolve(sum), 200);
+}));
+
+// While the program is on its way the page is the splash in the game's
+// colours, its bar part way; the first frame takes its place with no layout
+// shift; a program that cannot be loaded is named on the splash.
+async function theSplashShowsUntilTheFirstFrame() {
+  const problems = [];
+  const slow = await lib.serveSite(siteDir, { delay: { 'photowords.wasm': 3000 } });
+  const browser = await lib.launch();
+  try {
+    const page = await lib.phonePage(browser, problems);
+    await page.goto(slow.url, { waitUntil: 'domcontentloaded' });
+    await lib.poll(page, () => Number(document.getElementById('bar').getAttribute('aria-valuenow')) > 0, 'the bar moving');
+    const loading = await page.evaluate(() => ({
+      draws: window.photowords.counts().draws,
+      bar: Number(document.getElementById('bar').getAttribute('aria-valuenow')),
+    }));
+    const shot = await page.screenshot({ type: 'png' });
+    fs.writeFileSync(path.join(outDir, 'splash.png'), shot);
+    assert.equal(loading.draws, 0, 'the screenshot is from before the first game frame');
+    assert.ok(loading.bar > 0 && loading.bar < 100, `the bar is part way while the program is on its way (${loading.bar} %)`);
+    const c = colours(shot);
+    assert.equal(c.black, 0, 'no black on the splash');
+    assert.ok(c.ground > 0.9, `the splash is the game's background (${(100 * c.ground).toFixed(1)} % of it)`);
+    assert.ok(c.white > 0.002, 'the splash shows the name and the bar');
+    await lib.waitForGame(page);
+    await lib.poll(page, () => window.photowords.counts().draws > 0 && document.getElementById('splash').hidden, 'the splash gone');
+    const game = colours(await page.screenshot({ type: 'png' }));
+    assert.equal(game.black, 0, 'no black on the first frame');
+    assert.equal(await layoutShift(page), 0, 'no layout shift from the first paint to the game');
+    await page.close();
+  } finally {
+    await slow.close();
+  }
+  const broken = await lib.serveSite(siteDir, { faults: { 'photowords.wasm': 'missing' } });
+  try {
+    const page = await lib.phonePage(browser, problems);
+    await page.goto(broken.url, { waitUntil: 'load' });
+    const told = await lib.poll(page, () => {
+      const box = document.getElementById('message');
+      return !box.hidden && !document.getElementById('splash').hidden && box.textContent;
+    }, 'the splash telling the program could not be loaded');
+    assert.match(told, /could not load its program/);
+    assert.equal(await page.evaluate(() => document.getElementById('bar').hidden), true, 'the bar gives way to the message');
+    const c = colours(await page.screenshot({ type: 'png' }));
+    assert.ok(c.black === 0 && c.ground > 0.9, 'the message is on the splash, in the game\u2019s colours');
+    check(problems, [broken.url + 'photowords.wasm']);
+  } finally {
+    await browser.close();
+    await broken.close();
+  }
+}
+
+// After a first visit that only saw the language menu, the game starts and
+// plays its first level with no network, its photos drawn; the visit sent
+// every file once, and a file the host failed once was asked for again on
+// its own, the install going on.
+async function anOfflineStartAfterAFirstVisit() {
+  const FLAKY = 'pack/thumbnails.tar';
+  const site = await lib.serveSite(siteDir, { faults: { [FLAKY]: 'flaky' } });
+  const browser = await lib.launch();
+  const problems = [];
+  try {
+    const page = await lib.phonePage(browser, problems);
+    await lib.openGame(page, site.url + '?seed=1');
+    await lib.poll(page, async () => {
+      const reg = await navigator.serviceWorker.getRegistration();
+      return !!(reg && reg.active && reg.active.state === 'activated' && navigator.serviceWorker.controller);
+    }, 'the service worker', 30000);
+    const twice = [...site.sent].filter(([, n]) => n > 1).map(([f]) => f);
+    assert.deepEqual(twice, [], 'no file sent twice on a first visit');
+    assert.ok([...site.sent.keys()].every((f) => !f.startsWith('levels/')), 'the photos come in archives, not one by one');
+    assert.equal(site.served.get(FLAKY), 2, 'the file that failed was asked for again');
+    // (The browser asks again for the favicon by itself, answered "not modified".)
+    assert.ok([...site.served].every(([f, n]) => f === FLAKY || f === 'icons/icon-192.png' || n === 1),
+      `every other file asked for once (${JSON.stringify([...site.served].filter(([, n]) => n > 1))})`);
+    await site.close();
+    await page.reload({ waitUntil: 'load' });
+    await lib.waitForGame(page);
+    await firstStartToLevel(page, false);
+    await screenshot(page, 'play');  // the first start's level, photos and all
+    check(problems);
+  } finally {
+    await browser.close();
+    await site.close().catch(() => {});
   }
 }
 
@@ -755,6 +865,8 @@ async function clearedStorageIsOpenedAgain() {
 }
 
 const TESTS = [
+  ['the splash in the game\'s colours until the first frame, and what failed', theSplashShowsUntilTheFirstFrame],
+  ['an offline start after a first visit plays the first level', anOfflineStartAfterAFirstVisit],
   ['a first start played through, kept over a reload, decoded, offline, a second tab refused', playedThroughKeptAndOffline],
   ['missing and broken pictures, sounds and fonts are logged and drawn without', badFilesAreLoggedAndDrawnWithout],
   ['a full or blocked storage shows the notice and loses nothing', fullOrBlockedStorageShowsTheNoticeAndLosesNothing],
