@@ -136,6 +136,7 @@ void CreateButtonWithImage::ImageOject(const engine::PictureRef& image, int inde
   auto* ic = cell->GetComponent<ImageComponents>();
   if (ic && ic->image) {
     ic->image->picture = image;
+    for (engine::Image* copy : ic->copies) copy->picture = image;
     ic->index = index;
     ic->image->color = engine::Color::Clear();
     if (auto* button = ic->image->GameObject()->GetComponent<engine::Button>()) {

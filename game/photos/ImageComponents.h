@@ -1,6 +1,8 @@
 // One photo cell of the photo board: its photo, its solved mark and the word it stands for.
 #pragma once
 
+#include <vector>
+
 #include <engine/Engine.h>
 
 class ImageComponents : public engine::Component {
@@ -8,6 +10,8 @@ class ImageComponents : public engine::Component {
   engine::Object* imageObject = nullptr;  // holds the clips "ImageObject_start" and "ImageObject_imsolved"
   engine::Image* image = nullptr;         // the photo; its object carries the cell's button
   engine::Image* imSolved = nullptr;      // the solved mark, inactive until the word is solved
+  // Drawn with the photo's picture as well: its outline and the picture on top of it.
+  std::vector<engine::Image*> copies;
   // The thick ring around the current cell: the frame's colour alone would not tell it apart.
   engine::Object* currentRing = nullptr;
   int index = -1;

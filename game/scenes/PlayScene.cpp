@@ -50,6 +50,17 @@ RectTransform Inset(float by) {
 // The photo cell's white frame, and how far the current cell's ring reaches past it.
 constexpr float kFrame = 8;
 constexpr float kCurrentRing = 6;
+// The solved mark's side, a share of the cell's.
+constexpr float kSolvedShare = 0.34f;
+// The sparkle's stars around the solved mark: where, how large, when.
+struct Spark {
+  engine::Vec2 anchor;
+  float size;
+  float delay;
+};
+constexpr Spark kSparks[] = {{{0.0f, 0.0f}, 40, 0.12f}, {{1.0f, 0.2f}, 30, 0.2f}, {{0.15f, 1.0f}, 34, 0.28f}};
+// The picture's outline: its silhouette drawn this far off in each direction.
+constexpr engine::Vec2 kOutlineShifts[] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
 
 }  // namespace
 
@@ -118,21 +129,69 @@ engine::Template PhotoCellTemplate(const GameAssets& assets) {
             ring->SetActive(false);
             ic->currentRing = ring;
             // Pictures may be transparent: a light card keeps the frame's colour to the frame.
-            Panel(&cell, "Backdrop", Inset(kFrame), colors::kSlot);
+            Panel(&cell, "Backdrop", Inset(kFrame), colors::kBackdrop);
             Object* photo = cell.AddChild("Photo", Inset(kFrame));
             ic->imageObject = photo;
             ic->image = photo->AddComponent<engine::Image>();
             ic->image->preserveAspect = false;
             photo->AddComponent<engine::Button>();
+            // A dark outline around the picture's shape (its silhouette drawn
+            // shifted each way), then the picture again on top: a pale picture
+            // stands out from the pale card, and a dark one has the card around it.
+            for (size_t k = 0; k < std::size(kOutlineShifts); ++k) {
+              RectTransform at = RectTransform::Fill();
+              at.anchoredPosition = kOutlineShifts[k] * kPhotoOutline;
+              Object* o = photo->AddChild("Outline" + std::to_string(k), at);
+              auto* img = o->AddComponent<engine::Image>();
+              img->color = {colors::kOutline.r, colors::kOutline.g, colors::kOutline.b, 0};
+              img->raycastTarget = false;
+              ic->copies.push_back(img);
+            }
+            Object* top = photo->AddChild("Picture", RectTransform::Fill());
+            auto* topImage = top->AddComponent<engine::Image>();
+            topImage->color = {1, 1, 1, 0};  // shown by the intro's clip
+            topImage->raycastTarget = false;
+            ic->copies.push_back(topImage);
             auto* photoAnim = photo->AddComponent<engine::Animation>();
-            photoAnim->AddClip(Clip("ImageObject_start", {{"", TrackProperty::Scale, {{0, 0}, {0.12f, 1.08f}, {0.2f, 1}}}}));
-            photoAnim->AddClip(Clip("ImageObject_imsolved", {{"", TrackProperty::Alpha, {{0, 1}, {0.3f, 0.55f}}}}));
-            Object* mark = Icon(&cell, "Solved", RectTransform::At({1, 1}, {-34, -34}, {72, 72}), assets.Picture("check"));
+            std::vector<engine::Track> start{{"", TrackProperty::Scale, {{0, 0}, {0.12f, 1.08f}, {0.2f, 1}}},
+                                                   {"Picture", TrackProperty::Alpha, {{0, 1}}}};
+            std::vector<engine::Track> solved{{"", TrackProperty::Alpha, {{0, 1}, {0.3f, 0.55f}}},
+                                                    {"Picture", TrackProperty::Alpha, {{0, 1}, {0.3f, 0.55f}}}};
+            for (size_t k = 0; k < std::size(kOutlineShifts); ++k) {
+              const std::string name = "Outline" + std::to_string(k);
+              start.push_back({name, TrackProperty::Alpha, {{0, colors::kOutline.a}}});
+              solved.push_back({name, TrackProperty::Alpha, {{0, colors::kOutline.a}, {0.3f, colors::kOutline.a * 0.55f}}});
+            }
+            photoAnim->AddClip(scenekit::ClipOf("ImageObject_start", start));
+            photoAnim->AddClip(scenekit::ClipOf("ImageObject_imsolved", solved));
+            // The solved mark: a third of the cell's side, in the photo's corner,
+            // so that it covers a small part of the photo at any cell size.
+            RectTransform corner = RectTransform::Fill();
+            corner.anchorMin = {1 - kSolvedShare, 1 - kSolvedShare};
+            corner.anchorMax = {1, 1};
+            corner.sizeDelta = {0, 0};
+            corner.anchoredPosition = {-kFrame, -kFrame};
+            Object* mark = Icon(&cell, "Solved", corner, assets.Picture("check"));
             ic->imSolved = mark->GetComponent<engine::Image>();
             mark->SetActive(false);
+            // A sparkle as the mark lands: stars around it that flash and fade.
+            for (size_t k = 0; k < std::size(kSparks); ++k) {
+              RectTransform at = RectTransform::At(kSparks[k].anchor, {0, 0}, {kSparks[k].size, kSparks[k].size});
+              engine::Text* star = Label(mark, "Spark" + std::to_string(k), at, u"\u2726", static_cast<int>(kSparks[k].size),
+                                         colors::kCoin, engine::TextAnchor::MiddleCenter, true);
+              star->color.a = 0;
+            }
             auto* anim = cell.AddComponent<engine::Animation>();
             anim->AddClip(Clip("ImageObject_chooseim", {{"", TrackProperty::Scale, {{0, 1}, {0.1f, 1.1f}, {0.22f, 1}}}}));
-            anim->AddClip(Clip("ImageObject_imsolved", {{"", TrackProperty::Scale, {{0, 1}, {0.1f, 1.12f}, {0.25f, 1}}}}));
+            std::vector<engine::Track> landed{{"", TrackProperty::Scale, {{0, 1}, {0.1f, 1.12f}, {0.25f, 1}}},
+                                                    {"Solved", TrackProperty::Scale, {{0, 0}, {0.15f, 1.25f}, {0.25f, 1}}}};
+            for (size_t k = 0; k < std::size(kSparks); ++k) {
+              const std::string name = "Solved/Spark" + std::to_string(k);
+              const float t0 = kSparks[k].delay;
+              landed.push_back({name, TrackProperty::Alpha, {{0, 0}, {t0, 0}, {t0 + 0.08f, 1}, {t0 + 0.35f, 0}}});
+              landed.push_back({name, TrackProperty::Scale, {{0, 0.3f}, {t0, 0.3f}, {t0 + 0.12f, 1.2f}, {t0 + 0.35f, 0.6f}}});
+            }
+            anim->AddClip(scenekit::ClipOf("ImageObject_imsolved", landed));
           }};
 }
 
@@ -182,24 +241,44 @@ constexpr float kWordColumnShare = 0.55f;
 // Between the level label and the coins.
 constexpr float kLandscapeProgressWidth = 560;
 
-PlayLayout LayoutFor(const engine::Screen& screen) {
+// A screen this close to square is a tablet's: its canvas unit is larger on
+// the glass (a tablet's short side is some 740 dp or more against a phone's
+// 360 to 412), so the tiles may be drawn smaller there and still be 48 dp,
+// and the photos take the room they leave.
+constexpr float kTabletAspect = 1.5f;
+constexpr float kTabletMinTile = 76;  // canvas units: 48 dp on a 680-dp short side
+constexpr float kWidestTile = 140;    // the pool table's widest tile, at scale 1
+// A tablet's tiles shrink until the photos are this much wider than a tile.
+constexpr float kTabletPhotoOverTile = 1.3f;
+constexpr float kWordScaleStep = 0.01f;
+// The photo board is designed for a level of this many photos; other counts fit the grid it makes.
+constexpr int kDesignPhotos = 20;
+// Landscape: the gap between the photo block and the word board.
+constexpr float kBoardGap = 40;
+
+bool TabletShape(const engine::Screen& screen) {
+  const engine::Rect r = screen.LayoutRect();
+  return std::max(r.w, r.h) <= kTabletAspect * std::min(r.w, r.h);
+}
+
+CreateButtonWithImage::GridShape PhotoShapeFor(const engine::Rect& band);
+
+// The regions for the word board drawn at scale `s`.
+PlayLayout LayoutAt(const engine::Screen& screen, float s) {
   const engine::Rect safe = screen.SafeRect();
   PlayLayout l;
+  l.wordScale = s;
   const float bottom = safe.y + safe.h - kBannerStripHeight;
   l.dialogArea = {safe.x, safe.y, safe.w, bottom - safe.y};
   l.topBar = {safe.x, safe.y, safe.w, kTopBarHeight};
   float columnX = safe.x, columnW = safe.w;  // where the word board goes
   float photosX = safe.x + kSideMargin, photosW = safe.w - 2 * kSideMargin;
   if (screen.Landscape()) {
-    columnW = std::min(kWordBoardWidth, std::max(kMinWordColumn, safe.w * kWordColumnShare));
+    columnW = TabletShape(screen) ? kWordBoardWidth * s
+                                  : std::min(kWordBoardWidth, std::max(kMinWordColumn, safe.w * kWordColumnShare));
     columnX = safe.x + safe.w - columnW;
-    l.wordScale = std::min(1.0f, columnW / kWordBoardWidth);
     photosW = columnX - photosX - kSideMargin;
-  } else {
-    const float t = std::clamp((safe.h - kShortScreen) / (kFullScreen - kShortScreen), 0.0f, 1.0f);
-    l.wordScale = kMinWordScale + (1 - kMinWordScale) * t;
   }
-  const float s = l.wordScale;
   l.bottomBar = {columnX, bottom - kBottomBarHeight * s, columnW, kBottomBarHeight * s};
   const float poolW = std::min(kPoolWidth * s, columnW);
   l.pool = {columnX + (columnW - poolW) / 2, l.bottomBar.y - kPoolGap - kPoolHeight * s, poolW, kPoolHeight * s};
@@ -212,6 +291,59 @@ PlayLayout LayoutFor(const engine::Screen& screen) {
                    : engine::Rect{photosX, safe.y + kProgressCentre - kProgressHeight / 2, photosW, kProgressHeight};
   const float photosBottom = screen.Landscape() ? bottom - kPhotoGap : l.answer.y - kPhotoGap;
   l.photos = {photosX, photosTop, photosW, std::max(0.0f, photosBottom - photosTop)};
+  return l;
+}
+
+// The width of a photo (inside its frame) in the grid a level of the design count gets.
+float PhotoWidthIn(const engine::Rect& band);
+
+// A landscape tablet: the answer row and the tiles stand in the middle of the
+// height the bottom bar leaves, and the photo block and the word board are
+// centred across the screen together, so no empty band opens between them.
+void CloseUp(PlayLayout& l, const engine::Screen& screen) {
+  const engine::Rect safe = screen.SafeRect();
+  const CreateButtonWithImage::GridShape grid =
+      CreateButtonWithImage::FitGrid(kDesignPhotos, {l.photos.w, l.photos.h}, PhotoShapeFor(l.photos));
+  const float block = static_cast<float>(grid.columns) * grid.cell.x + static_cast<float>(grid.columns - 1) * grid.spacing.x;
+  const float board = std::max(l.pool.w, l.answer.w);
+  const float spare = std::max(0.0f, l.photos.w - block);
+  const float left = safe.x + kSideMargin + spare / 2;
+  l.photos.x = left;
+  l.photos.w = block;
+  const float columnX = left + block + kBoardGap;
+  for (engine::Rect* r : {&l.bottomBar, &l.answer}) {
+    r->x = columnX;
+    r->w = board;
+  }
+  l.pool.x = columnX + (board - l.pool.w) / 2;
+  const float top = safe.y + kTopBarHeight;
+  const float stack = l.bottomBar.y - l.answer.y;
+  const float lift = std::max(0.0f, (l.answer.y - top - (l.bottomBar.y - top - stack) / 2));
+  l.answer.y -= lift;
+  l.pool.y -= lift;
+}
+
+PlayLayout LayoutFor(const engine::Screen& screen) {
+  if (!TabletShape(screen)) {
+    float s = 1;
+    if (screen.Landscape()) {
+      const engine::Rect safe = screen.SafeRect();
+      s = std::min(1.0f, std::min(kWordBoardWidth, std::max(kMinWordColumn, safe.w * kWordColumnShare)) / kWordBoardWidth);
+    } else {
+      const float t = std::clamp((screen.SafeRect().h - kShortScreen) / (kFullScreen - kShortScreen), 0.0f, 1.0f);
+      s = kMinWordScale + (1 - kMinWordScale) * t;
+    }
+    return LayoutAt(screen, s);
+  }
+  // A tablet: the largest tiles that leave the photos well wider than a tile.
+  const float smallest = kTabletMinTile / kWidestTile;
+  float s = 1;
+  PlayLayout l = LayoutAt(screen, s);
+  while (s > smallest && PhotoWidthIn(l.photos) < kTabletPhotoOverTile * kWidestTile * s) {
+    s = std::max(smallest, s - kWordScaleStep);
+    l = LayoutAt(screen, s);
+  }
+  if (screen.Landscape()) CloseUp(l, screen);
   return l;
 }
 
@@ -228,12 +360,18 @@ RectTransform Placed(const engine::Rect& r, float s = 1) {
 // in fewer columns. A level with more photos than fit shrinks them (FitGrid).
 constexpr CreateButtonWithImage::GridShape kPhotoDesign{5, {180, 180}, {12, 12}, kCurrentRing + 2};
 constexpr float kReferencePhotoBand = 760;
-constexpr float kLargestPhoto = 260;
+constexpr float kLargestPhoto = kLargestPhotoCell;
 
 CreateButtonWithImage::GridShape PhotoShapeFor(const engine::Rect& band) {
   CreateButtonWithImage::GridShape shape = kPhotoDesign;
   if (band.h > kReferencePhotoBand) shape.maxCell = kLargestPhoto;
   return shape;
+}
+
+float PhotoWidthIn(const engine::Rect& band) {
+  const CreateButtonWithImage::GridShape grid =
+      CreateButtonWithImage::FitGrid(kDesignPhotos, {band.w, band.h}, PhotoShapeFor(band));
+  return grid.cell.x - 2 * kFrame;
 }
 
 constexpr int kAnswerColumns = 28;  // more than the longest word has letters
