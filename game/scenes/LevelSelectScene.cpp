@@ -6,6 +6,7 @@
 
 #include "menus/ApplicationExitAndroid.h"
 #include "menus/LevelBuild.h"
+#include "menus/LevelGreeting.h"
 #include "menus/LevelPrefabComponent.h"
 #include "sound/SoundMain.h"
 
@@ -198,6 +199,8 @@ void BuildLevelSelectScene(Object& root, const GameAssets& assets, int levels) {
   build->PrLevel = LevelCellTemplate(assets, RoundFace(grid->GetComponent<engine::GridLayout>()->cellSize, assets));
   build->chooseLevel = title;
   build->colLevel = levels;
+  // Its own object, after the cells' builder: the greeting of a level just finished.
+  root.AddChild("LevelGreeting")->AddComponent<LevelGreeting>()->build = engine::Ref<LevelBuild>(build);
 }
 
 }  // namespace scenes

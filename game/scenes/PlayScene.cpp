@@ -9,6 +9,7 @@
 #include "board/FirstWordGuide.h"
 #include "board/MainLogic.h"
 #include "board/PrefabComponents.h"
+#include "board/TileFlight.h"
 #include "hints/HintLogic.h"
 #include "hints/HintPanelWindow.h"
 #include "hints/SkipWord.h"
@@ -113,11 +114,29 @@ engine::Template SlotTemplate(const GameAssets& assets) {
             slot->lockMark->SetActive(false);
             auto* anim = slotObj.AddComponent<engine::Animation>();
             anim->AddClip(Clip("EmptyTile_start", {{"", TrackProperty::Scale, {{0, 0}, {0.15f, 1}}}}));
-            // A letter arrives: the slot pulses and shows it; it leaves: the letter fades out.
-            anim->AddClip(Clip("EmptyTile_one", {{"", TrackProperty::Scale, {{0, 1}, {0.07f, 1.15f}, {0.15f, 1}}},
+            // A letter arrives: it shows at once, and the slot pulses as its flying copy lands; it leaves: the letter fades out.
+            anim->AddClip(Clip("EmptyTile_one", {{"", TrackProperty::Scale, {{0, 1}, {0.07f, 1}, {0.15f, 1.15f}, {0.22f, 1}}},
                                                  {"Word", TrackProperty::Alpha, {{0, 1}}}}));
             anim->AddClip(Clip("EmptyTile_two", {{"Word", TrackProperty::Alpha, {{0, 1}, {0.1f, 0}}}}));
           }};
+}
+
+// A dark outline around a picture's shape: its silhouette drawn shifted each
+// way, as children of `under`, which is drawn before the picture. A pale
+// picture stands out from a pale card, and a dark one has the card around it.
+// Returns the silhouettes, which take the picture wherever it is set.
+std::vector<engine::Image*> AddOutline(Object* under, float shift, float alpha) {
+  std::vector<engine::Image*> copies;
+  for (size_t k = 0; k < std::size(kOutlineShifts); ++k) {
+    RectTransform at = RectTransform::Fill();
+    at.anchoredPosition = kOutlineShifts[k] * shift;
+    Object* o = under->AddChild("Outline" + std::to_string(k), at);
+    auto* img = o->AddComponent<engine::Image>();
+    img->color = {colors::kOutline.r, colors::kOutline.g, colors::kOutline.b, colors::kOutline.a * alpha};
+    img->raycastTarget = false;
+    copies.push_back(img);
+  }
+  return copies;
 }
 
 engine::Template PhotoCellTemplate(const GameAssets& assets) {
@@ -129,41 +148,21 @@ engine::Template PhotoCellTemplate(const GameAssets& assets) {
             ring->SetActive(false);
             ic->currentRing = ring;
             // Pictures may be transparent: a light card keeps the frame's colour to the frame.
-            Panel(&cell, "Backdrop", Inset(kFrame), colors::kBackdrop);
+            Object* backdrop = Panel(&cell, "Backdrop", Inset(kFrame), colors::kBackdrop);
+            // The picture's outline on it, shown with the photo and popping in with it.
+            ic->outline = AddOutline(backdrop, kPhotoOutline, 0);
+            ic->outlineColor = colors::kOutline;
+            ic->outlineObject = backdrop;
             Object* photo = cell.AddChild("Photo", Inset(kFrame));
             ic->imageObject = photo;
             ic->image = photo->AddComponent<engine::Image>();
             ic->image->preserveAspect = false;
             photo->AddComponent<engine::Button>();
-            // A dark outline around the picture's shape (its silhouette drawn
-            // shifted each way), then the picture again on top: a pale picture
-            // stands out from the pale card, and a dark one has the card around it.
-            for (size_t k = 0; k < std::size(kOutlineShifts); ++k) {
-              RectTransform at = RectTransform::Fill();
-              at.anchoredPosition = kOutlineShifts[k] * kPhotoOutline;
-              Object* o = photo->AddChild("Outline" + std::to_string(k), at);
-              auto* img = o->AddComponent<engine::Image>();
-              img->color = {colors::kOutline.r, colors::kOutline.g, colors::kOutline.b, 0};
-              img->raycastTarget = false;
-              ic->copies.push_back(img);
-            }
-            Object* top = photo->AddChild("Picture", RectTransform::Fill());
-            auto* topImage = top->AddComponent<engine::Image>();
-            topImage->color = {1, 1, 1, 0};  // shown by the intro's clip
-            topImage->raycastTarget = false;
-            ic->copies.push_back(topImage);
             auto* photoAnim = photo->AddComponent<engine::Animation>();
-            std::vector<engine::Track> start{{"", TrackProperty::Scale, {{0, 0}, {0.12f, 1.08f}, {0.2f, 1}}},
-                                                   {"Picture", TrackProperty::Alpha, {{0, 1}}}};
-            std::vector<engine::Track> solved{{"", TrackProperty::Alpha, {{0, 1}, {0.3f, 0.55f}}},
-                                                    {"Picture", TrackProperty::Alpha, {{0, 1}, {0.3f, 0.55f}}}};
-            for (size_t k = 0; k < std::size(kOutlineShifts); ++k) {
-              const std::string name = "Outline" + std::to_string(k);
-              start.push_back({name, TrackProperty::Alpha, {{0, colors::kOutline.a}}});
-              solved.push_back({name, TrackProperty::Alpha, {{0, colors::kOutline.a}, {0.3f, colors::kOutline.a * 0.55f}}});
-            }
-            photoAnim->AddClip(scenekit::ClipOf("ImageObject_start", start));
-            photoAnim->AddClip(scenekit::ClipOf("ImageObject_imsolved", solved));
+            const auto pop = Clip("ImageObject_start", {{"", TrackProperty::Scale, {{0, 0}, {0.12f, 1.08f}, {0.2f, 1}}}});
+            photoAnim->AddClip(pop);
+            photoAnim->AddClip(Clip("ImageObject_imsolved", {{"", TrackProperty::Alpha, {{0, 1}, {0.3f, 0.55f}}}}));
+            backdrop->AddComponent<engine::Animation>()->AddClip(pop);
             // The solved mark: a third of the cell's side, in the photo's corner,
             // so that it covers a small part of the photo at any cell size.
             RectTransform corner = RectTransform::Fill();
@@ -392,6 +391,8 @@ constexpr RectTransform kVideoButton = RectTransform::At({0.5f, 0.5f}, {0, 0}, {
 constexpr float kZoomPhoto = 900;
 constexpr engine::Vec2 kZoomAnswer{960, 150};
 constexpr float kZoomGap = 25;
+constexpr float kZoomCardMargin = 12;
+constexpr float kZoomOutline = 8;
 
 // The level's dialogs: cards of the common width, lines from the card's top,
 // buttons along its bottom edge.
@@ -453,6 +454,9 @@ void PlaceZoom(Object& root, const engine::Rect& area) {
   const engine::Vec2 photo{area.x + area.w / 2, top + side / 2};
   const engine::Vec2 answer{photo.x, top + side + kZoomGap + kZoomAnswer.y / 2};
   if (Object* rest = root.FindPath("BigImagePanel/BigImagePosition")) rest->Rect() = RectTransform::At({0, 0}, photo, {8, 8});
+  if (Object* card = root.FindPath("BigImagePanel/ZoomCard")) {
+    card->Rect() = RectTransform::At({0, 0}, photo, {side + 2 * kZoomCardMargin, side + 2 * kZoomCardMargin});
+  }
   if (Object* big = root.FindPath("BigImagePanel/BigImage")) {
     // Its scale and place belong to the zoom's motion and clips; only its size and rest are the layout's.
     big->Rect().anchorMin = big->Rect().anchorMax = {0, 0};
@@ -562,6 +566,20 @@ void BuildAnswerRow(Object& root, const GameAssets& assets, const Controller& c)
   c.mainLogic->AcceptAnswer = accept;
 }
 
+// The layer the placed letters fly on, over the answer row and the tiles; nothing on it takes taps.
+void BuildTileFlight(Object& root, const Controller& c) {
+  Object* layer = root.AddChild("TileFlight", RectTransform::Fill());
+  auto* flight = layer->AddComponent<TileFlight>();
+  flight->ghost = {"FlyingTile", [](Object& o) {
+                     auto* face = o.AddComponent<engine::Image>();
+                     face->color = colors::kTileFace;
+                     face->raycastTarget = false;
+                     Label(&o, "Letter", RectTransform::Fill(), u"", 90, Translation::upTextColor,
+                           engine::TextAnchor::MiddleCenter, true);
+                   }};
+  c.tiles->flight = engine::Ref<TileFlight>(flight);
+}
+
 void BuildTilePool(Object& root, const Controller& c) {
   Object* pool = root.AddChild("TilePool");
   auto* layout = pool->AddComponent<engine::GridLayout>();
@@ -616,11 +634,14 @@ Object* VideoButton(Object* bar, const GameAssets& assets, AdMAnager* ads) {
 Object* BuildBottomBar(Object& root, const GameAssets& assets, const Controller& c) {
   Object* bar = Panel(&root, "BottomBar", {}, colors::kBar);
   Object* hintButton = IconButton(bar, "HintButton", kHintButton, assets.Picture("hint"), {}, assets);
-  IconButton(bar, "SkipButton", kSkipButton, assets.Picture("skip"),
-             [skipRef = engine::Ref<SkipWord>(c.skip)] {
-               if (auto* s = skipRef.Get()) s->Skip();
-             },
-             assets);
+  Object* skip = IconButton(bar, "SkipButton", kSkipButton, assets.Picture("skip"),
+                            [skipRef = engine::Ref<SkipWord>(c.skip)] {
+                              if (auto* s = skipRef.Get()) s->Skip();
+                            },
+                            assets);
+  skip->AddComponent<engine::Animation>()->AddClip(
+      Clip(SkipWord::kShakeClip, {{"", TrackProperty::OffsetX, {{0, 0}, {0.05f, -16}, {0.15f, 16}, {0.22f, -8}, {0.28f, 0}}}}));
+  c.skip->skipButton = engine::Ref<Object>(skip);
   c.ads->VIDEOButtons = {VideoButton(bar, assets, c.ads)};
   return hintButton;
 }
@@ -648,8 +669,15 @@ Object* BuildZoom(Object& root, CreateButtonWithImage* photos) {
     if (auto* p = photosRef.Get()) p->CloseZoom();
   });
   Object* rest = Panel(zoom, "BigImagePosition", {}, Color::Clear());
+  // The photo's card at the zoom's rest, as on the board: the picture is seen on what it was made for.
+  Panel(zoom, "ZoomCard", {}, colors::kBackdrop);
   Object* big = Panel(zoom, "BigImage", {}, Color::White(), true);
   big->AddComponent<engine::Button>();
+  // The zoomed photo travels alone: its outline is drawn over it, and the picture once more on top.
+  photos->bigCopies = AddOutline(big, kZoomOutline, 1);
+  auto* top = big->AddChild("Picture", RectTransform::Fill())->AddComponent<engine::Image>();
+  top->raycastTarget = false;
+  photos->bigCopies.push_back(top);
   engine::Text* answer = Label(zoom, "Answer", {}, u"", 96, colors::kText, engine::TextAnchor::MiddleCenter, true);
   answer->wrap = false;
   auto* plate = answer->GameObject()->AddComponent<engine::Image>();
@@ -658,8 +686,10 @@ Object* BuildZoom(Object& root, CreateButtonWithImage* photos) {
   answer->GameObject()->SetActive(false);
   auto* zoomAnim = zoom->AddComponent<engine::Animation>();
   zoomAnim->AddClip(Clip("BigImagePanel_start", {{"BigImage", TrackProperty::Scale, {{0, 0}, {0.25f, 1}}},
+                                                 {"ZoomCard", TrackProperty::Alpha, {{0, 0}, {0.25f, 1}}},
                                                  {"", TrackProperty::Alpha, {{0, 0}, {0.25f, 0.8f}}}}));
   zoomAnim->AddClip(Clip("BigImagePanel_end", {{"BigImage", TrackProperty::Scale, {{0, 1}, {0.2f, 0}}},
+                                               {"ZoomCard", TrackProperty::Alpha, {{0, 1}, {0.2f, 0}}},
                                                {"", TrackProperty::Alpha, {{0, 0.8f}, {0.2f, 0}}},
                                                {"", TrackProperty::Active, {{0, 1}, {0.2f, 0}}}}));
   zoom->SetActive(false);
@@ -759,6 +789,16 @@ void BuildHintOffer(Object* card, const GameAssets& assets, HintPanelWindow* off
     offers->ShortMark[i] = Icon(price, "LockIcon", RectTransform::At({0, 0.5f}, {42, 0}, {60, 60}), assets.Picture("lock"));
     offers->UsedMark[i] = Icon(price, "UsedIcon", RectTransform::At({0.5f, 0.5f}, {0, 0}, {80, 80}), assets.Picture("check"));
     offers->UsedMark[i]->SetActive(false);
+    // The video offer's marks (its coin, "+20" and play sign) in place of a price the coins do not pay.
+    Object* video = Round(Panel(offer, "VideoMark", RectTransform::At({1, 0.5f}, {-130, 0}, {220, 110}), colors::kButton), assets);
+    Icon(video, "CoinIcon", RectTransform::At({0, 0.5f}, {40, 0}, {60, 60}), assets.Picture("coin"));
+    Label(video, "Amount", RectTransform::At({0, 0.5f}, {118, 0}, {96, 90}),
+          u"+" + engine::Utf8ToUtf16(std::to_string(AdMAnager::kVideoReward)), 40, colors::kText,
+          engine::TextAnchor::MiddleCenter, true);
+    Label(video, "Play", RectTransform::At({1, 0.5f}, {-30, 0}, {44, 90}), u"▶", 32, colors::kText,
+          engine::TextAnchor::MiddleCenter, true);
+    video->SetActive(false);
+    offers->VideoMark[i] = video;
   }
   offers->CoinsText[i] =
       Label(price, "CoinsText", RectTransform::At({0, 0.5f}, {i < 2 ? 140.0f : 110.0f, 0}, {i < 2 ? 150.0f : 210.0f, 90}),
@@ -768,7 +808,7 @@ void BuildHintOffer(Object* card, const GameAssets& assets, HintPanelWindow* off
 
 // The hint offers: a row per hint, each taken at once and the panel closed.
 // The bottom bar's hint button opens it.
-Object* BuildHintDialog(Object& root, const GameAssets& assets, HintLogic* hints, Object* hintButton) {
+Object* BuildHintDialog(Object& root, const GameAssets& assets, HintLogic* hints, Object* hintButton, AdMAnager* ads) {
   Object* card = nullptr;
   Object* hintPanel = DialogRoot(&root, "HintPanel", kHintCardHeight, &card, ClosedBy<HintPanelWindow>(),
                                  SoundOf<HintPanelWindow>());
@@ -782,6 +822,13 @@ Object* BuildHintDialog(Object& root, const GameAssets& assets, HintLogic* hints
   offers->hintLogic = engine::Ref<HintLogic>(hints);
   offers->priceColor = colors::kCoin;
   offers->shortPriceColor = colors::kShortPrice;
+  offers->videoReady = [adsRef = engine::Ref<AdMAnager>(ads)] {
+    AdMAnager* m = adsRef.Get();
+    return m && !m->Removed() && m->videoAd && m->videoAd->IsLoaded();
+  };
+  offers->playVideo = [adsRef = engine::Ref<AdMAnager>(ads)] {
+    if (AdMAnager* m = adsRef.Get()) m->ShowVideoAD();
+  };
   offers->PanelText = Label(card, "Title", kHintTitle, u"", 64, colors::kDialogText, engine::TextAnchor::MiddleCenter, true);
   engine::Ref<HintPanelWindow> offersRef(offers);
   Round(TextButton(card, "CloseButton", kHintClose, u"✕", colors::kButton, colors::kText, 64,
@@ -804,6 +851,12 @@ Object* BuildHintDialog(Object& root, const GameAssets& assets, HintLogic* hints
       auto* h = hintsRef.Get();
       if (!o || !h) return;
       if (!o->Affordable(i)) {
+        if (o->VideoOffered(i)) {
+          // The video that pays for it; the hint is bought by a tap once the coins are there.
+          SoundMain::ClickSound(o->GetEngine());
+          o->TapUnaffordable(i);
+          return;
+        }
         // The hint logic refuses it as ever; the row says why and the panel stays.
         action(*h);
         o->NotEnoughCoins(i);
@@ -841,6 +894,7 @@ void BuildPlayScene(Object& root, const GameAssets& assets) {
   BuildPhotoBoard(root, assets, c.photos);
   BuildAnswerRow(root, assets, c);
   BuildTilePool(root, c);
+  BuildTileFlight(root, c);
   Object* hintButton = BuildBottomBar(root, assets, c);
   BuildSceneServices(root, assets);
   FirstWordGuide* guide = BuildFirstWordGuide(root, assets, c.mainLogic, c.tiles, c.row);
@@ -850,7 +904,7 @@ void BuildPlayScene(Object& root, const GameAssets& assets) {
   const auto solved = BuildSolvedDialog(root, assets, c.mainLogic);
   const auto rules = BuildRulesDialog(root, assets, c.mainLogic);
   const auto rate = BuildRateDialog(root, assets, c.mainLogic);
-  Object* hintPanel = BuildHintDialog(root, assets, c.hints, hintButton);
+  Object* hintPanel = BuildHintDialog(root, assets, c.hints, hintButton, c.ads);
   BuildCoinCounter(root, assets, c.mainLogic, solved.extra->GameObject()->Parent());
 
   PlaceOnEveryScreen(root, PlaceRegions);

@@ -53,7 +53,7 @@ class GuideTest : public PlayHarness {
     EXPECT_FALSE(pc->click) << "a free tile";
     EXPECT_EQ(pc->textBut->text, Upper().substr(NextOpen(), 1));
     EXPECT_TRUE(HandShown());
-    const engine::Rect hand = Hand()->CanvasRect(), tile = t->CanvasRect();
+    const engine::Rect tile = t->CanvasRect();
     const engine::Vec2 tip = Tip();
     EXPECT_TRUE(tile.Contains(tip)) << "the fingertip at " << tip.x << ", " << tip.y;
   }
