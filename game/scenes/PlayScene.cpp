@@ -224,6 +224,8 @@ constexpr float kWordBoardWidth = 1080;
 constexpr float kPoolGap = 46;
 constexpr float kAnswerGap = 7;
 constexpr float kPhotoGap = 10;
+// A landscape screen is short: the photos come closer to the bars above and below.
+constexpr float kLandscapePhotoGap = 4;
 constexpr float kTopBarHeight = 140;
 constexpr float kProgressCentre = 180;  // below the safe area's top
 constexpr float kProgressHeight = 60;
@@ -246,9 +248,12 @@ constexpr float kLandscapeProgressWidth = 560;
 // and the photos take the room they leave.
 constexpr float kTabletAspect = 1.5f;
 constexpr float kTabletMinTile = 76;  // canvas units: 48 dp on a 680-dp short side
+constexpr float kPhoneMinTile = 126;  // 48 dp on a phone's 411-dp short side
 constexpr float kWidestTile = 140;    // the pool table's widest tile, at scale 1
-// A tablet's tiles shrink until the photos are this much wider than a tile.
+// The tiles shrink, down to those sizes, until a photo is this much wider
+// than a tile (on a phone the photo is a control too, and 48 dp itself).
 constexpr float kTabletPhotoOverTile = 1.3f;
+constexpr float kPhonePhotoOverTile = 1.0f;
 constexpr float kWordScaleStep = 0.01f;
 // The photo board is designed for a level of this many photos; other counts fit the grid it makes.
 constexpr int kDesignPhotos = 20;
@@ -273,8 +278,7 @@ PlayLayout LayoutAt(const engine::Screen& screen, float s) {
   float columnX = safe.x, columnW = safe.w;  // where the word board goes
   float photosX = safe.x + kSideMargin, photosW = safe.w - 2 * kSideMargin;
   if (screen.Landscape()) {
-    columnW = TabletShape(screen) ? kWordBoardWidth * s
-                                  : std::min(kWordBoardWidth, std::max(kMinWordColumn, safe.w * kWordColumnShare));
+    columnW = kWordBoardWidth * s;
     columnX = safe.x + safe.w - columnW;
     photosW = columnX - photosX - kSideMargin;
   }
@@ -283,12 +287,12 @@ PlayLayout LayoutAt(const engine::Screen& screen, float s) {
   l.pool = {columnX + (columnW - poolW) / 2, l.bottomBar.y - kPoolGap - kPoolHeight * s, poolW, kPoolHeight * s};
   l.answer = {columnX, l.pool.y - kAnswerGap - kAnswerHeight * s, columnW, kAnswerHeight * s};
   // A landscape screen is short: the progress line goes into the top bar's middle, the photos right under it.
-  const float photosTop = screen.Landscape() ? safe.y + kTopBarHeight + kPhotoGap : safe.y + kPhotoTop;
+  const float photosTop = screen.Landscape() ? safe.y + kTopBarHeight + kLandscapePhotoGap : safe.y + kPhotoTop;
   l.progress = screen.Landscape()
                    ? engine::Rect{safe.x + safe.w / 2 - kLandscapeProgressWidth / 2,
                                   safe.y + (kTopBarHeight - kProgressHeight) / 2, kLandscapeProgressWidth, kProgressHeight}
                    : engine::Rect{photosX, safe.y + kProgressCentre - kProgressHeight / 2, photosW, kProgressHeight};
-  const float photosBottom = screen.Landscape() ? bottom - kPhotoGap : l.answer.y - kPhotoGap;
+  const float photosBottom = screen.Landscape() ? bottom - kLandscapePhotoGap : l.answer.y - kPhotoGap;
   l.photos = {photosX, photosTop, photosW, std::max(0.0f, photosBottom - photosTop)};
   return l;
 }
@@ -323,22 +327,19 @@ void CloseUp(PlayLayout& l, const engine::Screen& screen) {
 }
 
 PlayLayout LayoutFor(const engine::Screen& screen) {
-  if (!TabletShape(screen)) {
-    float s = 1;
-    if (screen.Landscape()) {
-      const engine::Rect safe = screen.SafeRect();
-      s = std::min(1.0f, std::min(kWordBoardWidth, std::max(kMinWordColumn, safe.w * kWordColumnShare)) / kWordBoardWidth);
-    } else {
-      const float t = std::clamp((screen.SafeRect().h - kShortScreen) / (kFullScreen - kShortScreen), 0.0f, 1.0f);
-      s = kMinWordScale + (1 - kMinWordScale) * t;
-    }
-    return LayoutAt(screen, s);
+  const bool tablet = TabletShape(screen);
+  if (!tablet && !screen.Landscape()) {
+    const float t = std::clamp((screen.SafeRect().h - kShortScreen) / (kFullScreen - kShortScreen), 0.0f, 1.0f);
+    return LayoutAt(screen, kMinWordScale + (1 - kMinWordScale) * t);
   }
-  // A tablet: the largest tiles that leave the photos well wider than a tile.
-  const float smallest = kTabletMinTile / kWidestTile;
-  float s = 1;
+  // A tablet, or a phone on its side: the largest tiles that leave the photos
+  // their due (a landscape phone starts from its column of about half the screen).
+  const float smallest = (tablet ? kTabletMinTile : kPhoneMinTile) / kWidestTile;
+  const float ratio = tablet ? kTabletPhotoOverTile : kPhonePhotoOverTile;
+  const engine::Rect safe = screen.SafeRect();
+  float s = tablet ? 1 : std::min(1.0f, std::min(kWordBoardWidth, std::max(kMinWordColumn, safe.w * kWordColumnShare)) / kWordBoardWidth);
   PlayLayout l = LayoutAt(screen, s);
-  while (s > smallest && PhotoWidthIn(l.photos) < kTabletPhotoOverTile * kWidestTile * s) {
+  while (s > smallest && PhotoWidthIn(l.photos) < ratio * kWidestTile * s) {
     s = std::max(smallest, s - kWordScaleStep);
     l = LayoutAt(screen, s);
   }
