@@ -130,6 +130,10 @@ void FirstWordGuide::PointAt(Object* o) {
   // one edge; the hand lies beyond that edge, on the side where it hides
   // less of the other tiles (the next letter may be among them), then of the slots.
   const engine::Rect r = o->CanvasRect();
+  CreateButtonWithText* pool = tiles.Get();
+  const float scale = pool && pool->trText ? pool->trText->LossyScale().y : 1;
+  const engine::Vec2 sized = handSize * scale;
+  if (hand->Rect().sizeDelta != sized) hand->Rect().sizeDelta = sized;
   const engine::Vec2 below{r.x + r.w / 2, r.y + r.h * (1 - reach)};
   const engine::Vec2 above{r.x + r.w / 2, r.y + r.h * reach};
   if (moved) {

@@ -31,6 +31,9 @@ class FirstWordGuide : public engine::Component {
     std::vector<engine::Rect> shape;
   };
   engine::Object* hand = nullptr;
+  // The hand's size where the word board is drawn at its own size; it is
+  // drawn at the board's scale, as the tiles are.
+  engine::Vec2 handSize{136, 136};
   Pose up{nullptr, {0.375f, 0.02f}, {{0.31f, 0.02f, 0.14f, 0.40f}, {0.09f, 0.40f, 0.73f, 0.58f}}};
   Pose down{nullptr, {0.56f, 0.98f}, {{0.50f, 0.58f, 0.13f, 0.40f}, {0.12f, 0.02f, 0.70f, 0.58f}}};
   // How far the fingertip reaches into its target, a fraction of its height:

@@ -27,6 +27,7 @@ FirstWordGuide* BuildFirstWordGuide(Object& root, const GameAssets& assets, Main
                      {{"", TrackProperty::OffsetY, {{0, 60}, {0.3f, 0}, {0.45f, 18}, {0.6f, 0}, {0.75f, 18}, {0.9f, 0}}}}));
   anim->AddClip(Clip(FirstWordGuide::kPointDownClip,
                      {{"", TrackProperty::OffsetY, {{0, -60}, {0.3f, 0}, {0.45f, -18}, {0.6f, 0}, {0.75f, -18}, {0.9f, 0}}}}));
+  guide->handSize = kGuideHand;
   guide->up.picture = assets.Picture("hand");
   guide->down.picture = assets.Picture("hand_down");
   hand->SetActive(false);
