@@ -209,17 +209,20 @@ TEST_F(PhotoBoardTest, ASolvedPhotoZoomsWithItsAnswerAndLeavesTheCurrentWordAndC
   EXPECT_FALSE(Board()->bigAnswer->GameObject()->ActiveSelf());
 }
 
-// How a cell looks: every part's path, whether it shows, its scale and its
-// image's colour.
+// How a cell looks: every part that draws (shown, not fully transparent),
+// with its path, scale and colour.
 std::string Look(Object& o, const std::string& path = "") {
-  std::string s = path + (o.ActiveInHierarchy() ? " shown" : " hidden");
-  const engine::Vec3 scale = o.LocalScale();
-  s += " scale " + std::to_string(scale.x) + "," + std::to_string(scale.y);
-  if (auto* image = o.GetComponent<engine::Image>()) {
-    s += " rgba " + std::to_string(image->color.r) + "," + std::to_string(image->color.g) + "," +
-         std::to_string(image->color.b) + "," + std::to_string(image->color.a);
+  if (!o.ActiveInHierarchy()) return "";
+  std::string s;
+  const engine::Color* color = nullptr;
+  if (auto* image = o.GetComponent<engine::Image>()) color = &image->color;
+  if (auto* text = o.GetComponent<engine::Text>()) color = &text->color;
+  if (color && color->a > 0) {
+    const engine::Vec3 scale = o.LocalScale();
+    s += path + " scale " + std::to_string(scale.x) + "," + std::to_string(scale.y) + " rgba " +
+         std::to_string(color->r) + "," + std::to_string(color->g) + "," + std::to_string(color->b) + "," +
+         std::to_string(color->a) + "\n";
   }
-  s += "\n";
   for (size_t i = 0; i < o.ChildCount(); ++i) {
     Object* child = o.GetChild(i);
     s += Look(*child, path + "/" + child->Name());
