@@ -4,21 +4,35 @@
 // finds them and what the page fetched in its cache, and fetches only the rest.
 import { host } from './host.js';
 
-if ('serviceWorker' in navigator) {
-  window.photowords.ready
-    .then(() => {
-      const build = JSON.parse(document.getElementById('build').textContent);
-      // The page itself under its folder's name, as the worker serves it.
-      return host.keepLoaded((build.loaded || []).map((name) => (name === './' ? [location.href, name] : [name, name])));
-    })
-    .catch((error) => console.warn('Offline: cannot keep the page\'s files: ' + error))
-    .then(() => navigator.serviceWorker.register('sw.js'))
-    .then((registration) => {
+// The web app manifest and the page's icon, linked after the first frame:
+// kept first, so the browser finds them in its cache when it asks.
+function link(rel, href) {
+  let element = document.querySelector('link[rel="' + rel + '"]');
+  if (!element) {
+    element = document.createElement('link');
+    element.rel = rel;
+    document.head.appendChild(element);
+  }
+  element.href = href;
+}
+
+window.photowords.ready
+  .then(() => {
+    const build = JSON.parse(document.getElementById('build').textContent);
+    // The page itself under its folder's name, as the worker serves it.
+    return host.keepLoaded((build.loaded || []).map((name) => (name === './' ? [location.href, name] : [name, name])));
+  })
+  .catch((error) => console.warn('Offline: cannot keep the page\'s files: ' + error))
+  .then(() => {
+    link('manifest', 'manifest.webmanifest');
+    link('icon', 'icons/icon-192.png');
+    if (!('serviceWorker' in navigator)) return null;
+    return navigator.serviceWorker.register('sw.js').then((registration) => {
       // A page started from the kept copy asks at once whether a new build is
       // out (the browser's own check may wait); without a network it stays as it is.
       if (navigator.serviceWorker.controller) registration.update().catch(() => {});
-    })
-    .catch((error) => {
-      console.warn('Offline: the service worker did not install: ' + error);
     });
-}
+  })
+  .catch((error) => {
+    console.warn('Offline: the service worker did not install: ' + error);
+  });
