@@ -3,8 +3,9 @@
 // 127.0.0.1: a first start played through, a reload, the save read back and
 // decoded by the desktop's save tool, an offline start through the service
 // worker, a second tab refused; then bad input (missing and broken pictures,
-// sounds and fonts) and storage that is full or blocked. Any uncaught error or
-// console error fails the run.
+// sounds and fonts), storage that is full, blocked or cleared mid-play,
+// records no game writes, and a reward kept before the frame that pays it.
+// Any uncaught error or console error fails the run.
 //   node e2e.mjs SITE_DIR SAVE_TOOL OUTPUT_DIR      (PW_UPDATE_GOLDEN=1 rewrites the goldens)
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
@@ -202,6 +203,22 @@ function breakPicture(faults, png, how) {
 const NOTICE_FULL = 'Progress cannot be saved: storage is full';
 const NOTICE_UNREADABLE = 'Progress cannot be saved: the save file cannot be read';
 
+// Chromium applies a quota override only to storage not yet used, so a full
+// store is made the way browsers report one: each write transaction, while
+// the page's `full` is set, aborts with a QuotaExceededError.
+const fullWhenAsked = (page) => page.evaluateOnNewDocument(() => {
+  const transaction = IDBDatabase.prototype.transaction;
+  IDBDatabase.prototype.transaction = function (stores, mode, options) {
+    const tx = transaction.call(this, stores, mode, options);
+    if (mode === 'readwrite' && window.full) {
+      Object.defineProperty(tx, 'error', { get: () => new DOMException('the quota is used up', 'QuotaExceededError') });
+      tx.commit = () => tx.abort();
+      queueMicrotask(() => { try { tx.abort(); } catch (e) { /* aborted at its commit */ } });
+    }
+    return tx;
+  };
+});
+
 // --- The tests.
 
 async function playedThroughKeptAndOffline() {
@@ -349,22 +366,7 @@ async function fullOrBlockedStorageShowsTheNoticeAndLosesNothing() {
   const browser = await lib.launch();
   const problems = [];
   try {
-    // Chromium applies a quota override only to storage not yet used, so a
-    // full store is made the way browsers report one: each write transaction,
-    // while `full` is set, aborts with a QuotaExceededError.
-    let page = await lib.phonePage(browser, problems, {
-      before: (p) => p.evaluateOnNewDocument(() => {
-        const transaction = IDBDatabase.prototype.transaction;
-        IDBDatabase.prototype.transaction = function (stores, mode, options) {
-          const tx = transaction.call(this, stores, mode, options);
-          if (mode === 'readwrite' && window.full) {
-            Object.defineProperty(tx, 'error', { get: () => new DOMException('the quota is used up', 'QuotaExceededError') });
-            queueMicrotask(() => tx.abort());
-          }
-          return tx;
-        };
-      }),
-    });
+    let page = await lib.phonePage(browser, problems, { before: fullWhenAsked });
     await lib.openGame(page, site.url + '?seed=1');
     let d = await firstStartToLevel(page, false);
     const words = wordState(d).words;
@@ -626,6 +628,249 @@ async function anOfflineStartAfterAFirstVisit() {
   }
 }
 
+// --- Records the page did not write, lost storage and rewards in flight.
+
+const NOTICE_REFUSED = 'Progress cannot be saved: write access denied';
+
+// Puts records into the site's IndexedDB before the game first starts there,
+// from a page of the site that is not the game. Each record is
+// { key, text } (stored as a string), { key, bytes } (the text's UTF-8 bytes)
+// or { key, zeros } (that many zero bytes, made in the browser). Returns the
+// records as storedRecords gives them.
+async function plantRecords(browser, site, records) {
+  const page = await browser.newPage();
+  await page.goto(site.url + 'files.json', { waitUntil: 'load' });
+  await page.evaluate((list) => new Promise((resolve, reject) => {
+    const open = indexedDB.open('photowords', 1);
+    open.onupgradeneeded = () => open.result.createObjectStore('files');
+    open.onerror = () => reject(open.error);
+    open.onsuccess = () => {
+      const tx = open.result.transaction('files', 'readwrite');
+      for (const r of list) {
+        const value = 'text' in r ? r.text : 'bytes' in r ? new TextEncoder().encode(r.bytes) : new Uint8Array(r.zeros);
+        tx.objectStore('files').put(value, r.key);
+      }
+      tx.oncomplete = () => { open.result.close(); resolve(); };
+      tx.onabort = () => reject(tx.error);
+    };
+  }), records);
+  const planted = await storedRecords(page);
+  await page.close();
+  return planted;
+}
+
+// Every record of the store as it is: key (as JSON) -> { type, length, text }.
+const storedRecords = (page) => page.evaluate(() => new Promise((resolve, reject) => {
+  const open = indexedDB.open('photowords');
+  open.onerror = () => reject(open.error);
+  open.onsuccess = () => {
+    const db = open.result;
+    const out = {};
+    if (!db.objectStoreNames.contains('files')) { db.close(); resolve(out); return; }
+    const cursor = db.transaction('files', 'readonly').objectStore('files').openCursor();
+    cursor.onsuccess = () => {
+      const c = cursor.result;
+      if (!c) { db.close(); resolve(out); return; }
+      const v = c.value;
+      const bytes = v instanceof ArrayBuffer ? new Uint8Array(v) : ArrayBuffer.isView(v) ? new Uint8Array(v.buffer, v.byteOffset, v.byteLength) : null;
+      out[JSON.stringify(c.key)] = {
+        type: typeof v === 'string' ? 'string' : bytes ? 'bytes' : typeof v,
+        length: bytes ? bytes.length : typeof v === 'string' ? v.length : -1,
+        text: typeof v === 'string' ? v : bytes && bytes.length < 4096 ? new TextDecoder().decode(bytes) : undefined,
+      };
+      c.continue();
+    };
+    cursor.onerror = () => reject(cursor.error);
+  };
+}));
+
+// What the module's file system holds at each path: true when something is there.
+const inModuleFiles = (page, paths) => page.evaluate((list) => list.map((p) => window.photowords.host.module.FS.analyzePath(p).exists), paths);
+
+// From here on the game's clock runs `factor` times as fast (the video
+// button's wait); the engine's own step rules still apply to every frame.
+const quickenClock = (page, factor) => page.evaluate((k) => {
+  const module = window.photowords.host.module;
+  const frame = module._pw_frame;
+  let from = null;
+  module._pw_frame = (now, woken) => {
+    if (from === null) from = now;
+    const next = frame(from + (now - from) * k, woken);
+    return next > 0 && Number.isFinite(next) ? next / k : next;
+  };
+}, factor);
+
+// No engine frame runs after the one in which the stand-in advert counted its
+// reward: the tab as it is when it is closed right after a video, before the
+// frame that pays it.
+const freezeAfterReward = (page) => page.evaluate(() => {
+  const module = window.photowords.host.module;
+  const record = '/data/localads.rewards';
+  const read = () => (module.FS.analyzePath(record).exists ? new TextDecoder().decode(module.FS.readFile(record)) : '');
+  const before = read();
+  const frame = module._pw_frame;
+  module._pw_frame = (now, woken) => {
+    const next = frame(now, woken);
+    if (read() === before) return next;
+    window.frozenAfter = read();
+    module._pw_frame = () => Infinity;
+    return Infinity;
+  };
+});
+
+async function watchVideoThenFreeze(page) {
+  await quickenClock(page, 10);
+  await lib.until(page, (n) => active(n, 'BottomBar/ADSButton'), 'the video button', VIDEO_BUTTON_MS);
+  await settle(page);
+  await freezeAfterReward(page);
+  await tapPath(page, 'BottomBar/ADSButton');
+  await lib.poll(page, () => window.frozenAfter, 'the reward counted', VIDEO_MS);
+}
+
+const savedCoins = async (page, name) => decodeSave((await keptFiles(page))['save.lexsav'], name).coins;
+
+// The reward's ledger and the stand-in's record reach IndexedDB in the frame
+// of the reward, before the frame that pays it; a keep that failed is sent
+// again as the tab closes. Either way the reopened game pays the reward.
+async function aRewardIsKeptBeforeItIsPaid() {
+  const site = await lib.serveSite(siteDir);
+  const browser = await lib.launch();
+  const problems = [];
+  try {
+    let page = await lib.phonePage(browser, problems, { before: fullWhenAsked });
+    await lib.openGame(page, site.url + '?seed=1');
+    const start = coins(await firstStartToLevel(page, false));
+    for (const [round, full] of [[1, false], [2, true]]) {
+      if (full) await page.evaluate(() => { window.full = true; });
+      await watchVideoThenFreeze(page);
+      const records = await storedRecords(page);
+      const ledger = (records['"rewards.ledger"'] || {}).text || '';
+      const counted = (records['"localads.rewards"'] || {}).text || '';
+      const keptNow = full ? round - 1 : round;
+      assert.match(ledger, new RegExp(`^reported ${keptNow}$`, 'm'), `round ${round}: the ledger in IndexedDB (it holds ${Object.keys(records)})`);
+      assert.equal(counted.trim(), String(keptNow), `round ${round}: the stand-in's record in IndexedDB`);
+      assert.equal(await savedCoins(page, `reward-${round}.lexsav`), start + 20 * (round - 1), `round ${round}: not paid before the tab closes`);
+      if (full) await page.evaluate(() => { window.full = false; });
+      await page.close();
+
+      page = await lib.phonePage(browser, problems, { before: fullWhenAsked });
+      await lib.openGame(page, site.url + '?seed=1');
+      await lib.until(page, (n) => scene(n) === 1 && active(n, 'PlayButton'), `round ${round}: the home screen again`);
+      const d = await toLevel(page, false);
+      assert.equal(coins(d), start + 20 * round, `round ${round}: the reward paid after the tab was closed`);
+      assert.equal(await savedCoins(page, `paid-${round}.lexsav`), start + 20 * round, `round ${round}: and kept`);
+    }
+    check(problems);
+  } finally {
+    await browser.close();
+    await site.close();
+  }
+}
+
+// Records no game writes (a string value, names with folders or "..", a key
+// that is no text) are left as they are, untouched and unread, and logged; a
+// save record that is not bytes, or larger than any save, is a save that
+// cannot be read: nothing is written over it, and the notice says so.
+async function recordsNoGameWritesAreLeftAlone() {
+  const site = await lib.serveSite(siteDir);
+  const cases = [
+    {
+      name: 'foreign names beside a fresh start',
+      records: [{ key: 'sub/file', bytes: 'in a folder' }, { key: '../site/evil.txt', bytes: 'outside' },
+        { key: 'localads.rewards', text: '5' }, { key: '', bytes: 'no name' }, { key: 7, bytes: 'a number for a name' }],
+      unsaved: false,
+    },
+    { name: 'a save that is a string', records: [{ key: 'save.lexsav', text: 'a string, not the bytes of a save' }], unsaved: true },
+    { name: 'a save far over the bound', records: [{ key: 'save.lexsav', zeros: 300e6 }], unsaved: true },
+  ];
+  for (const c of cases) {
+    const browser = await lib.launch();
+    const problems = [];
+    const logged = [];
+    try {
+      const before = await plantRecords(browser, site, c.records);
+      const page = await lib.phonePage(browser, problems);
+      page.on('console', (m) => logged.push(m.text()));
+      await lib.openGame(page, site.url + '?seed=1');
+      await lib.until(page, (d) => scene(d) === 0 && textOf(d, 'LanguageList/LanguageButton[0]/Text'), `${c.name}: the language menu`);
+      assert.equal(await noticeText(page), c.unsaved ? NOTICE_UNREADABLE : undefined, `${c.name}: the notice`);
+      await tapText(page, 'English');
+      await lib.until(page, (d) => scene(d) === 1, `${c.name}: the home screen`);
+      let after = await storedRecords(page);
+      for (let i = 0; i < 100 && !c.unsaved && !after['"save.lexsav"']; i++) {
+        await new Promise((resolve) => setTimeout(resolve, 100));
+        after = await storedRecords(page);
+      }
+      for (const r of c.records) {
+        const key = JSON.stringify(r.key);
+        assert.deepEqual(after[key], before[key], `${c.name}: the record ${key} is as it was planted`);
+        if (!logged.some((line) => line.includes(key))) failures.push(`${c.name}: nothing logged about ${key} (logged ${JSON.stringify(logged)})`);
+      }
+      if (!c.unsaved) assert.equal(decodeSave((await keptFiles(page))['save.lexsav'], 'beside-foreign.lexsav').lanindex, 0);
+      assert.deepEqual(await inModuleFiles(page, ['/site/evil.txt', '/data/sub', '/data/localads.rewards', '/data/save.lexsav']),
+        [false, false, false, !c.unsaved], `${c.name}: what the module's files hold`);
+      check(problems);
+    } finally {
+      await browser.close();
+    }
+  }
+  await site.close();
+}
+
+// The site's data cleared mid-play: the next write opens the store again and
+// keeps everything; while it cannot be opened, the notice says so.
+async function clearedStorageIsOpenedAgain() {
+  const site = await lib.serveSite(siteDir);
+  const browser = await lib.launch();
+  const problems = [];
+  try {
+    const page = await lib.phonePage(browser, problems);
+    await lib.openGame(page, site.url + '?seed=1');
+    const words = wordState(await firstStartToLevel(page, false)).words;
+    const solved = [await solveCurrentWord(page)];
+    await closeWordSolved(page);
+    const cdp = await page.createCDPSession();
+    const clear = () => cdp.send('Storage.clearDataForOrigin', { origin: new URL(site.url).origin, storageTypes: 'indexeddb' });
+    const keptSolved = async () => {
+      const kept = (await keptFiles(page))['save.lexsav'];
+      const record = kept && decodeSave(kept, 'cleared.lexsav');
+      return record && solved.every((w) => record.saveInt[0][words.indexOf(w)] === 0) && record;
+    };
+
+    await clear();
+    solved.push(await solveCurrentWord(page));
+    await closeWordSolved(page);
+    let record = null;
+    for (let i = 0; i < 100 && !record; i++) {
+      await new Promise((resolve) => setTimeout(resolve, 100));
+      record = await keptSolved();
+    }
+    assert.ok(record, 'every solved word kept after the clear');
+    assert.equal(await noticeText(page), undefined, 'no notice once the store is open again');
+
+    // Cleared again, and the store cannot be opened for a while.
+    await clear();
+    await page.evaluate(() => {
+      window.openStore = IDBFactory.prototype.open;
+      IDBFactory.prototype.open = function () { throw new DOMException('storage is blocked', 'SecurityError'); };
+    });
+    solved.push(await solveCurrentWord(page));
+    await lib.until(page, (n) => textOf(n, 'StorageNotice/Strip/Message') === NOTICE_REFUSED, 'the notice while the store cannot open');
+    await closeWordSolved(page);
+    await page.evaluate(() => { IDBFactory.prototype.open = window.openStore; });
+    solved.push(await solveCurrentWord(page));
+    await lib.until(page, (n) => !active(n, 'StorageNotice/Strip') && n, 'the notice gone once the store opens');
+    await closeWordSolved(page);
+    record = await keptSolved();
+    assert.ok(record, 'every solved word kept once the store opened');
+    assert.equal(record.coins, coins(await lib.dump(page)));
+    check(problems);
+  } finally {
+    await browser.close();
+    await site.close();
+  }
+}
+
 const TESTS = [
   ['the splash in the game\'s colours until the first frame, and what failed', theSplashShowsUntilTheFirstFrame],
   ['an offline start after a first visit plays the first level', anOfflineStartAfterAFirstVisit],
@@ -634,6 +879,9 @@ const TESTS = [
   ['a full or blocked storage shows the notice and loses nothing', fullOrBlockedStorageShowsTheNoticeAndLosesNothing],
   ['a damaged save is kept aside as on the desktop', aDamagedSaveIsKeptAside],
   ['a new build replaces the old cache cleanly', aNewBuildReplacesTheOldCache],
+  ['a reward is in the browser storage before it is paid', aRewardIsKeptBeforeItIsPaid],
+  ['records no game writes are left alone', recordsNoGameWritesAreLeftAlone],
+  ['a cleared storage is opened again', clearedStorageIsOpenedAgain],
 ];
 
 // PW_WEB_TESTS=word runs only the tests whose names hold the word.
