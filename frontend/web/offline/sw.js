@@ -2,8 +2,8 @@
 // can load (the page, the glue and the wasm, fonts, sounds, pictures and the
 // level pack) in a cache named after this build, so that later starts need no
 // network. A new build installs its own cache beside the old one; it takes over
-// once no page of the old build is open, and then removes every older cache,
-// so a page never mixes files of two builds.
+// once no page of the old build is open, or when a page's update mark asks,
+// and then removes every older cache, so a page never mixes files of two builds.
 'use strict';
 
 const VERSION = '@VERSION@';
@@ -21,6 +21,11 @@ self.addEventListener('install', (event) => {
     if (!response.ok) throw new Error(name + ': ' + response.status);
     await cache.put(name, response);
   }))));
+});
+
+// The page's update mark: the waiting build takes over at once, and the page starts again on it.
+self.addEventListener('message', (event) => {
+  if (event.data && event.data.photowords === 'take-over') self.skipWaiting();
 });
 
 self.addEventListener('activate', (event) => {
