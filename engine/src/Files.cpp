@@ -180,7 +180,7 @@ std::string Files::WriteTarget(const std::string& path) const {
   return p.string();
 }
 
-bool Files::ReplaceAtomic(const std::string& path, std::string_view bytes, std::string* cause) const {
+bool Files::Replace(const std::string& path, std::string_view bytes, std::string* cause) const {
   // Through a link to its target, so that the link keeps leading to the save.
   const fs::path target(WriteTarget(path));
   fs::path folder = target.parent_path();
@@ -232,6 +232,27 @@ bool Files::ReplaceAtomic(const std::string& path, std::string_view bytes, std::
   return true;
 }
 
+bool Files::ReplaceAtomic(const std::string& path, std::string_view bytes, std::string* cause) {
+  if (!Replace(path, bytes, cause)) return false;
+  // Where the folder is only a copy in memory, every file the game replaces
+  // is as durable as the save: a reward's ledger most of all.
+  if (persist) HandOver(path, bytes);
+  return true;
+}
+
+void Files::HandOver(const std::string& path, std::string_view bytes) {
+  const long long serial = ++storeSerial;
+  unkept[path] = Landed{serial, std::string(bytes)};
+  // A fault stands until the platform has kept this copy; reads meanwhile see the newest bytes.
+  Standing& s = standing[path];
+  if (s.fault) {
+    s.held = std::string(bytes);
+  } else {
+    standing.erase(path);
+  }
+  persist(serial);
+}
+
 Files::StoreResult Files::Store(const std::string& path, std::string_view bytes) {
   Standing& s = standing[path];
   StoreResult result;
@@ -242,22 +263,14 @@ Files::StoreResult Files::Store(const std::string& path, std::string_view bytes)
     fault.cause = *s.keptUnwritten;
   } else {
     std::string cause;
-    if (ReplaceAtomic(path, bytes, &cause)) {
+    if (Replace(path, bytes, &cause)) {
       ++durableWrites;
       result.written = true;
       if (!persist) {
         standing.erase(path);
         return result;
       }
-      const long long serial = ++storeSerial;
-      unkept[path] = Landed{serial, std::string(bytes)};
-      // A fault stands until the platform has kept this copy; reads meanwhile see the newest bytes.
-      if (s.fault) {
-        s.held = std::string(bytes);
-      } else {
-        standing.erase(path);
-      }
-      persist(serial);
+      HandOver(path, bytes);
       return result;
     }
     fault.kind = KindOf(errno);

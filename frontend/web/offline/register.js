@@ -1,9 +1,13 @@
-// Registers the service worker that keeps the game for offline starts, and
-// offers a new build once it waits: a new build's worker installs beside the
-// running one and would wait until every page of the old build closed, so an
-// installed app left running would keep the old build for good. The home
-// screen shows the update mark (host.js); its tap lets the new worker take
-// over, and the page starts again on the new build.
+// Registers the service worker that keeps the game for offline starts, once
+// the game's first frame is up (its install then takes no bandwidth from the
+// start) and the files the browser loaded for the page are kept: the worker
+// finds them and what the page fetched in its cache, and fetches only the rest.
+//
+// It also offers a new build once it waits: a new build's worker installs
+// beside the running one and would wait until every page of the old build
+// closed, so an installed app left running would keep the old build for good.
+// The home screen shows the update mark (host.js); its tap lets the new
+// worker take over, and the page starts again on the new build.
 import { host } from './host.js';
 
 // How often a page that stays open asks for a new build, beside the browser's own checks on navigation.
@@ -24,8 +28,15 @@ if ('serviceWorker' in navigator) {
       worker.postMessage({ photowords: 'take-over' });
     });
   };
-  window.addEventListener('load', () => {
-    navigator.serviceWorker.register('sw.js').then((registration) => {
+  window.photowords.ready
+    .then(() => {
+      const build = JSON.parse(document.getElementById('build').textContent);
+      // The page itself under its folder's name, as the worker serves it.
+      return host.keepLoaded((build.loaded || []).map((name) => (name === './' ? [location.href, name] : [name, name])));
+    })
+    .catch((error) => console.warn('Offline: cannot keep the page\'s files: ' + error))
+    .then(() => navigator.serviceWorker.register('sw.js'))
+    .then((registration) => {
       offer(registration.waiting);
       registration.addEventListener('updatefound', () => {
         const worker = registration.installing;
@@ -33,10 +44,13 @@ if ('serviceWorker' in navigator) {
         worker.addEventListener('statechange', () => { if (worker.state === 'installed') offer(worker); });
       });
       const check = () => registration.update().catch(() => {});
+      // A page started from the kept copy asks at once whether a new build is
+      // out (the browser's own check may wait); without a network it stays as it is.
+      if (navigator.serviceWorker.controller) check();
       setInterval(check, CHECK_MS);
       document.addEventListener('visibilitychange', () => { if (!document.hidden) check(); });
-    }).catch((error) => {
+    })
+    .catch((error) => {
       console.warn('Offline: the service worker did not install: ' + error);
     });
-  });
 }
