@@ -14,5 +14,8 @@ class ButtonEmptyPrefab : public engine::Component {
   bool cliclLet = false;  // occupied (always, on a space)
   // Shown on a letter a hint revealed, which the player cannot take back; its colour alone would not say so.
   engine::Object* lockMark = nullptr;
+
+ protected:
+  void Start() override { ExpectWired("ButtonEmptyPrefab", {ENGINE_WIRED(word), ENGINE_WIRED(lockMark)}); }
 };
 

@@ -45,6 +45,11 @@ class CoinCounter : public engine::Component {
   // The copy of the counter over the dialogs while coins fly, or null.
   engine::Object* Echo() const { return echo.Get(); }
 
+ protected:
+  void Start() override {
+    ExpectWired("CoinCounter", {ENGINE_WIRED(label), ENGINE_WIRED(landing), ENGINE_WIRED(flightLayer)});
+  }
+
  private:
   engine::Routine Fly(int run, int64_t from, int64_t to, engine::Vec2 origin);
   engine::Routine CountDown(int run, int64_t from, int64_t to);

@@ -28,5 +28,12 @@ class PrefabComponents : public engine::Component {
   std::vector<std::string> nameAnim;
 
   void Close();
+
+ protected:
+  void Start() override {
+    // `bord` and `poriadokText` are kept for the record's shape; nothing draws them.
+    ExpectWired("PrefabComponents", {ENGINE_WIRED(tileBut), ENGINE_WIRED(border), ENGINE_WIRED(fullImage),
+                                     ENGINE_WIRED(textBut), ENGINE_WIRED(textDown)});
+  }
 };
 

@@ -10,4 +10,7 @@ class TrueGameObject : public engine::Component {
   // Shows or hides `game`, then plays "HintPanel_start" on the first animation on it or below it.
   void SetActiveObject(bool active);
   void ActiveObject(bool active);
+
+ protected:
+  void Start() override { ExpectWired("TrueGameObject", {ENGINE_WIRED(game)}); }
 };

@@ -14,4 +14,11 @@ class LevelPrefabComponent : public engine::Component {
   // Covers a cell that does not open (locked or completed) and answers a tap
   // with a click and the cell's "LevelCell_shake" clip, so the tap is not lost.
   engine::Button* nudge = nullptr;
+
+ protected:
+  void Start() override {
+    ExpectWired("LevelPrefabComponent", {ENGINE_WIRED(fullImage), ENGINE_WIRED(check), ENGINE_WIRED(lockIm),
+                                         ENGINE_WIRED(levelText), ENGINE_WIRED(slider), ENGINE_WIRED(sliderFill),
+                                         ENGINE_WIRED(nudge)});
+  }
 };

@@ -19,5 +19,11 @@ class ImageComponents : public engine::Component {
   engine::Object* currentRing = nullptr;
   int index = -1;
   bool click = false;  // the current (highlighted) cell
+
+ protected:
+  void Start() override {
+    ExpectWired("ImageComponents", {ENGINE_WIRED(imageObject), ENGINE_WIRED(image), ENGINE_WIRED(imSolved),
+                                    ENGINE_WIRED(outlineObject), ENGINE_WIRED(currentRing)});
+  }
 };
 
