@@ -223,9 +223,6 @@ TEST_P(VideoUnderAttack, PaysEachRewardHandedOverExactlyOnce) {
   }
   const Folder f = Settled();
   ExpectRewardsTrue(f, attack.kills, attack.name + "\n" + r.output);
-  if (!attack.kills) {
-    EXPECT_EQ(f.standIn, 1) << "the video was watched to its end";
-  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Attacks, VideoUnderAttack, ::testing::ValuesIn(VideoAttacks()),

@@ -61,4 +61,9 @@
       wake();
     }
   });
+
+  // Leaving or hiding the page: held writes get one more try to be kept.
+  const retryHeld = () => { if (window.Module && Module._pw_hidden) Module._pw_hidden(); };
+  window.addEventListener('pagehide', retryHeld);
+  document.addEventListener('visibilitychange', () => { if (document.hidden) retryHeld(); });
 })();
