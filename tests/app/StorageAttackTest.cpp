@@ -192,8 +192,11 @@ struct StraceAttack {
   bool kills;
 };
 
+void PrintTo(const StraceAttack& a, std::ostream* os) { *os << a.name; }
+
 // Every second rename failing from the 1st to the 8th on, one rename failing,
-// and a kill at each rename and each fsync of a run that watches one video.
+// and a kill at each rename and each fsync of a run that watches one video
+// (it makes 7 renames and 14 fsyncs; the tables reach past them).
 std::vector<StraceAttack> VideoAttacks() {
   std::vector<StraceAttack> attacks;
   for (int from = 1; from <= 8; ++from) {
@@ -201,10 +204,10 @@ std::vector<StraceAttack> VideoAttacks() {
                        "rename:error=EIO:when=" + std::to_string(from) + "+2", false});
     attacks.push_back({"RenameFails" + std::to_string(from), "rename:error=EIO:when=" + std::to_string(from), false});
   }
-  for (int at = 1; at <= 12; ++at) {
+  for (int at = 1; at <= 8; ++at) {
     attacks.push_back({"KilledAtRename" + std::to_string(at), "rename:signal=KILL:when=" + std::to_string(at), true});
   }
-  for (int at = 1; at <= 24; ++at) {
+  for (int at = 1; at <= 16; ++at) {
     attacks.push_back({"KilledAtFsync" + std::to_string(at), "fsync:signal=KILL:when=" + std::to_string(at), true});
   }
   return attacks;
@@ -237,6 +240,8 @@ struct AwaySave {
   bool linked;  // the save is a link into a folder elsewhere, as for a synced folder
   int error;
 };
+
+void PrintTo(const AwaySave& a, std::ostream* os) { *os << a.name; }
 
 class SaveAwayDuringAVideo : public StorageAttackTest, public ::testing::WithParamInterface<AwaySave> {};
 
