@@ -112,26 +112,11 @@ async function drawnAlike(page, smaller) {
   }, Object.entries(smaller));
 }
 
-// --- Navigation to the first drawn frame: the first frame the game hands to the page to draw.
+// --- Navigation to the first drawn frame: the first frame the game hands to the page to draw (canvas.js marks it).
 const FIRST_DRAW = () => {
-  let host;
-  Object.defineProperty(window, 'photowordsHost', {
-    configurable: true,
-    get: () => host,
-    set: (value) => {
-      host = value;
-      let draw;
-      Object.defineProperty(host, 'draw', {
-        configurable: true,
-        get: () => (...args) => {
-          const result = draw(...args);
-          if (window.firstDraw === undefined) window.firstDraw = performance.now();
-          return result;
-        },
-        set: (fn) => { draw = fn; },
-      });
-    },
-  });
+  new PerformanceObserver((list) => {
+    if (window.firstDraw === undefined) window.firstDraw = list.getEntries()[0].startTime;
+  }).observe({ type: 'mark' });
 };
 
 async function firstDraw(page, url) {
@@ -171,6 +156,7 @@ const TIMING = () => {
   window.pwFrames = { calls: 0, draws: 0, times: [], issued: [] };
   const flush = () => document.getElementById('game').getContext('2d').getImageData(0, 0, 1, 1);
   window.timeFrames = () => {
+    const Module = window.photowords.host.module;
     let frame = Module._pw_frame;
     const timed = (...args) => {
       const t0 = performance.now();
@@ -188,8 +174,9 @@ const TIMING = () => {
       return next;
     };
     Module._pw_frame = timed;
-    const draw = window.photowordsHost.draw;
-    window.photowordsHost.draw = (...args) => {
+    const host = window.photowords.host;
+    const draw = host.draw;
+    host.draw = (...args) => {
       window.pwFrames.draws++;
       return draw(...args);
     };
@@ -212,7 +199,7 @@ async function frameFigures(site, smaller) {
 
     // The photo intro: every frame of it.
     await page.goto(site.url + '?scene=3&language=0&level=1&seed=1', { waitUntil: 'load' });
-    await lib.poll(page, () => window.Module && typeof Module._pw_frame === 'function', 'the module');
+    await lib.poll(page, () => window.photowords && window.photowords.running(), 'the module');
     await page.evaluate(() => window.timeFrames());
     await new Promise((resolve) => setTimeout(resolve, 2500));
     const intro = await page.evaluate(() => ({ total: window.pwFrames.times.slice(1), issued: window.pwFrames.issued.slice(1) }));
@@ -244,6 +231,7 @@ async function frameFigures(site, smaller) {
     const dialog = await page.evaluate((count) => {
       const flush = () => document.getElementById('game').getContext('2d').getImageData(0, 0, 1, 1);
       const total = [], issued = [];
+      const Module = window.photowords.host.module;
       let now = performance.now() / 1000;
       for (let i = 0; i < count; i++) {
         now += 1 / 60;

@@ -3,11 +3,24 @@
 
 #include <exception>
 #include <string>
+#include <string_view>
 
 namespace engine {
 
+bool Browser::IsWebAddress(const std::string& url) {
+  for (const char* scheme : {"https://", "http://", "market://"}) {
+    if (url.rfind(scheme, 0) == 0) return url.size() > std::string_view(scheme).size() &&
+                                          url.find_first_of(" \t\r\n") == std::string::npos;
+  }
+  return false;
+}
+
 void Browser::OpenURL(const std::string& url) {
   opened.Add(url);
+  if (!IsWebAddress(url)) {
+    log.Error("Browser: refused to open '" + url + "'");
+    return;
+  }
   if (handler) handler(url);
 }
 

@@ -44,6 +44,7 @@ def main():
     ap.add_argument("--out", required=True)
     ap.add_argument("--page", required=True)
     ap.add_argument("--module", nargs="+", required=True, help="the glue and the wasm")
+    ap.add_argument("--generated", nargs="*", default=[], help="page files written by the build")
     ap.add_argument("--assets", required=True)
     ap.add_argument("--levels", required=True)
     args = ap.parse_args()
@@ -53,7 +54,7 @@ def main():
         src = os.path.join(args.page, name)
         if os.path.isfile(src):
             copy_if_changed(src, os.path.join(args.out, name))
-    for src in args.module:
+    for src in args.module + args.generated:
         if not os.path.isfile(src):
             sys.exit(f"make_site: missing {src}")
         copy_if_changed(src, os.path.join(args.out, os.path.basename(src)))

@@ -58,7 +58,7 @@
     box.textContent = pickText(SECOND_TAB);
     box.hidden = false;
     refusedNote = box;
-    console.info('Storage: another tab holds the save; waiting for it to close');
+    out('[info] Storage: another tab holds the save; waiting for it to close');
   }
 
   // Resolves once this tab holds the save's lock (at once, or when the tab that holds it closes).
@@ -84,22 +84,53 @@
     return error.name ? error.name + (error.message ? ' (' + error.message + ')' : '') : String(error);
   }
 
-  function openDb() {
+  // The connection lets go when another page upgrades the database (a newer
+  // build), and is forgotten when the browser closes it (site data cleared):
+  // the next write opens the store again.
+  function watch(database) {
+    database.onversionchange = function () {
+      console.warn('Storage: another page upgrades the save store; this page lets go of it');
+      database.close();
+      if (db === database) db = null;
+    };
+    database.onclose = function () {
+      console.warn('Storage: the browser closed the save store');
+      if (db === database) db = null;
+    };
+    return database;
+  }
+
+  // `version`: the version to open (and make, on a first start); none opens the current one.
+  function openDb(version) {
     return new Promise(function (resolve, reject) {
       if (typeof indexedDB === 'undefined' || !indexedDB) {
         reject(new Error('this browser keeps no IndexedDB'));
         return;
       }
-      var timer = setTimeout(function () { reject(new Error('IndexedDB did not open')); }, OPEN_TIMEOUT_MS);
-      var request = indexedDB.open(DB_NAME, DB_VERSION);
-      request.onupgradeneeded = function () { request.result.createObjectStore(STORE); };
+      var settled = false;
+      var timer = setTimeout(function () {
+        settled = true;
+        reject(new Error('IndexedDB did not open'));
+      }, OPEN_TIMEOUT_MS);
+      var request = version ? indexedDB.open(DB_NAME, version) : indexedDB.open(DB_NAME);
+      request.onupgradeneeded = function () {
+        if (!request.result.objectStoreNames.contains(STORE)) request.result.createObjectStore(STORE);
+      };
       request.onsuccess = function () {
         clearTimeout(timer);
-        resolve(request.result);
+        // Too late: this run plays without the store, so nothing may hold it open.
+        if (settled) {
+          request.result.close();
+          return;
+        }
+        settled = true;
+        resolve(watch(request.result));
       };
       request.onerror = function (event) {
         clearTimeout(timer);
         event.preventDefault();
+        if (settled) return;
+        settled = true;
         reject(request.error);
       };
       request.onblocked = function () { console.warn('Storage: IndexedDB waits for another tab to let go'); };
@@ -152,6 +183,10 @@
   // `retry` tries again what was answered as not kept; otherwise only new writes are sent.
   function keepFolder(retry) {
     if (busy || problem || wanted <= (retry ? keptUpTo : settled)) return;
+    if (!db) {
+      reopen(retry);
+      return;
+    }
     busy = true;
     var serial = wanted;
     var now = folderNow();
@@ -186,10 +221,32 @@
     tx.onerror = function (event) { event.preventDefault(); };  // the abort that follows tells it
   }
 
+  // The store after its connection went: opened again as it is now. What it
+  // holds is not known, so every file is put again.
+  function reopen(retry) {
+    busy = true;
+    openDb(0).then(function (database) {
+      if (!database.objectStoreNames.contains(STORE)) {
+        database.close();
+        throw new Error('the save store is gone');
+      }
+      db = database;
+      kept = new Map();
+      busy = false;
+      keepFolder(retry);
+    }).catch(function (error) {
+      busy = false;
+      var serial = wanted;
+      settled = serial;
+      console.warn('Storage: the save was not kept: ' + describe(error));
+      answer(serial, REFUSED, describe(error));
+    });
+  }
+
   function start() {
     addRunDependency('photowords-storage');
     takeLock()
-      .then(openDb)
+      .then(function () { return openDb(DB_VERSION); })
       .then(function (database) {
         db = database;
         return readAll(database);
@@ -205,7 +262,7 @@
       .then(function () {
         if (navigator.storage && navigator.storage.persist) {
           navigator.storage.persist().then(function (granted) {
-            console.info('Storage: persistent storage ' + (granted ? 'granted' : 'not granted'));
+            out('[info] Storage: persistent storage ' + (granted ? 'granted' : 'not granted'));
           }, function () {});
         }
         removeRunDependency('photowords-storage');

@@ -217,6 +217,33 @@ TEST_F(QueueTest, BrowserAndAudioAreRecordedHeadless) {
   EXPECT_EQ(E().audio.played, (std::vector<std::string>{"click", "click"}));
 }
 
+// Only web and store addresses reach the front end's handler; anything else
+// handed to a system could start a program.
+TEST_F(QueueTest, OnlyWebAndStoreAddressesReachTheHandler) {
+  std::vector<std::string> handed;
+  E().browser.handler = [&](const std::string& url) { handed.push_back(url); };
+  const struct {
+    const char* url;
+    bool opens;
+  } cases[] = {
+      {"https://example.org/a", true},   {"http://example.org/a", true},
+      {"market://details?id=x", true},   {"file:///etc/passwd", false},
+      {"javascript:alert(1)", false},    {"intent://x#Intent;end", false},
+      {"https://example.org/a b", false}, {"https://example.org/\nx", false},
+      {"https://", false},               {"", false},
+      {" https://example.org/", false},  {"HTTPS://example.org/", false},
+  };
+  std::vector<std::string> expected;
+  for (const auto& c : cases) {
+    E().browser.OpenURL(c.url);
+    EXPECT_EQ(engine::Browser::IsWebAddress(c.url), c.opens) << c.url;
+    if (c.opens) expected.push_back(c.url);
+  }
+  EXPECT_EQ(handed, expected);
+  EXPECT_TRUE(E().log.Contains("Browser: refused to open 'file:///etc/passwd'"));
+  EXPECT_EQ(E().browser.opened.Total(), static_cast<long long>(std::size(cases))) << "every ask is recorded";
+}
+
 // A long game opens many addresses and plays many sounds: the records keep
 // only the latest, and still count everything.
 TEST_F(QueueTest, TheBrowserAndAudioRecordsKeepOnlyTheLatestEntries) {

@@ -90,7 +90,8 @@ async function screenshot(page, name, { game = true } = {}) {
 
 // Spells the current word with touch taps on the tiles; returns the word.
 async function solveCurrentWord(page) {
-  const { word } = wordState(await lib.dump(page));
+  // The photo intro holds a blocker over the board that swallows taps until it ends.
+  const { word } = wordState(await lib.until(page, (d) => !active(d, 'TouchBlocker') && d, "the photo intro's touch blocker gone"));
   for (const letter of word.replace(/ /g, '')) {
     const d = await lib.dump(page);
     const tile = d.objects.find((o) => /^TilePool\/Buttontext\[\d+\]$/.test(o.path) && o.components.PrefabComponents &&
@@ -100,11 +101,8 @@ async function solveCurrentWord(page) {
       const t = n.objects.find((o) => o.path === tile.path);
       return !t || t.components.PrefabComponents.click;
     };
+    // One tap a letter: a tap the game loses fails the test.
     await lib.tapObject(page, d, tile);
-    await lib.until(page, placed, `tile ${letter} placed`, 3000).catch(async () => {
-      // A tap while the scene was still opening (the photo intro takes taps) is lost as it would be on a phone.
-      await lib.tapObject(page, await lib.dump(page), tile);
-    });
     await lib.until(page, placed, `tile ${letter} placed`).catch(async (error) => {
       await page.screenshot({ path: path.join(outDir, 'tile-not-placed.png') });
       const n = await lib.dump(page);
@@ -291,7 +289,7 @@ async function playedThroughKeptAndOffline() {
       return box && !box.hidden && box.textContent;
     }, 'the second tab refused');
     assert.match(refusal, /already open in another tab/);
-    assert.equal(await second.evaluate(() => !!(window.Module && Module.calledRun)), false, 'the second tab never starts the game');
+    assert.equal(await second.evaluate(() => !!(window.photowords && window.photowords.running())), false, 'the second tab never starts the game');
     await screenshot(second, 'second-tab', { game: false });
     const keptBefore = (await keptFiles(second))['save.lexsav'];
     assert.equal(keptBefore, (await keptFiles(page))['save.lexsav']);

@@ -107,7 +107,7 @@ export async function openGame(page, url) {
 
 // Waits for the game's first frame.
 export async function waitForGame(page) {
-  await poll(page, () => window.Module && Module.calledRun && window.photowords.dump() !== null, 'the game');
+  await poll(page, () => window.photowords && window.photowords.running() && window.photowords.dump() !== null, 'the game');
 }
 
 // Evaluates `test` in the page until it gives a true value, which it returns.

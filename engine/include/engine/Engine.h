@@ -66,7 +66,7 @@ class Engine {
   Files files;
   Resources resources;
   Input input;
-  Browser browser;
+  Browser browser{log};
   MainThreadQueue mainThread;
   AudioOut audio;
   Ads ads{mainThread};

@@ -9,6 +9,11 @@
 
 namespace engine {
 
+// How far, in canvas units, a finger may slide between press and release and
+// still tap: about a third of a fingertip at the reference size. Every front
+// end turns presses into taps by it.
+inline constexpr float kTapSlop = 40;
+
 // Keys the game reads beside typed text; the back key has its own flag.
 enum class Key { Backspace, Enter };
 

@@ -27,6 +27,9 @@ class SceneManager {
   void KeepAcrossScenes(Object* object);
   void Quit() { quitRequested = true; }
   bool QuitRequested() const { return quitRequested; }
+  // A platform that could not end the game (a browser page that found no
+  // page to go back to) lets the game play on, and a later Quit ask again.
+  void CancelQuit() { quitRequested = false; }
   int LoadCount() const { return loadCount; }
 
  private:

@@ -52,12 +52,19 @@ class RecentRecord {
 };
 
 // Opens web addresses. Headless it only records them; the front end installs
-// a handler that hands them to the system.
+// a handler that hands them to the system. Only web and store addresses reach
+// the handler: anything else handed to a system could start a program.
 class Browser {
  public:
+  explicit Browser(Log& logTo) : log(logTo) {}
   void OpenURL(const std::string& url);
+  // http://, https:// or market://, with no blank or line break in it.
+  static bool IsWebAddress(const std::string& url);
   std::function<void(const std::string&)> handler;
-  RecentRecord opened;  // addresses, latest last
+  RecentRecord opened;  // addresses asked for, latest last
+
+ private:
+  Log& log;
 };
 
 // Work posted from any thread runs on the frame thread at the start of the next frame.

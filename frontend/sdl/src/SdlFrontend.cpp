@@ -39,14 +39,6 @@ CanvasPixels PixelsFor(engine::Vec2 canvas) {
   return {std::max(1, static_cast<int>(std::lround(canvas.x))), std::max(1, static_cast<int>(std::lround(canvas.y)))};
 }
 
-// Only web and store addresses go to the system; anything else could start a program.
-bool IsWebAddress(const std::string& url) {
-  for (const char* scheme : {"https://", "http://", "market://"}) {
-    if (url.rfind(scheme, 0) == 0) return url.find_first_of(" \t\r\n") == std::string::npos;
-  }
-  return false;
-}
-
 // Wakes a loop sleeping in SDL_WaitEvent from any thread, until closed: the
 // front end closes it before SDL quits, and a call under way finishes first.
 class WakeGate {
@@ -617,10 +609,6 @@ void SdlFrontend::Attach(engine::Engine& e) {
     std::weak_ptr<bool> alive = impl->alive;
     e.browser.handler = [log, alive](const std::string& url) {
       if (alive.expired()) return;
-      if (!IsWebAddress(url)) {
-        log->Error("Browser: refused to open '" + url + "'");
-        return;
-      }
       if (SDL_OpenURL(url.c_str()) != 0) log->Error("Browser: cannot open '" + url + "': " + SDL_GetError());
     };
   }

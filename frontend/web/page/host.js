@@ -1,51 +1,72 @@
-// The page's side of the game: window.photowordsHost is what the wasm module
-// calls (each part of the page adds its own functions: canvas.js draws and
-// measures, sound.js plays, loop.js wakes the frame loop), and
-// window.photowords is what tests and the page's other parts use.
-'use strict';
-(function () {
-  const host = {};
-  window.photowordsHost = host;
+// The page's side of the game: `host` is what the wasm module calls (each
+// part of the page adds its own functions: canvas.js draws and measures,
+// sound.js plays, loop.js wakes the frame loop); boot.js hands it to the
+// module it makes, and puts the module in `host.module` once the game runs.
+// window.photowords is what tests and benchmarks see of the game.
 
-  // Shows a message in place of the game, for a browser or a start that cannot run it.
-  host.fail = function (text) {
-    const box = document.getElementById('message');
-    box.textContent = text;
-    box.hidden = false;
-    const canvas = document.getElementById('game');
-    if (canvas) canvas.hidden = true;
-  };
+export const host = {
+  // The running module (its exports, pw_*), once main has run; null before.
+  module: null,
+};
 
-  // Only web addresses leave the page, in a tab of their own.
-  host.openAddress = function (url) {
-    if (!/^https?:\/\//.test(url)) {
-      console.warn('Browser: refused to open ' + url);
-      return;
-    }
-    window.open(url, '_blank', 'noopener');
-  };
+// Shows a message in place of the game, for a browser or a start that cannot run it.
+host.fail = function (text) {
+  const box = document.getElementById('message');
+  box.textContent = text;
+  box.hidden = false;
+  const canvas = document.getElementById('game');
+  if (canvas) canvas.hidden = true;
+};
 
-  // Engine frames run, frames drawn and sounds heard since the page opened.
-  host.counts = { frames: 0, draws: 0, sounds: 0 };
+// The engine lets only web and store addresses through; they leave the page in a tab of their own.
+host.openAddress = function (url) {
+  window.open(url, '_blank', 'noopener');
+};
 
-  let readyResolve;
-  const ready = new Promise((resolve) => { readyResolve = resolve; });
-  host.started = function () { readyResolve(); };
+// Engine frames run, frames drawn and sounds heard since the page opened.
+host.counts = { frames: 0, draws: 0, sounds: 0 };
 
-  window.photowords = {
-    // Resolves once the game's first frame has run.
-    ready,
-    // The scene as the desktop's `dump` script command writes it, plus
-    // `canvas`: the canvas size in canvas units (the <canvas> element shows
-    // all of it, so a point maps linearly onto its bounding box).
-    dump() {
-      if (!window.Module || typeof Module._pw_dump !== 'function') return null;
-      return JSON.parse(Module.UTF8ToString(Module._pw_dump()));
-    },
-    // { frames, draws, sounds }: engine frames run, frames drawn (none of
-    // either at rest) and sounds started so far.
-    counts() {
-      return Object.assign({}, host.counts);
-    },
-  };
-})();
+// The game's log, as the desktop writes it to its standard error: every line
+// is kept here (the latest LOG_LINES), and only warnings and errors also go
+// to the browser's console, which a player's device shows to no one else.
+const LOG_LINES = 500;
+const logLines = [];
+host.log = function (line) {
+  if (logLines.length >= LOG_LINES) logLines.splice(0, logLines.length - LOG_LINES + 1);
+  logLines.push(line);
+};
+
+let readyResolve;
+const ready = new Promise((resolve) => { readyResolve = resolve; });
+host.started = function (module) {
+  host.module = module;
+  readyResolve();
+};
+
+window.photowords = {
+  // Resolves once the game's first frame has run.
+  ready,
+  // True once the game runs (its first scene is built).
+  running() {
+    return host.module !== null;
+  },
+  // The scene as the desktop's `dump` script command writes it, plus
+  // `canvas`: the canvas size in canvas units (the <canvas> element shows
+  // all of it, so a point maps linearly onto its bounding box).
+  dump() {
+    const m = host.module;
+    if (!m) return null;
+    return JSON.parse(m.UTF8ToString(m._pw_dump()));
+  },
+  // { frames, draws, sounds }: engine frames run, frames drawn (none of
+  // either at rest) and sounds started so far.
+  counts() {
+    return Object.assign({}, host.counts);
+  },
+  // The game's latest log lines, oldest first.
+  log() {
+    return logLines.slice();
+  },
+  // The page's host object (benchmarks time its calls and the module's).
+  host,
+};

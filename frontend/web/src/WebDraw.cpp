@@ -1,9 +1,9 @@
 // The shared draw list → records for the page's canvas.
-#include "WebDraw.h"
+#include <web/WebDraw.h>
 
 #include <cmath>
 
-#include "WebHost.h"
+#include <web/WebHost.h>
 
 namespace web {
 
@@ -81,12 +81,24 @@ const std::string& WebDraw::Lines(const draw::Command& label) {
 }
 
 void WebDraw::Push(const draw::Command& c, Kind kind, int string, int flags, float lineHeight, float lineSkip) {
-  const float record[kCommandFloats] = {static_cast<float>(kind), c.dst.x, c.dst.y, c.dst.w, c.dst.h,
-                                        static_cast<float>(c.color.r), static_cast<float>(c.color.g),
-                                        static_cast<float>(c.color.b), static_cast<float>(c.color.a),
-                                        static_cast<float>(string), static_cast<float>(c.size),
-                                        static_cast<float>(flags), c.scale.x, c.scale.y, lineHeight, lineSkip};
-  records.insert(records.end(), record, record + kCommandFloats);
+  float r[kCommandFloats];
+  r[record::kKind] = static_cast<float>(kind);
+  r[record::kX] = c.dst.x;
+  r[record::kY] = c.dst.y;
+  r[record::kW] = c.dst.w;
+  r[record::kH] = c.dst.h;
+  r[record::kR] = static_cast<float>(c.color.r);
+  r[record::kG] = static_cast<float>(c.color.g);
+  r[record::kB] = static_cast<float>(c.color.b);
+  r[record::kA] = static_cast<float>(c.color.a);
+  r[record::kString] = static_cast<float>(string);
+  r[record::kSize] = static_cast<float>(c.size);
+  r[record::kFlags] = static_cast<float>(flags);
+  r[record::kScaleX] = c.scale.x;
+  r[record::kScaleY] = c.scale.y;
+  r[record::kLineHeight] = lineHeight;
+  r[record::kLineSkip] = lineSkip;
+  records.insert(records.end(), r, r + kCommandFloats);
 }
 
 void WebDraw::Draw(engine::Engine& engine) {

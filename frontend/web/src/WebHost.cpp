@@ -1,6 +1,7 @@
-// The calls into the page's JavaScript. Each one goes to window.photowordsHost,
-// so the page's parts (drawing, sound, the loop) stay in their own files.
-#include "WebHost.h"
+// The calls into the page's JavaScript. Each one goes to the module's `host`
+// (the page's host.js, handed over when the page makes the module), so the
+// page's parts (drawing, sound, the loop) stay in their own files.
+#include <web/WebHost.h>
 
 #include <emscripten.h>
 
@@ -8,22 +9,23 @@ namespace web {
 
 namespace {
 
-EM_JS(void, js_string, (int id, const char* text), { photowordsHost.string(id, UTF8ToString(text)); });
-EM_JS(void, js_clear_strings, (), { photowordsHost.clearStrings(); });
+EM_JS(void, js_string, (int id, const char* text), { Module['host'].string(id, UTF8ToString(text)); });
+EM_JS(void, js_clear_strings, (), { Module['host'].clearStrings(); });
 EM_JS(void, js_draw, (const float* records, int floats, int held), {
-  photowordsHost.draw(HEAPF32.subarray(records >> 2, (records >> 2) + floats), held);
+  Module['host'].draw(HEAPF32.subarray(records >> 2, (records >> 2) + floats), held);
 });
 EM_JS(double, js_text_width, (const char* text, int size, int bold), {
-  return photowordsHost.textWidth(UTF8ToString(text), size, bold != 0);
+  return Module['host'].textWidth(UTF8ToString(text), size, bold != 0);
 });
-EM_JS(double, js_line_height, (int size, int bold), { return photowordsHost.lineHeight(size, bold != 0); });
+EM_JS(double, js_line_height, (int size, int bold), { return Module['host'].lineHeight(size, bold != 0); });
 EM_JS(void, js_play_sound, (const char* url, float volume, int vibrateMs), {
-  photowordsHost.playSound(UTF8ToString(url), volume, vibrateMs);
+  Module['host'].playSound(UTF8ToString(url), volume, vibrateMs);
 });
-EM_JS(double, js_load_picture, (const char* url), { return photowordsHost.loadPicture(UTF8ToString(url)); });
-EM_JS(void, js_open_address, (const char* url), { photowordsHost.openAddress(UTF8ToString(url)); });
-EM_JS(void, js_wake, (), { photowordsHost.wake(); });
-EM_JS(void, js_fail, (const char* message), { photowordsHost.fail(UTF8ToString(message)); });
+EM_JS(double, js_load_picture, (const char* url), { return Module['host'].loadPicture(UTF8ToString(url)); });
+EM_JS(void, js_open_address, (const char* url), { Module['host'].openAddress(UTF8ToString(url)); });
+EM_JS(void, js_wake, (), { Module['host'].wake(); });
+EM_JS(void, js_back_handled, (int quit), { Module['host'].backHandled(quit != 0); });
+EM_JS(void, js_fail, (const char* message), { Module['host'].fail(UTF8ToString(message)); });
 
 }  // namespace
 
@@ -45,6 +47,7 @@ bool HostLoadPicture(const std::string& url, int& width, int& height) {
 }
 void HostOpenAddress(const std::string& url) { js_open_address(url.c_str()); }
 void HostWake() { js_wake(); }
+void HostBackHandled(bool quit) { js_back_handled(quit ? 1 : 0); }
 void HostFail(const std::string& message) { js_fail(message.c_str()); }
 
 }  // namespace web

@@ -1,5 +1,5 @@
 // Hands the engine's durable writes to the page's storage layer and brings its answers back to the frame thread.
-#include "WebStorage.h"
+#include <web/WebStorage.h>
 
 #include <emscripten.h>
 
@@ -8,8 +8,6 @@
 #include <string>
 
 #include <engine/Engine.h>
-
-#include "progress/SavesXMLLogic.h"
 
 namespace {
 
@@ -43,16 +41,15 @@ extern "C" EMSCRIPTEN_KEEPALIVE void pw_storage_persisted(double serial, int kin
 
 namespace web {
 
-WebStorage::WebStorage(engine::Engine& e) : engine(e) {
+WebStorage::WebStorage(engine::Engine& e, const std::string& saveFile) : engine(e) {
   live = this;
   char* text = pw_storage_problem();
   const std::string problem = text ? text : "";
   std::free(text);
   if (!problem.empty()) {
-    const std::string path = SavesXMLLogic::Path(engine.files);
     engine.log.Error("Save file cannot be read (the browser's storage: " + problem +
                      "); nothing is written over it; the game goes on, keeping its progress in memory only");
-    engine.files.KeepUnwritten(path, "the browser's storage cannot be read: " + problem);
+    engine.files.KeepUnwritten(saveFile, "the browser's storage cannot be read: " + problem);
     return;
   }
   engine.files.SetPersist([](long long serial) { pw_storage_persist(static_cast<double>(serial)); });

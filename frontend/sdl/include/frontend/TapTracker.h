@@ -4,15 +4,14 @@
 
 #include <optional>
 
+#include <engine/Input.h>
 #include <engine/Math.h>
 
 namespace frontend {
 
 class TapTracker {
  public:
-  // How far, in canvas units, a finger may slide between press and release
-  // and still tap: about a third of a fingertip at the reference size.
-  static constexpr float kSlop = 40;
+  static constexpr float kSlop = engine::kTapSlop;
 
   // A press at a canvas point, or on the bars around the canvas (nothing).
   void Press(std::optional<engine::Vec2> canvasPoint) { pressed = canvasPoint; }

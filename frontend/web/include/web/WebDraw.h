@@ -18,9 +18,14 @@
 
 namespace web {
 
-// One record: kind, x, y, w, h, r, g, b, a (0..255), string, size, flags,
-// sx, sy, line height, line skip.
-inline constexpr int kCommandFloats = 16;
+// One record's fields, in order (the page reads them by these numbers: its
+// constants.js is generated from this header): the kind, the rectangle, the
+// colour's bytes 0..255, the string's number, then a label's size, flags,
+// scale and line height and skip.
+namespace record {
+enum Field : int { kKind, kX, kY, kW, kH, kR, kG, kB, kA, kString, kSize, kFlags, kScaleX, kScaleY, kLineHeight, kLineSkip, kFields };
+}  // namespace record
+inline constexpr int kCommandFloats = record::kFields;
 enum class Kind { Fill = 1, Picture = 2, Label = 3 };
 // Flags of a label: bold, horizontal alignment (0 left, 1 centre, 2 right),
 // vertical alignment (0 top, 1 middle, 2 bottom).

@@ -3,6 +3,8 @@
 // and the page's answer stands as a storage fault while a write was not kept.
 #pragma once
 
+#include <string>
+
 namespace engine {
 class Engine;
 }
@@ -16,7 +18,8 @@ namespace web {
 // storage notice says so and the game plays on in memory.
 class WebStorage {
  public:
-  explicit WebStorage(engine::Engine& engine);
+  // `saveFile`: the save, never written over in this run when the kept files cannot be read.
+  WebStorage(engine::Engine& engine, const std::string& saveFile);
   ~WebStorage();
   WebStorage(const WebStorage&) = delete;
   WebStorage& operator=(const WebStorage&) = delete;

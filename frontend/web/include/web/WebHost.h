@@ -1,6 +1,6 @@
 // The page's side of the browser front end, as C++ calls: what the wasm asks
-// of the page's JavaScript (window.photowordsHost, set up by the page's
-// scripts before the module starts).
+// of the page's JavaScript (the host object the page hands to the module as
+// it makes it, host.js).
 #pragma once
 
 #include <cstddef>
@@ -27,6 +27,9 @@ bool HostLoadPicture(const std::string& url, int& width, int& height);
 void HostPlaySound(const std::string& url, float volume, int vibrateMs);
 // Opens a web address in a new tab.
 void HostOpenAddress(const std::string& url);
+// The frame after a back key ran: `quit` when the game asked to end (the
+// back key on the home screen), which the page does by leaving.
+void HostBackHandled(bool quit);
 // Asks the page to run a frame soon (work posted to the main-thread queue).
 void HostWake();
 

@@ -1,0 +1,169 @@
+// The browser front end and the functions the page calls (pw_*). The page
+// calls them on the module it made: a frame when it is due (pw_frame returns
+// when the next one is), input as it arrives, the viewport's shape.
+#include <web/WebFrontend.h>
+
+#include <emscripten.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <utility>
+
+#include <engine/Unicode.h>
+
+#include <web/WebHost.h>
+
+namespace {
+
+constexpr double kNoWake = std::numeric_limits<double>::infinity();
+// What pw_frame returns when the next frame should follow at the next animation frame.
+constexpr double kAnimate = -1;
+
+// Short buzzes on a wrong row and on a solved word, by the game's sound for them.
+struct Buzz {
+  const char* sound;
+  int ms;
+};
+constexpr Buzz kBuzzes[] = {{"wrong", 60}, {"win", 30}};
+
+int BuzzFor(const engine::AudioClip& clip) {
+  const std::string stem = clip.file.stem().string();
+  for (const Buzz& b : kBuzzes) {
+    if (stem == b.sound) return b.ms;
+  }
+  return 0;
+}
+
+// The one front end of the page, for the page's calls.
+web::WebFrontend* live = nullptr;
+
+}  // namespace
+
+namespace web {
+
+WebFrontend::WebFrontend(engine::Engine& e, WebConfig c)
+    : engine(e), config(std::move(c)), storage(e, config.saveFile), draw(config.siteRoot) {
+  live = this;
+  e.audio.sink = [this](const engine::AudioClip& clip, float volume) {
+    HostPlaySound(Address(clip.file.string()), std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 1.0f,
+                  BuzzFor(clip));
+  };
+  // The engine lets only web and store addresses through (engine::Browser).
+  e.browser.handler = [](const std::string& url) { HostOpenAddress(url); };
+  e.mainThread.SetWake([] { HostWake(); });
+}
+
+WebFrontend::~WebFrontend() {
+  engine.audio.sink = nullptr;
+  engine.browser.handler = nullptr;
+  engine.mainThread.SetWake(nullptr);
+  live = nullptr;
+}
+
+std::string WebFrontend::Address(const std::string& file) const {
+  return file.rfind(config.siteRoot, 0) == 0 ? file.substr(config.siteRoot.size()) : file;
+}
+
+double WebFrontend::Frame(double now, bool woken) {
+  const draw::FrameStep step = pacer.Begin({now, woken, false, false, std::exchange(resumed, false)});
+  if (!step.run) return kNoWake;
+  engine.Frame(step.dt);
+  if (std::exchange(backPushed, false)) HostBackHandled(engine.scenes.QuitRequested());
+  const draw::FrameWake wake = pacer.End({now, engine.AtRest(), engine.NextWakeTime() - engine.time.time,
+                                          engine.DrawnChanged()});
+  if (wake.draw) draw.Draw(engine);
+  if (wake.animate) return kAnimate;
+  return std::isfinite(wake.at) ? std::max(0.0, wake.at - now) : kNoWake;
+}
+
+void WebFrontend::Back() {
+  engine.input.PushBackKey();
+  backPushed = true;
+}
+
+void WebFrontend::Redraw(bool fontsChanged) {
+  if (fontsChanged) draw.FontsChanged();
+  draw.Draw(engine);
+}
+
+}  // namespace web
+
+extern "C" {
+
+// Runs one frame at the page's clock `now` (seconds), paced by the shared
+// step, and draws it when something drawn changed. `woken`: input, posted
+// work or a redraw brought this frame, not the animation or the due routine
+// the last one asked for. Returns when the next frame is due: kAnimate for
+// the next animation frame, else seconds from now (infinity: only input or
+// posted work wakes it).
+EMSCRIPTEN_KEEPALIVE double pw_frame(double now, int woken) { return live ? live->Frame(now, woken != 0) : kNoWake; }
+
+// The page was hidden and is back: the time away is not game time.
+EMSCRIPTEN_KEEPALIVE void pw_resume() {
+  if (live) live->Resume();
+}
+
+// The page is being hidden or left: what a refused write holds is stored
+// again now (and so handed to the page's storage), as a phone may end the
+// page without another word.
+EMSCRIPTEN_KEEPALIVE void pw_hidden() {
+  if (live) live->GetEngine().files.RetryHeld("as the page was hidden");
+}
+
+// Draws the current frame again (a picture or the fonts arrived, the canvas was resized).
+EMSCRIPTEN_KEEPALIVE void pw_redraw(int fontsChanged) {
+  if (live) live->Redraw(fontsChanged != 0);
+}
+
+// The page decoded a picture the drawing asked for (0 x 0: it cannot be drawn);
+// the page redraws once a batch of them has arrived.
+EMSCRIPTEN_KEEPALIVE void pw_picture(const char* address, int width, int height) {
+  if (live && address) live->Draw().Pictures().Arrived(address, width, height);
+}
+
+// The page's viewport and its safe-area insets, in CSS pixels: the canvas
+// takes the viewport's shape, and controls keep clear of the insets.
+EMSCRIPTEN_KEEPALIVE void pw_screen(double width, double height, double top, double right, double bottom, double left) {
+  if (!live || !(width > 0) || !(height > 0)) return;
+  engine::Engine& e = live->GetEngine();
+  e.SetScreenSize(static_cast<float>(width), static_cast<float>(height));
+  const engine::Vec2 canvas = e.GetScreen().CanvasSize();
+  // Canvas units per CSS pixel, as the page fits the canvas into the viewport.
+  const double units = std::max(canvas.x / width, canvas.y / height);
+  auto inset = [units](double v) { return static_cast<float>(std::isfinite(v) ? v * units : 0); };
+  e.SetSafeArea({inset(top), inset(right), inset(bottom), inset(left)});
+}
+
+EMSCRIPTEN_KEEPALIVE double pw_canvas_width() {
+  return live ? live->GetEngine().GetScreen().CanvasSize().x : engine::kCanvasWidth;
+}
+EMSCRIPTEN_KEEPALIVE double pw_canvas_height() {
+  return live ? live->GetEngine().GetScreen().CanvasSize().y : engine::kCanvasHeight;
+}
+
+EMSCRIPTEN_KEEPALIVE void pw_tap(float x, float y) {
+  if (live) live->GetEngine().input.PushTap({x, y});
+}
+
+EMSCRIPTEN_KEEPALIVE void pw_back() {
+  if (live) live->Back();
+}
+
+// The page tried to leave on the game's ask and is still here (nothing to go back to).
+EMSCRIPTEN_KEEPALIVE void pw_stay() {
+  if (live) live->Stay();
+}
+
+// 1: Backspace, 2: Enter.
+EMSCRIPTEN_KEEPALIVE void pw_key(int key) {
+  if (!live) return;
+  if (key == 1) live->GetEngine().input.PushKey(engine::Key::Backspace);
+  if (key == 2) live->GetEngine().input.PushKey(engine::Key::Enter);
+}
+
+EMSCRIPTEN_KEEPALIVE void pw_text(const char* utf8) {
+  if (live && utf8) live->GetEngine().input.PushText(engine::Utf8ToUtf16(utf8));
+}
+
+}  // extern "C"
