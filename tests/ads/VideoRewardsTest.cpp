@@ -166,3 +166,26 @@ TEST(VideoRewards, AHeldPaymentLostWithItsRunIsPaidAgainOnce) {
   last.ledger->Settle();
   EXPECT_EQ(last.Coins(), 120);
 }
+
+// A ledger that cannot be written holds the payment with the save: the save
+// never reaches the disk with coins no note on disk recognises, and the
+// storage notice has the fault to show.
+TEST(VideoRewards, ALedgerThatCannotBeWrittenHoldsThePaymentAndShowsTheFault) {
+  testing_support::TempDir dir;
+  const fs::path data = dir.Path() / "data";
+  fs::create_directories(data / std::string(VideoRewards::kFileName).substr(1));  // a folder where the ledger goes
+  Start game(data);
+  SaveValue(game.engine).ValueSave();
+  const std::string save = SavesXMLLogic::Path(game.engine.files);
+  ASSERT_FALSE(game.engine.files.Fault()) << "a save without a payment is written as usual";
+  game.ads.video.RaiseRewarded("coins", 5);
+  game.engine.Frame(1.0f / 60);
+  EXPECT_EQ(game.Coins(), 120) << "held in memory";
+  const std::optional<engine::StorageFault> fault = game.engine.files.Fault();
+  ASSERT_TRUE(fault);
+  EXPECT_EQ(fault->path, save);
+  EXPECT_NE(fault->cause.find("reward ledger"), std::string::npos) << fault->cause;
+  EXPECT_TRUE(game.engine.log.ContainsError("reward ledger"));
+  Start next(data);
+  EXPECT_EQ(next.Coins(), 100) << "the disk never had the payment";
+}

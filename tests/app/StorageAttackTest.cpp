@@ -220,7 +220,9 @@ class VideoUnderAttack : public StorageAttackTest, public ::testing::WithParamIn
 TEST_P(VideoUnderAttack, PaysEachRewardHandedOverExactlyOnce) {
   const StraceAttack& attack = GetParam();
   const std::string call = attack.inject.substr(0, attack.inject.find(':'));
-  const CommandResult r = Game(kWatchVideo, {kStrace, "-f", "-qq", "-e", "trace=" + call, "-e", "inject=" + attack.inject});
+  // The sanitizer build's leak check cannot run under a tracer; everything else of it does.
+  const CommandResult r = Game(kWatchVideo, {kEnv, "ASAN_OPTIONS=detect_leaks=0", kStrace, "-f", "-qq", "-e",
+                                             "trace=" + call, "-e", "inject=" + attack.inject});
   if (!attack.kills) {
     EXPECT_EQ(r.exitCode, 0) << r.output;
   }
