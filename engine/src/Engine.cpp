@@ -2,7 +2,7 @@
 //
 // Frame order, as run by Engine::Frame (keep this list and the code in step):
 //   1. main-thread queue
-//   2. input: taps hit-tested and dispatched; the back key's frame flag, typed text and keys
+//   2. input: taps hit-tested and dispatched; the back key's frame flag, typed text, keys, pointer and wheel
 //   3. Start of components not yet started whose object is active
 //   4. Update of started components on active objects, in tree order
 //   5. routines that are due
@@ -451,9 +451,16 @@ void Engine::Frame(float dt) {
   input.typed.swap(input.pendingText);
   input.keys.clear();
   input.keys.swap(input.pendingKeys);
+  input.pointer.clear();
+  input.pointer.swap(input.pendingPointer);
+  input.wheel.clear();
+  input.wheel.swap(input.pendingWheel);
   std::vector<Vec2> taps;
   taps.swap(input.pendingTaps);
-  if (input.backDown || !taps.empty() || !input.typed.empty() || !input.keys.empty()) ++workDone;
+  if (input.backDown || !taps.empty() || !input.typed.empty() || !input.keys.empty() || !input.pointer.empty() ||
+      !input.wheel.empty()) {
+    ++workDone;
+  }
   for (Vec2 p : taps) DispatchTap(p);
 
   RunStarts();
@@ -511,9 +518,8 @@ void Engine::LayoutTree(Object& o, const Object* parent) {
     for (auto& c : o.children) active += c->activeSelf ? 1 : 0;
     if (active > 0) {
       int cols = std::clamp(grid->constraintCount, 1, active);
-      int rows = (active + cols - 1) / cols;
-      float blockW = cols * grid->cellSize.x + (cols - 1) * grid->spacing.x;
-      float blockH = rows * grid->cellSize.y + (rows - 1) * grid->spacing.y;
+      const Vec2 block = grid->BlockSize(active);
+      const float blockW = block.x, blockH = block.y;
       float startX = (size.x - blockW) / 2;
       float startY = grid->centerVertically ? (size.y - blockH) / 2 : grid->paddingTop;
       int k = 0;
@@ -556,10 +562,14 @@ Object* Engine::HitTestTree(Object& o, Vec2 p) {
   return &o;
 }
 
-Object* Engine::HitTest(Vec2 p) {
+Object* Engine::TopTarget(Vec2 p) {
   EnsureLayout();
   Object* hit = HitTestTree(*keptRoot, p);
-  if (!hit) hit = HitTestTree(*sceneRoot, p);
+  return hit ? hit : HitTestTree(*sceneRoot, p);
+}
+
+Object* Engine::HitTest(Vec2 p) {
+  Object* hit = TopTarget(p);
   // The topmost tap target passes the tap to the nearest button on it or above it.
   for (Object* o = hit; o && !o->isRoot; o = o->parent) {
     if (auto* b = o->GetComponent<Button>()) return b->interactable ? o : nullptr;

@@ -160,6 +160,7 @@ bool Engine::AtRest() const {
   if (drawnChanged || lastFrameWorked || frameRequested) return false;
   if (!input.pendingTaps.empty() || input.backPending) return false;
   if (!input.pendingText.empty() || !input.pendingKeys.empty()) return false;
+  if (!input.pendingPointer.empty() || !input.pendingWheel.empty()) return false;
   if (mainThread.PendingCount() > 0) return false;
   if (!pendingDestroy.empty() || scenes.pendingIndex >= 0) return false;
   return NextWakeTime() > time.time + kDueEpsilon;

@@ -17,6 +17,14 @@ void Button::Click() {
   }
 }
 
+Vec2 GridLayout::BlockSize(int count) const {
+  if (count <= 0) return {0, 0};
+  const int cols = std::clamp(constraintCount, 1, count);
+  const int rows = (count + cols - 1) / cols;
+  return {static_cast<float>(cols) * cellSize.x + static_cast<float>(cols - 1) * spacing.x,
+          static_cast<float>(rows) * cellSize.y + static_cast<float>(rows - 1) * spacing.y};
+}
+
 float Slider::Fraction() const {
   if (maxValue <= minValue) return 0;
   return std::clamp((value - minValue) / (maxValue - minValue), 0.0f, 1.0f);

@@ -37,6 +37,14 @@ void LevelBuild::Start() {
     CreateLevelClone(i, label, thumbnail);
     ++colIndex;
   }
+  // The level in progress in view; with every level done, the last one.
+  if (engine::ScrollView* view = scroll.Get(); view && Tlevel && Tlevel->ChildCount() > 0) {
+    saves->LoadSave();
+    const int L = Translation::languageindex;
+    const int32_t reached = L >= 0 && L < SaveValue::kLanguages ? saves->progress_ended_levels[static_cast<size_t>(L)] : 0;
+    const size_t last = Tlevel->ChildCount() - 1;
+    view->CentreOn(Tlevel->GetChild(std::min(static_cast<size_t>(std::max(reached, 0)), last)));
+  }
 }
 
 void LevelBuild::CreateLevelClone(int32_t ind, const std::u16string& leveltext, const engine::PictureRef& fullImage) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include <engine/Engine.h>
+#include <engine/ScrollView.h>
 
 #include "progress/SaveValue.h"
 
@@ -16,6 +17,8 @@ class LevelBuild : public engine::Component {
   engine::Text* chooseLevel = nullptr;
   int32_t colLevel = 0;  // the number of levels
   int32_t colIndex = 0;  // the next cell colour in Translation::levelCol
+  // The grid's scrolling, which opens with the level in progress in view.
+  engine::Ref<engine::ScrollView> scroll;
 
   // Adds the cell of level `ind` (from 0) with its label and thumbnail.
   void CreateLevelClone(int32_t ind, const std::u16string& leveltext, const engine::PictureRef& fullImage);

@@ -4,6 +4,8 @@
 #include <array>
 #include <cmath>
 
+#include <engine/ScrollView.h>
+
 #include "menus/ApplicationExitAndroid.h"
 #include "menus/LevelBuild.h"
 #include "menus/LevelPrefabComponent.h"
@@ -18,7 +20,8 @@ using namespace scenekit;
 namespace {
 
 // The screen from the top of the safe area: the back control and the title,
-// then the grid, which takes the rest.
+// then the grid, which scrolls in the rest. Above and below the grid's window
+// the scene's background is drawn again, over cells that scroll out of it.
 constexpr float kTitleCentre = 130;
 constexpr float kTitleHeight = 120;
 constexpr float kTitleMaxWidth = 1000;
@@ -28,48 +31,40 @@ constexpr float kGridTop = 230;
 constexpr float kGridSide = 30;     // from the safe area's left and right edges
 constexpr float kGridBottom = 50;   // from its bottom edge
 constexpr float kSpacing = 20;
-constexpr float kCellAspect = 1.25f;  // height over width
+constexpr float kThumbWidth = 10;   // the scroll position's thumb, in the grid's side margin
+
+// A landscape screen is short: the title beside the back control, the grid right under them.
+constexpr float kLandscapeTitleCentre = 90;
+constexpr float kLandscapeGridTop = 170;
+constexpr float kLandscapeGridBottom = 20;
+
+// The cells keep their own size whatever the number of levels, and the grid
+// scrolls: as many columns as the width holds (three at least). The tall cell
+// unless the window would show fewer rows than this; then the square one.
+// Each size has its rounded face (tools/assets/make_shapes.py).
+constexpr float kFewestRowsShown = 2.5f;
+constexpr std::array kCellSizes = {engine::Vec2{240, 300}, engine::Vec2{240, 240}};
+constexpr int kFewestColumns = 3;
 
 struct GridShape {
   int columns;
   engine::Vec2 cell;
 };
 
-// The fewest columns (three at least) whose rows still fit the area, for cells of that aspect.
-GridShape ShapeFor(int levels, engine::Vec2 area, float aspect) {
-  for (int columns = 3;; ++columns) {
-    const float width = (area.x - kSpacing * static_cast<float>(columns - 1)) / static_cast<float>(columns);
-    const int rows = (std::max(levels, 1) + columns - 1) / columns;
-    const float height = width * aspect;
-    if (static_cast<float>(rows) * (height + kSpacing) <= area.y || width < 40) {
-      return {columns, {std::floor(width), std::floor(height)}};
+GridShape ShapeFor(engine::Vec2 area) {
+  engine::Vec2 cell = kCellSizes.back();
+  for (const engine::Vec2 size : kCellSizes) {
+    if ((area.y + kSpacing) / (size.y + kSpacing) >= kFewestRowsShown) {
+      cell = size;
+      break;
     }
   }
+  const int fit = static_cast<int>(std::floor((area.x + kSpacing) / (cell.x + kSpacing)));
+  if (fit >= kFewestColumns) return {fit, cell};
+  // A narrow window: three columns of narrower cells, in the same proportion.
+  const float width = std::floor((area.x - kSpacing * (kFewestColumns - 1)) / kFewestColumns);
+  return {kFewestColumns, {width, std::floor(width * cell.y / cell.x)}};
 }
-
-// The cells' own shape, or flatter ones (square, then wider than
-// tall) when a short screen would make them too narrow for their labels (the
-// longest, "Уровень 28", needs 182); failing all, the widest of them.
-constexpr std::array kCellAspects = {kCellAspect, 1.0f, 0.85f, 0.75f};
-constexpr float kNarrowestCell = 182;
-GridShape ShapeFor(int levels, engine::Vec2 area) {
-  GridShape widest{0, {0, 0}};
-  for (const float aspect : kCellAspects) {
-    const GridShape shape = ShapeFor(levels, area, aspect);
-    if (shape.cell.x >= kNarrowestCell) {
-      return shape;
-    }
-    if (shape.cell.x > widest.cell.x) {
-      widest = shape;
-    }
-  }
-  return widest;
-}
-
-// A landscape screen is short: the title beside the back control, the grid right under them.
-constexpr float kLandscapeTitleCentre = 90;
-constexpr float kLandscapeGridTop = 170;
-constexpr float kLandscapeGridBottom = 20;
 
 engine::Rect GridArea(const engine::Screen& screen) {
   const engine::Rect safe = screen.SafeRect();
@@ -78,7 +73,6 @@ engine::Rect GridArea(const engine::Screen& screen) {
   return {safe.x + kGridSide, safe.y + top, std::max(0.0f, safe.w - 2 * kGridSide), std::max(0.0f, safe.h - top - bottom)};
 }
 
-// Places the title, the back control and the grid for this screen, and gives the grid its shape.
 // Cells made before a change of shape take the rounded face of their new
 // size (square corners where the game has none), never a stretched one.
 void RefaceCells(Object& grid, engine::Vec2 cell, const GameAssets& assets) {
@@ -92,8 +86,14 @@ void RefaceCells(Object& grid, engine::Vec2 cell, const GameAssets& assets) {
   }
 }
 
-void PlaceLevelSelect(Object& root, const engine::Screen& screen, int levels, const GameAssets& assets) {
+// The header: the back control and the title, on the background drawn over
+// the cells that scroll up under it.
+void PlaceHeader(Object& root, const engine::Screen& screen, const engine::Rect& area) {
   const engine::Rect safe = screen.SafeRect();
+  const engine::Vec2 canvas = screen.CanvasSize();
+  if (Object* cover = root.FindPath("TopCover")) {
+    cover->Rect() = RectTransform::At({0, 0}, {canvas.x / 2, area.y / 2}, {canvas.x, area.y});
+  }
   const float titleWidth = std::min(kTitleMaxWidth, safe.w - 2 * (kBackSize + 2 * kBackMargin));
   if (Object* title = root.FindPath("Title")) {
     const float y = safe.y + (screen.Landscape() ? kLandscapeTitleCentre : kTitleCentre);
@@ -103,17 +103,31 @@ void PlaceLevelSelect(Object& root, const engine::Screen& screen, int levels, co
     back->Rect() = RectTransform::At({0, 0}, {safe.x + kBackMargin + kBackSize / 2, safe.y + kBackMargin + kBackSize / 2},
                                      {kBackSize, kBackSize});
   }
-  const engine::Rect area = GridArea(screen);
-  if (Object* grid = root.FindPath("LevelGrid")) {
-    grid->Rect() = RectTransform::At({0, 0}, area.Center(), {area.w, area.h});
-    if (auto* layout = grid->GetComponent<engine::GridLayout>()) {
-      const GridShape shape = ShapeFor(levels, {area.w, area.h});
-      layout->cellSize = shape.cell;
-      layout->spacing = {kSpacing, kSpacing};
-      layout->constraintCount = shape.columns;
-      RefaceCells(*grid, shape.cell, assets);
-    }
+}
+
+// The grid's window and the background below it, down to the screen's edge.
+void PlaceGrid(Object& root, const engine::Screen& screen, const engine::Rect& area, const GameAssets& assets) {
+  const engine::Vec2 canvas = screen.CanvasSize();
+  const float bottom = area.y + area.h;
+  if (Object* cover = root.FindPath("BottomCover")) {
+    cover->Rect() = RectTransform::At({0, 0}, {canvas.x / 2, (bottom + canvas.y) / 2}, {canvas.x, canvas.y - bottom});
   }
+  Object* grid = root.FindPath("LevelGrid");
+  if (!grid) return;
+  if (auto* scroll = grid->GetComponent<engine::ScrollView>()) scroll->viewport = area;
+  if (auto* layout = grid->GetComponent<engine::GridLayout>()) {
+    const GridShape shape = ShapeFor({area.w, area.h});
+    layout->cellSize = shape.cell;
+    layout->spacing = {kSpacing, kSpacing};
+    layout->constraintCount = shape.columns;
+    RefaceCells(*grid, shape.cell, assets);
+  }
+}
+
+void PlaceLevelSelect(Object& root, const engine::Screen& screen, const GameAssets& assets) {
+  const engine::Rect area = GridArea(screen);
+  PlaceHeader(root, screen, area);
+  PlaceGrid(root, screen, area, assets);
   root.GetEngine().MarkLayoutDirty();
 }
 
@@ -183,12 +197,21 @@ void BuildLevelSelectScene(Object& root, const GameAssets& assets, int levels) {
   soundObj->AddComponent<engine::AudioSource>()->clip = assets.Sound("click");
   soundObj->AddComponent<SoundMain>();
 
+  // The cells, in a grid that scrolls; a drag or the wheel anywhere on it moves it.
+  Object* grid = Panel(&root, "LevelGrid", {}, engine::Color::Clear(), true);
+  grid->AddComponent<engine::GridLayout>();
+  auto* scroll = grid->AddComponent<engine::ScrollView>();
+  Object* thumb = Panel(&root, "ScrollThumb", RectTransform::At({0, 0}, {0, 0}, {kThumbWidth, 0}), colors::kMuted);
+  thumb->SetActive(false);
+  scroll->indicator = thumb;
+
+  // Over what scrolls out of the window: the background again, which also takes the taps there.
+  Panel(&root, "TopCover", {}, colors::kBackground, true);
+  Panel(&root, "BottomCover", {}, colors::kBackground, true);
   engine::Text* title = Label(&root, "Title", {}, u"", 72, colors::kText, engine::TextAnchor::MiddleCenter, true);
   BackButton(&root, assets, {});
-  Object* grid = root.AddChild("LevelGrid");
-  grid->AddComponent<engine::GridLayout>();
-  PlaceOnEveryScreen(root, [levels, assets](Object& scene, const engine::Screen& screen) {
-    PlaceLevelSelect(scene, screen, levels, assets);
+  PlaceOnEveryScreen(root, [assets](Object& scene, const engine::Screen& screen) {
+    PlaceLevelSelect(scene, screen, assets);
   });
 
   root.AddChild("BackKey")->AddComponent<ApplicationExitAndroid>();
@@ -198,6 +221,7 @@ void BuildLevelSelectScene(Object& root, const GameAssets& assets, int levels) {
   build->PrLevel = LevelCellTemplate(assets, RoundFace(grid->GetComponent<engine::GridLayout>()->cellSize, assets));
   build->chooseLevel = title;
   build->colLevel = levels;
+  build->scroll = scroll;
 }
 
 }  // namespace scenes

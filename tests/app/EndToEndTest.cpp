@@ -671,6 +671,29 @@ TEST_F(EndToEndTest, ThePlaySceneAndTheHomeScreenLookAsCommittedOnEveryShape) {
   }
 }
 
+// The shipped pack's level select on a phone, flung by a quick drag to its
+// bottom: every level's cell is reached by scrolling, the last row in view.
+TEST_F(EndToEndTest, TheLevelSelectFlungToItsEndLooksAsCommitted) {
+  auto o = Play(
+      "wait 1\n"
+      "dump top.json\n"
+      "drag 540 1700 540 600 0.25\n"
+      "wait 3\n"
+      "dump end.json\n"
+      "screenshot shots/level_select.png\n",
+      {"--headless", "--scene", "2", "--language", "0"});
+  ASSERT_EQ(o.exitCode, 0) << o.output;
+  const auto top = WithComponent(ReadJson(work.Path() / "top.json"), "ScrollView");
+  const auto end = WithComponent(ReadJson(work.Path() / "end.json"), "ScrollView");
+  ASSERT_EQ(top.size(), 1u);
+  ASSERT_EQ(end.size(), 1u);
+  EXPECT_EQ(top[0].second["offset"], 0) << "the first level is in progress: the top";
+  EXPECT_GT(end[0].second["maxOffset"].get<double>(), 0) << "the pack's cells do not fit one screen";
+  EXPECT_EQ(end[0].second["offset"], end[0].second["maxOffset"]) << "a quick drag flings it to the end";
+  EXPECT_EQ(end[0].second["moving"], false);
+  ExpectMatchesGolden("shots/level_select.png", "level_select_end.png");
+}
+
 // Every object of a dump and its state (components, text) by path, wherever it is.
 std::map<std::string, nlohmann::json> StateOf(const nlohmann::json& dump) {
   std::map<std::string, nlohmann::json> out;

@@ -9,11 +9,13 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <set>
 #include <sstream>
 
 #include <frontend/PngImage.h>
 #include <frontend/TextMeasure.h>
 
+#include <engine/ScrollView.h>
 #include <engine/Unicode.h>
 
 #include "PlayHarness.h"
@@ -84,6 +86,15 @@ bool Visible(Object& o) {
   const engine::Vec2 s = o.LossyScale();
   const engine::Rect r = o.CanvasRect();
   return s.x != 0 && s.y != 0 && r.w > 0 && r.h > 0;
+}
+
+// Scrolled out of its window, whole or in part: the scene's own panels cover
+// it there, and it is judged when a scroll brings it into view.
+bool OutOfView(const Object& o) {
+  for (const Object* a = o.Parent(); a; a = a->Parent()) {
+    if (auto* view = a->GetComponent<engine::ScrollView>(); view && !view->InView(o)) return true;
+  }
+  return false;
 }
 
 struct Drawn {
@@ -163,6 +174,7 @@ class ScreenAudit : public PlayHarness, public ::testing::WithParamInterface<Scr
         const engine::Vec2 canvas = E().GetScreen().CanvasSize();
         if (img->raycastTarget && r.w >= canvas.x && r.h >= canvas.y) covered = labels.size();
       }
+      if (OutOfView(o)) return;
       if (auto* t = o.GetComponent<engine::Text>(); t && !t->text.empty() && t->color.a > 0.01f) {
         labels.push_back(&o);
         labelAt.push_back(drawn.size());
@@ -361,6 +373,30 @@ class ScreenAudit : public PlayHarness, public ::testing::WithParamInterface<Scr
                        " sits on an opaque white ground (" + Hex(seen) + " at its corners)");
   }
 
+  // From the top of the level select to its bottom a page at a time, each page
+  // checked; every cell must have been in view whole on one of them.
+  void CheckEveryLevelCell() {
+    Object* grid = Root()->FindPath("LevelGrid");
+    ASSERT_NE(grid, nullptr);
+    auto* view = grid->GetComponent<engine::ScrollView>();
+    ASSERT_NE(view, nullptr);
+    std::set<const Object*> seen;
+    E().input.PushKey(engine::Key::Home);
+    for (int page = 0;; ++page) {
+      RunSeconds(0.5);
+      ASSERT_LT(page, 100) << "the page key never reached the bottom";
+      ASSERT_FALSE(view->Moving());
+      for (size_t k = 0; k < grid->ChildCount(); ++k) {
+        if (view->InView(*grid->GetChild(k))) seen.insert(grid->GetChild(k));
+      }
+      Check("level select, page " + std::to_string(page + 1));
+      ++pages;
+      if (view->Offset() >= view->MaxOffset()) break;
+      E().input.PushKey(engine::Key::PageDown);
+    }
+    EXPECT_EQ(seen.size(), grid->ChildCount()) << "cells never in view whole";
+  }
+
   // Opens a menu scene over a fresh record in which `language` has completed `reached` levels.
   void OpenMenu(int scene, int lang, int reached, int stored) {
     Translation::languageindex = lang;
@@ -387,6 +423,7 @@ class ScreenAudit : public PlayHarness, public ::testing::WithParamInterface<Scr
   std::vector<Object*> controls;  // of the screen being checked
   float minControl = 126;  // canvas units, for the shape under test
   int screens = 0;
+  int pages = 0;  // of the level select, beyond the screen it opens on
   int cues = 0;
   int icons = 0;
   std::map<std::filesystem::path, frontend::RgbaImage> art;
@@ -409,9 +446,11 @@ TEST_P(ScreenAudit, EveryScreenAndDialogInEveryLanguageIsReadableTappableAndFits
     ASSERT_TRUE(DialogOpen("ResetProgressPanel"));
     Check("reset dialog");
 
-    // The level select with completed levels, the level in progress and locked ones.
+    // The level select with completed levels, the level in progress and locked ones,
+    // as it opens and then page by page (the keyboard's page key), until every cell was seen whole.
     OpenMenu(sceneindex::kLevelSelect, language, 3, language);
     Check("level select");
+    CheckEveryLevelCell();
 
     // The first level opens with the rules.
     Open(0, language);
@@ -491,7 +530,7 @@ TEST_P(ScreenAudit, EveryScreenAndDialogInEveryLanguageIsReadableTappableAndFits
     ASSERT_TRUE(DialogOpen("RatePanel"));
     Check("rate dialog");
   }
-  EXPECT_EQ(screens, 7 * 16);
+  EXPECT_EQ(screens, 7 * 16 + pages);
   EXPECT_GE(cues, 7 * 5) << "the play screens show the ring";
   EXPECT_GE(icons, 7 * 15) << "every screen shows icons whose ground is checked";
   std::ostringstream all;

@@ -2,6 +2,7 @@ pw_add_test(engine_tests
   ${CMAKE_CURRENT_LIST_DIR}/AdsTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/AnimationTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LayoutInputTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ScrollViewTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LifecycleTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ObjectTreeTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RestTest.cpp

@@ -47,6 +47,7 @@ INSTANTIATE_TEST_SUITE_P(
         GoodLine{"tap-text \"#1 \\\"best\\\"\"", CommandKind::TapText, "", "#1 \"best\"", "", 0, 0, 0},
         GoodLine{"tap-text C#", CommandKind::TapText, "", "C#", "", 0, 0, 0},
         GoodLine{"tap-at 540 960.5", CommandKind::TapAt, "", "", "", 540, 960.5f, 0},
+        GoodLine{"drag 540 1700 540.5 600 0.25", CommandKind::Drag, "", "", "", 540, 1700, 0.25},
         GoodLine{"back", CommandKind::Back, "", "", "", 0, 0, 0},
         GoodLine{"type cat", CommandKind::Type, "", "cat", "", 0, 0, 0},
         GoodLine{"type \"ёж \"", CommandKind::Type, "", "ёж ", "", 0, 0, 0},
@@ -88,6 +89,9 @@ INSTANTIATE_TEST_SUITE_P(
                       BadScript{"tap-at 10\n", 1, "two numbers"},
                       BadScript{"tap-at 10 y\n", 1, "two numbers"},
                       BadScript{"tap-at 4320 5\n", 1, "outside every canvas"},
+                      BadScript{"drag 1 2 3 4\n", 1, "drag needs a start X Y, an end X Y and the seconds"},
+                      BadScript{"drag 1 2 3 4320 1\n", 1, "two canvas points"},
+                      BadScript{"drag 1 2 3 4 61\n", 1, "0 to 60 seconds"},
                       BadScript{"back now\n", 1, "too many arguments"},
                       BadScript{"tap A B\n", 1, "too many arguments"},
                       BadScript{"expect Status\n", 1, "a text after the path"},
@@ -112,12 +116,19 @@ TEST(ScriptParse, SkipsCommentsAndBlankLinesAndKeepsLineNumbers) {
 
 }  // namespace
 
-TEST(ScriptParse, KeyNamesTheThreeKeys) {
-  const std::pair<const char*, script::KeyName> keys[] = {
-      {"key Backspace", script::KeyName::Backspace}, {"key Enter", script::KeyName::Enter}, {"key Escape", script::KeyName::Escape}};
+TEST(ScriptParse, KeyNamesEveryKey) {
+  using script::KeyName;
+  const std::pair<const char*, KeyName> keys[] = {
+      {"key Backspace", KeyName::Backspace}, {"key Enter", KeyName::Enter},       {"key Escape", KeyName::Escape},
+      {"key Up", KeyName::Up},               {"key Down", KeyName::Down},         {"key PageUp", KeyName::PageUp},
+      {"key PageDown", KeyName::PageDown},   {"key Home", KeyName::Home},         {"key End", KeyName::End}};
   for (const auto& [line, key] : keys) {
     auto parsed = ParseScript(line);
     ASSERT_FALSE(parsed.error) << line;
     EXPECT_EQ(parsed.commands.at(0).key, key) << line;
   }
+  auto drag = ParseScript("drag 10 20 30 40 1");
+  ASSERT_FALSE(drag.error);
+  EXPECT_FLOAT_EQ(drag.commands.at(0).toX, 30);
+  EXPECT_FLOAT_EQ(drag.commands.at(0).toY, 40);
 }

@@ -42,16 +42,18 @@ class FakeHost : public script::ScriptHost {
   std::vector<std::string> shots;
 };
 
-// Counts the back key.
+// Counts the back key, and keeps the typed text, the keys and the pointer's events.
 class BackCounter : public Component {
  public:
   int presses = 0;
   std::u16string typed;
   std::vector<engine::Key> keys;
+  std::vector<engine::PointerEvent> pointer;
   void Update() override {
     presses += GetEngine().input.GetBackKeyDown() ? 1 : 0;
     typed += GetEngine().input.TypedText();
     keys.insert(keys.end(), GetEngine().input.KeysDown().begin(), GetEngine().input.KeysDown().end());
+    pointer.insert(pointer.end(), GetEngine().input.PointerEvents().begin(), GetEngine().input.PointerEvents().end());
   }
 };
 
@@ -201,10 +203,30 @@ TEST_F(ScriptRunnerTest, AClosedWindowEndsTheRun) {
 
 TEST_F(ScriptRunnerTest, TypeAndKeyReachTheGameInOneFrameEach) {
   const int frames = host.frames;
-  auto r = Run("type Ёжик\nkey Backspace\nkey Enter\nkey Escape\n");
+  auto r = Run("type Ёжик\nkey Backspace\nkey Enter\nkey Escape\nkey PageDown\nkey Home\n");
   ASSERT_TRUE(r.ok) << r.message;
-  EXPECT_EQ(host.frames, frames + 4);
+  EXPECT_EQ(host.frames, frames + 6);
   EXPECT_EQ(back->typed, u"Ёжик");
-  EXPECT_EQ(back->keys, (std::vector<engine::Key>{engine::Key::Backspace, engine::Key::Enter}));
+  EXPECT_EQ(back->keys,
+            (std::vector<engine::Key>{engine::Key::Backspace, engine::Key::Enter, engine::Key::PageDown, engine::Key::Home}));
   EXPECT_EQ(back->presses, 1) << "Escape is the back key";
+}
+
+// A drag is a press, one move a frame along the line, and a release; it taps nothing.
+TEST_F(ScriptRunnerTest, ADragPressesSlidesOverWholeFramesAndReleasesWithoutATap) {
+  const int frames = host.frames;
+  auto r = Run("drag 240 600 240 300 0.05\n");  // over the first cell: three frames of 1/60 s
+  ASSERT_TRUE(r.ok) << r.message;
+  EXPECT_EQ(host.frames, frames + 5) << "the press, three moves, the release";
+  ASSERT_EQ(back->pointer.size(), 5u);
+  EXPECT_EQ(back->pointer.front().phase, engine::PointerPhase::Down);
+  EXPECT_EQ(back->pointer.front().point, (engine::Vec2{240, 600}));
+  EXPECT_EQ(back->pointer[2].phase, engine::PointerPhase::Move);
+  EXPECT_FLOAT_EQ(back->pointer[2].point.y, 400);
+  EXPECT_EQ(back->pointer.back().phase, engine::PointerPhase::Up);
+  EXPECT_EQ(back->pointer.back().point, (engine::Vec2{240, 300}));
+  EXPECT_EQ(cellTaps[0], 0);
+  auto outside = Run("drag 240 600 240 1920 1\n");
+  EXPECT_FALSE(outside.ok);
+  EXPECT_NE(outside.message.find("outside the 1080 x 1920 canvas"), std::string::npos) << outside.message;
 }

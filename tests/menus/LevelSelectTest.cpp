@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include <engine/ScrollView.h>
+
 #include "EngineFixture.h"
 #include "menus/LevelBuild.h"
 #include "menus/LevelPrefabComponent.h"
@@ -72,6 +74,7 @@ class LevelSelectTest : public testing_support::EngineFixture {
     for (size_t k = 0; k < grid->ChildCount(); ++k) out.push_back(grid->GetChild(k));
     return out;
   }
+  engine::ScrollView* View() { return Root()->FindPath("LevelGrid")->GetComponent<engine::ScrollView>(); }
   static Cell Read(Object* cell) {
     auto* p = cell->GetComponent<LevelPrefabComponent>();
     return {cell->GetComponentInChildren<engine::Button>()->interactable,
@@ -193,14 +196,14 @@ TEST_F(LevelSelectTest, ARotationReshapesTheCellsAndTheirFaces) {
     SCOPED_TRACE(std::to_string(static_cast<int>(screen.x)) + "x" + std::to_string(static_cast<int>(screen.y)));
     E().SetScreenSize(screen.x, screen.y);
     RunFrames(1);
-    const engine::Rect area = Root()->FindPath("LevelGrid")->CanvasRect();
+    const engine::Rect area = View()->Shown();
     const engine::Vec2 cell = Root()->FindPath("LevelGrid")->GetComponent<engine::GridLayout>()->cellSize;
     std::vector<Cell> now;
     for (Object* c : Cells()) {
       const engine::Rect r = c->CanvasRect();
       EXPECT_EQ(r.w, cell.x);
       EXPECT_GE(r.x, area.x);
-      EXPECT_LE(r.y + r.h, area.y + area.h + 0.5f);
+      EXPECT_LE(r.x + r.w, area.x + area.w + 0.5f);
       const engine::PictureRef& face = c->GetComponent<engine::Image>()->picture;
       const std::string expected = "round-" + std::to_string(static_cast<int>(cell.x)) + "x" + std::to_string(static_cast<int>(cell.y));
       if (face) {
@@ -212,4 +215,79 @@ TEST_F(LevelSelectTest, ARotationReshapesTheCellsAndTheirFaces) {
     EXPECT_EQ(now, before);
   }
   EXPECT_NE(Cells()[0]->GetComponent<engine::Image>()->picture, nullptr) << "the reference screen's cells are rounded";
+}
+
+// Sixty levels on a phone: the cells keep a size a thumb can hit and a label
+// can be read at, and the grid scrolls; it opens with the level in progress in
+// view (the last cell when every level is done).
+struct OpeningCase {
+  const char* name;
+  engine::Vec2 screen;
+  int reached;
+};
+
+class LevelSelectOpeningTest : public LevelSelectTest, public ::testing::WithParamInterface<OpeningCase> {};
+
+TEST_P(LevelSelectOpeningTest, OpensWithTheLevelInProgressInViewAndCellsOfTheirOwnSize) {
+  const OpeningCase& c = GetParam();
+  E().SetScreenSize(c.screen.x, c.screen.y);
+  Open(60, c.reached);
+  const auto cells = Cells();
+  ASSERT_EQ(cells.size(), 60u);
+  Object* focus = cells[static_cast<size_t>(std::min(c.reached, 59))];
+  EXPECT_TRUE(View()->InView(*focus));
+  const engine::Rect r = focus->CanvasRect();
+  if (c.reached > 5 && c.reached < 55) {
+    EXPECT_NEAR(r.Center().y, View()->Shown().Center().y, 1) << "in the middle, away from the ends";
+  }
+  // 48 dp on a 2.625 phone is 126 canvas units; the longest label ("Уровень 60") needs 182 across.
+  EXPECT_GE(r.w, 182);
+  EXPECT_GE(r.h, 182);
+  EXPECT_GT(View()->MaxOffset(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, LevelSelectOpeningTest,
+                         ::testing::Values(OpeningCase{"fresh_phone", {1080, 1920}, 0},
+                                           OpeningCase{"middle_tall_phone", {1080, 2400}, 30},
+                                           OpeningCase{"last_landscape", {1920, 1080}, 59},
+                                           OpeningCase{"every_level_done_tablet", {1536, 2048}, 60}),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+// After a drag the cells are tapped where they are now; one scrolled under the
+// header is out of play there: the back control on top of it takes the tap.
+TEST_F(LevelSelectTest, ADragScrollsTheCellsAndTapsFollowThem) {
+  Open(60, 30);
+  E().input.PushKey(engine::Key::Home);
+  RunSeconds(0.5);
+  ASSERT_EQ(View()->Offset(), 0);
+  Object* current = Cells()[30];
+  ASSERT_FALSE(View()->InView(*current));
+  const engine::Rect shown = View()->Shown();
+  Drag({540, shown.y + shown.h - 10}, {540, shown.y + 200}, 1.0, 0.2);
+  RunSeconds(0.5);
+  EXPECT_GT(View()->Offset(), 0);
+  ASSERT_TRUE(View()->InView(*current));
+  ASSERT_TRUE(Tap(current));
+  EXPECT_EQ(Translation::LevelIndex, 30);
+  RunFrames(1);
+  EXPECT_EQ(E().scenes.ActiveSceneIndex(), scenes::kPlayScene);
+}
+
+TEST_F(LevelSelectTest, CellsScrolledUnderTheHeaderAreOutOfPlay) {
+  E().scenes.Register(scenes::kHomeScene, "home", [](Object&) {});
+  Open(60, 0);
+  View()->ScrollTo(View()->MaxOffset() / 2);
+  RunFrames(1);
+  Object* back = Root()->FindPath("BackButton");
+  const engine::Vec2 onBack = back->CanvasRect().Center();
+  // On the back control, and on the header's background below it.
+  for (const engine::Vec2 p : {onBack, engine::Vec2{onBack.x, View()->Shown().y - 20}}) {
+    bool cellBeneath = false;
+    for (Object* c : Cells()) cellBeneath = cellBeneath || c->CanvasRect().Contains(p);
+    ASSERT_TRUE(cellBeneath) << "a cell lies under the header at " << p.y;
+    for (Object* hit = E().TopTarget(p); hit; hit = hit->Parent()) EXPECT_NE(hit, Root()->FindPath("LevelGrid"));
+  }
+  ASSERT_TRUE(Tap(back));
+  RunFrames(1);
+  EXPECT_EQ(E().scenes.ActiveSceneIndex(), scenes::kHomeScene) << "the back control, not the cell";
 }

@@ -190,6 +190,27 @@ class GeneratorTest(unittest.TestCase):
         code, _, err = self.run_generator()
         self.assert_refused(code, err, f"@twemoji/svg has no picture for {self.emoji[7]}", "word 7")
 
+    def test_clip_art_rows_need_their_svg_and_every_answer_written(self):
+        library = self.tmp / "openclipart"
+        (library / "tools").mkdir(parents=True)
+        (library / "tools" / "anvil.svg").write_text("<svg/>")
+        anvil = ["openclipart/tools/anvil.svg", "anvil", "anvil", "enclume", "наковальня", "yunque", "bigorna",
+                 "Amboss", "incudine"]
+        cases = [
+            (anvil, None),
+            ([anvil[0], "anvil"] + ["="] * len(CODES), "emojibase-data has no English label"),
+            (["openclipart/tools/vice.svg"] + anvil[1:], "has no picture openclipart/tools/vice.svg"),
+        ]
+        for row, refusal in cases:
+            with self.subTest(row=row[:2] + row[3:4]):
+                self.rows[4] = [0] + row
+                code, _, err = self.run_generator("--validate-only", "--clipart", str(library))
+                if refusal:
+                    self.assertEqual(code, 1, err)
+                    self.assertIn(refusal, err)
+                else:
+                    self.assertEqual(code, 0, err)
+
     def test_stops_on_a_label_missing_in_a_language(self):
         del self.labels["fr"][2]["label"]
         self.write_labels()

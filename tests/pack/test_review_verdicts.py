@@ -135,6 +135,25 @@ class LaterRoundTest(unittest.TestCase):
                                         f"(Italian {taken.entries['it'].answer!r})")
         self.assertEqual(taken.outcome, "in pack: level 0")
 
+    def test_emoji_and_clip_art_never_share_a_level(self):
+        cases = [
+            # new emoji, new clip art: levels added, of which source, spares left
+            (PER_LEVEL, PER_LEVEL, ["emoji", "clip art"], 2),
+            (PER_LEVEL - 3, PER_LEVEL + 1, ["clip art"], 2 + PER_LEVEL - 3 + 1),
+        ]
+        for emoji, drawn, sources, spares in cases:
+            with self.subTest(emoji=emoji, clip_art=drawn):
+                first, shipped = self.shipped()
+                new = [picture(100 + k, "y" + word_for(k)) for k in range(emoji)]
+                new += [picture(300 + k, "z" + word_for(k), emoji=f"openclipart/food/{k}.svg") for k in range(drawn)]
+                added = rv.decide_more(shipped, first, new, None)
+                levels = [added[k:k + PER_LEVEL] for k in range(0, len(added), PER_LEVEL)]
+                self.assertEqual([("clip art" if rv.clipart.is_clipart(level[0].emoji) else "emoji") for level in levels],
+                                 sources)
+                for level in levels:
+                    self.assertEqual(len({rv.clipart.is_clipart(p.emoji) for p in level}), 1)
+                self.assertEqual(sum(p.outcome.startswith("spare") for p in first + new), spares)
+
     def test_too_few_passing_pictures_add_no_level(self):
         first, shipped = self.shipped()
         new = [picture(100 + k, "y" + word_for(k)) for k in range(PER_LEVEL - 3)]

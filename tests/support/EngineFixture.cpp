@@ -1,6 +1,7 @@
 // Test fixture for headless engine tests.
 #include "EngineFixture.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <random>
@@ -39,6 +40,19 @@ void EngineFixture::RunFrames(int n) {
 void EngineFixture::RunSeconds(double seconds) {
   double end = eng->time.time + seconds;
   while (eng->time.time + 1e-9 < end) eng->Frame(kStep);
+}
+
+void EngineFixture::Drag(engine::Vec2 from, engine::Vec2 to, double seconds, double hold) {
+  eng->input.PushPointer(engine::PointerPhase::Down, from);
+  eng->Frame(kStep);
+  const int frames = std::max(1, static_cast<int>(std::ceil(seconds / kStep - 1e-6)));
+  for (int i = 1; i <= frames; ++i) {
+    eng->input.PushPointer(engine::PointerPhase::Move, from + (to - from) * (static_cast<float>(i) / static_cast<float>(frames)));
+    eng->Frame(kStep);
+  }
+  RunSeconds(hold);
+  eng->input.PushPointer(engine::PointerPhase::Up, to);
+  eng->Frame(kStep);
 }
 
 bool EngineFixture::Tap(engine::Object* object) {

@@ -44,6 +44,10 @@ class EngineFixture : public ::testing::Test {
   // Taps the centre of the object through the input queue and runs one frame;
   // true when a button took the tap.
   bool Tap(engine::Object* object);
+  // Presses at `from`, slides to `to` in a straight line over `seconds` of
+  // whole frames, holds still for `hold` seconds and releases, as a finger
+  // drags (the front end makes no tap of it).
+  void Drag(engine::Vec2 from, engine::Vec2 to, double seconds, double hold = 0);
   // Registers a scene builder at `index` and loads it (taking effect after one frame).
   void OpenScene(int index, engine::SceneBuilder builder);
 

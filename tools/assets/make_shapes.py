@@ -10,8 +10,8 @@ import tempfile
 from pathlib import Path
 
 # Every rounded face the scenes use, width x height in canvas px.
-# (188, 235) and (240, 300): level cells of five and four columns (the shipped pack has 25 levels: five).
-SIZES = [(140, 140), (160, 160), (188, 235), (220, 110), (240, 300), (320, 140), (260, 140), (280, 100), (300, 110), (360, 140), (380, 140), (420, 140),
+# (240, 300) and (240, 240): the level cells, tall and square (the level select scrolls).
+SIZES = [(140, 140), (160, 160), (220, 110), (240, 240), (240, 300), (320, 140), (260, 140), (280, 100), (300, 110), (360, 140), (380, 140), (420, 140),
          (700, 150), (800, 150), (820, 150), (820, 170), (820, 220), (900, 720), (900, 760), (900, 800), (900, 820),
          (900, 900),
          # The rules card, by the lines of its rules: 4, 5 and 6.

@@ -1,6 +1,11 @@
 #!/usr/bin/env python3
 """Builds the shipped level pack (assets/levels) from choices.tsv, Twemoji pictures and CLDR labels.
 
+Rows whose emoji column reads "openclipart/PATH" show a picture of the Open
+Clip Art Library instead (Debian package openclipart-svg), cropped to its
+drawing as clipart.py renders it; their name column is the picture's
+provisional English name and every answer is written out.
+
 The pack is built whole in a staging folder beside the output, scrambled and
 checked with photowords-content, read back word by word, and only then put in
 place of the old pack, so a failed run leaves the shipped pack as it was.
@@ -26,6 +31,8 @@ import unicodedata
 from dataclasses import dataclass, field
 from pathlib import Path
 
+import clipart
+
 HERE = Path(__file__).resolve().parent
 ROOT = HERE.parents[1]
 
@@ -45,7 +52,7 @@ MAX_WORD_LENGTH = 14  # the tile pool has 14 tiles for words of up to 14 charact
 PICTURE_SIZE = 256
 # Levels players already have: they keep their place and words whatever the
 # difficulty figures say; levels added later are dealt after them.
-RELEASED_LEVELS = 25
+RELEASED_LEVELS = 29
 SAME_AS_CLDR = "="
 COLUMNS = ["level", "emoji", "name"] + [code for code, _, _ in LANGUAGES]
 
@@ -192,7 +199,8 @@ def rel(path: Path) -> str:
         return str(path)
 
 
-def read_choices(path: Path, labels: dict[str, dict[str, str]], packages: Path) -> list[list[Word]]:
+def read_choices(path: Path, labels: dict[str, dict[str, str]], packages: Path,
+                 clipart_source: Path = clipart.SOURCE) -> list[list[Word]]:
     """Parses and checks the whole table; every problem found is reported at once."""
     try:
         text = path.read_text(encoding="utf-8")
@@ -221,14 +229,19 @@ def read_choices(path: Path, labels: dict[str, dict[str, str]], packages: Path) 
         if emoji in seen_emoji:
             problems.append(f"{at}: the picture is used twice (first on line {seen_emoji[emoji]})")
         seen_emoji.setdefault(emoji, number)
-        english = labels["en"].get(emoji)
-        if english is None:
-            problems.append(f"{at}: emojibase-data has no emoji {emoji}")
-            continue
-        if english != name:
-            problems.append(f"{at}: emoji {emoji} is {english!r} in emojibase-data, not {name!r}; is the code right?")
-        if svg_path(packages, emoji) is None:
-            problems.append(f"{at}: @twemoji/svg has no picture for {emoji}")
+        if clipart.is_clipart(emoji):
+            if not clipart.svg_file(clipart_source, emoji).is_file():
+                problems.append(f"{at}: the clip-art library {clipart_source} has no picture {emoji}"
+                                " (Debian package openclipart-svg)")
+        else:
+            english = labels["en"].get(emoji)
+            if english is None:
+                problems.append(f"{at}: emojibase-data has no emoji {emoji}")
+                continue
+            if english != name:
+                problems.append(f"{at}: emoji {emoji} is {english!r} in emojibase-data, not {name!r}; is the code right?")
+            if svg_path(packages, emoji) is None:
+                problems.append(f"{at}: @twemoji/svg has no picture for {emoji}")
         for (code, _, language), cell in zip(LANGUAGES, cells[3:]):
             cell = cell.strip()
             if cell == SAME_AS_CLDR:
@@ -301,6 +314,16 @@ def render(svg: Path, png: Path) -> None:
     run(["optipng", "-quiet", "-o2", "-strip", "all", "--", str(png)], f"optimising {png.name}")
 
 
+def render_clipart(svg: Path, png: Path) -> None:
+    # Cropped to the drawing, as the naming review showed it; clipart.py explains.
+    _, _, _, draws_text, holds_bitmap = clipart.read_metadata(svg)
+    try:
+        clipart.render_picture(svg, png, draws_text, holds_bitmap)
+    except (subprocess.SubprocessError, OSError, ValueError) as e:
+        raise PackError(f"rendering {svg.name}: {e}") from e
+    run(["optipng", "-quiet", "-o2", "-strip", "all", "--", str(png)], f"optimising {png.name}")
+
+
 def need_programs(tool: Path) -> None:
     missing = [f"{p} (Debian package {pkg})" for p, pkg in (("rsvg-convert", "librsvg2-bin"), ("optipng", "optipng"))
                if shutil.which(p) is None]
@@ -320,7 +343,8 @@ def default_font() -> Path | None:
     return None
 
 
-def build(levels: list[list[Word]], packages: Path, resources: Path, jobs: int) -> None:
+def build(levels: list[list[Word]], packages: Path, resources: Path, jobs: int,
+          clipart_source: Path = clipart.SOURCE) -> None:
     renders = []
     for n, level in enumerate(levels):
         text = resources / f"Level_{n}" / "text"
@@ -330,11 +354,14 @@ def build(levels: list[list[Word]], packages: Path, resources: Path, jobs: int) 
         for word in level:
             lines = "".join(f"{key}: {answer}\n" for (_, key, _), answer in zip(LANGUAGES, word.answers))
             (text / f"{word.index}.txt").write_bytes(lines.encode("utf-8"))
-            renders.append((svg_path(packages, word.emoji), image / f"{word.index}.png"))
+            if clipart.is_clipart(word.emoji):
+                renders.append((render_clipart, clipart.svg_file(clipart_source, word.emoji), image / f"{word.index}.png"))
+            else:
+                renders.append((render, svg_path(packages, word.emoji), image / f"{word.index}.png"))
     manifest = {"levels": len(levels), "wordsPerLevel": WORDS_PER_LEVEL}
     (resources / "pack.json").write_text(json.dumps(manifest, indent=2) + "\n", encoding="utf-8")
     with concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool:
-        for future in [pool.submit(render, svg, png) for svg, png in renders]:
+        for future in [pool.submit(how, svg, png) for how, svg, png in renders]:
             future.result()
 
 
@@ -389,6 +416,8 @@ def main(argv: list[str] | None = None) -> int:
     parser.add_argument("--out", type=Path, default=ROOT / "assets" / "levels", help="the pack to replace")
     parser.add_argument("--tool", type=Path, default=ROOT / "build" / "bin" / "photowords-content",
                         help="the content tool")
+    parser.add_argument("--clipart", type=Path, default=clipart.SOURCE,
+                        help="the Open Clip Art Library's SVG folder (Debian package openclipart-svg)")
     parser.add_argument("--font", type=Path, help="font for the glyph check (default: the bundled DejaVu Sans)")
     parser.add_argument("--compare", action="store_true",
                         help="build in staging and compare with the shipped pack; change nothing")
@@ -399,7 +428,7 @@ def main(argv: list[str] | None = None) -> int:
     try:
         check_packages(args.packages)
         labels = load_labels(args.packages)
-        levels = in_order(read_choices(args.choices, labels, args.packages))
+        levels = in_order(read_choices(args.choices, labels, args.packages, args.clipart))
         print(f"{len(levels)} levels of {WORDS_PER_LEVEL} words in {len(LANGUAGES)} languages")
         for n, level in enumerate(levels):
             words = [picture_difficulty(w.answers) for w in level]
@@ -417,7 +446,7 @@ def main(argv: list[str] | None = None) -> int:
         try:
             project = staging / "project"
             resources = project / "Resources"
-            build(levels, args.packages, resources, max(1, args.jobs))
+            build(levels, args.packages, resources, max(1, args.jobs), args.clipart)
             scramble_and_check(args.tool, project, resources, levels, font)
             if args.compare:
                 if not out.is_dir():

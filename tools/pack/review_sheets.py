@@ -19,14 +19,23 @@ of their own (takeoff and landing, the medals, fog), signs and symbols
 body parts. Its numbers go on from the first round's last, so that a number
 names one picture across both, and are written to review/pictures-2.tsv.
 
+A third round (--round 3) draws pictures of the Open Clip Art Library
+(Debian package openclipart-svg), picked by clipart.py: colour pictures of
+one nameable thing, cropped to the drawing, none of a concept the pack
+already has. Its rows name an SVG of the library ("openclipart/PATH") instead
+of an emoji, with the picture's provisional English name; its numbers go on
+from the second round's, written to review/pictures-3.tsv.
+
 Needs the emoji packages (npm ci --prefix tools/pack), rsvg-convert and
-optipng (as build_pack.py) and ImageMagick's montage.
+optipng (as build_pack.py) and ImageMagick's montage; the third round also
+openclipart-svg, python3-pil and python3-numpy.
 """
 
 from __future__ import annotations
 
 import argparse
 import concurrent.futures
+import importlib.util
 import json
 import random
 import shutil
@@ -36,6 +45,8 @@ import tempfile
 from pathlib import Path
 
 import build_pack
+import clipart
+import review_verdicts
 
 HERE = Path(__file__).resolve().parent
 
@@ -128,6 +139,7 @@ ROUND_TWO = {
     "mechanical arm", "mechanical leg", "footprints",
 }
 SHUFFLE_SEED_TWO = 20261225
+SHUFFLE_SEED_THREE = 20270101
 PER_SHEET_COLUMNS = 6
 PER_SHEET_ROWS = 5
 SHUFFLE_SEED = 20261224
@@ -177,6 +189,16 @@ def round_two(packages: Path, first: list[str]) -> list[tuple[str, str]]:
             if "group" in entry and entry.get("label") in ROUND_TWO]
 
 
+def round_three(packages: Path, choices: Path, source: Path, pictures: Path, jobs: int) -> list[tuple[str, str]]:
+    """(picture id, provisional English name) of the third round's clip-art candidates, in library order.
+
+    The candidates' pictures are rendered into `pictures` as they would ship."""
+    labels = build_pack.load_labels(packages)
+    known = clipart.pack_words(list(review_verdicts.pack_answers(choices, labels).values()))
+    found = clipart.build(source, pictures, known, jobs)
+    return [(c.id, c.name) for c in found if not c.reason]
+
+
 def numbered(path: Path) -> list[tuple[int, str]]:
     """(number, emoji) of a numbering file."""
     rows = []
@@ -191,10 +213,12 @@ def main() -> int:
     parser = argparse.ArgumentParser(description="Draw numbered picture sheets for the blind naming review.")
     parser.add_argument("--packages", type=Path, default=HERE / "node_modules")
     parser.add_argument("--choices", type=Path, default=HERE / "choices.tsv")
-    parser.add_argument("--round", type=int, choices=(1, 2), default=1)
+    parser.add_argument("--round", type=int, choices=(1, 2, 3), default=1)
     parser.add_argument("--numbering", type=Path,
                         help="where the picture numbers are written (default: review/pictures.tsv, "
-                             "review/pictures-2.tsv for the second round)")
+                             "review/pictures-N.tsv for round N)")
+    parser.add_argument("--source", type=Path, default=clipart.SOURCE,
+                        help="the Open Clip Art Library's SVG folder (third round)")
     parser.add_argument("--out", type=Path, required=True, help="folder of the sheets")
     parser.add_argument("--jobs", type=int, default=4)
     args = parser.parse_args()
@@ -209,6 +233,13 @@ def main() -> int:
     except build_pack.PackError as e:
         sys.exit(f"review_sheets: {e}")
     first_numbering = HERE / "review" / "pictures.tsv"
+    if args.round == 3:
+        missing = [f"{m} (Debian package {pkg})" for m, pkg in (("PIL", "python3-pil"), ("numpy", "python3-numpy"))
+                   if importlib.util.find_spec(m) is None]
+        if not args.source.is_dir():
+            missing.append(f"{args.source} (Debian package openclipart-svg)")
+        if missing:
+            sys.exit("review_sheets: missing: " + ", ".join(missing))
     if args.round == 1:
         pictures = candidates(args.packages, args.choices)
         random.Random(SHUFFLE_SEED).shuffle(pictures)
@@ -216,35 +247,47 @@ def main() -> int:
         args.numbering = args.numbering or first_numbering
     else:
         earlier = numbered(first_numbering)
+        for k in range(2, args.round):
+            earlier += numbered(HERE / "review" / f"pictures-{k}.tsv")
+        start = max(n for n, _ in earlier) + 1
+        args.numbering = args.numbering or HERE / "review" / f"pictures-{args.round}.tsv"
         try:
-            pictures = round_two(args.packages, [e for _, e in earlier])
+            if args.round == 2:
+                pictures = round_two(args.packages, [e for _, e in earlier])
+            else:
+                rendered = Path(tempfile.mkdtemp(prefix="review-clipart-"))
+                pictures = round_three(args.packages, args.choices, args.source, rendered, args.jobs)
         except build_pack.PackError as e:
             sys.exit(f"review_sheets: {e}")
-        random.Random(SHUFFLE_SEED_TWO).shuffle(pictures)
-        start = max(n for n, _ in earlier) + 1
-        args.numbering = args.numbering or HERE / "review" / "pictures-2.tsv"
+        random.Random(SHUFFLE_SEED_TWO if args.round == 2 else SHUFFLE_SEED_THREE).shuffle(pictures)
     args.numbering.parent.mkdir(parents=True, exist_ok=True)
     lines = ["# number\temoji\tname\n"] + [f"{n}\t{e}\t{name}\n"
                                             for n, (e, name) in enumerate(pictures, start=start)]
     args.numbering.write_text("".join(lines), encoding="utf-8")
 
     args.out.mkdir(parents=True, exist_ok=True)
-    per_sheet = PER_SHEET_COLUMNS * PER_SHEET_ROWS
+    columns, rows = (PER_SHEET_COLUMNS, PER_SHEET_ROWS) if args.round < 3 else (6, 6)
+    per_sheet = columns * rows
     with tempfile.TemporaryDirectory(prefix="review-pictures-") as tmp:
         pngs = [Path(tmp) / f"{n}.png" for n in range(start, start + len(pictures))]
-        with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, args.jobs)) as pool:
-            jobs = [pool.submit(build_pack.render, build_pack.svg_path(args.packages, e), png)
-                    for (e, _), png in zip(pictures, pngs)]
-            for job in jobs:
-                job.result()
+        if args.round == 3:
+            for (e, _), png in zip(pictures, pngs):
+                shutil.copyfile(rendered / (e[len(clipart.PREFIX):-4] + ".png"), png)
+            shutil.rmtree(rendered)
+        else:
+            with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, args.jobs)) as pool:
+                jobs = [pool.submit(build_pack.render, build_pack.svg_path(args.packages, e), png)
+                        for (e, _), png in zip(pictures, pngs)]
+                for job in jobs:
+                    job.result()
         font = build_pack.default_font()
         for first in range(0, len(pngs), per_sheet):
             page = first // per_sheet + 1
             cmd = ["montage"] + (["-font", str(font)] if font else []) + ["-pointsize", "22"]
             for n, png in enumerate(pngs[first:first + per_sheet], start=start + first):
                 cmd += ["-label", str(n), str(png)]
-            path = args.out / (f"sheet_{page:02d}.png" if args.round == 1 else f"round2_sheet_{page:02d}.png")
-            cmd += ["-tile", f"{PER_SHEET_COLUMNS}x", "-geometry", "170x170+14+10", "-background", "white", str(path)]
+            path = args.out / (f"sheet_{page:02d}.png" if args.round == 1 else f"round{args.round}_sheet_{page:02d}.png")
+            cmd += ["-tile", f"{columns}x", "-geometry", "170x170+14+10", "-background", "white", str(path)]
             subprocess.run(cmd, check=True)
             print(path)
     print(f"{len(pictures)} pictures on {(len(pictures) + per_sheet - 1) // per_sheet} sheets; "

@@ -28,12 +28,17 @@ A later round (review/pictures-N.tsv, review/LANG-N.tsv) adds levels after the
 shipped ones, which keep their place and words: its passing pictures and the
 earlier rounds' spares fill the new levels by the same rule, and a word the
 pack already gives a picture in a language is taken (the shipped picture stays).
+The third round's pictures are clip art ("openclipart/PATH" in the emoji
+column): the answer before the review is the picture's provisional English
+name in English and none in the other languages.
 
     tools/pack/review_verdicts.py                    # from the committed review files
     tools/pack/review_verdicts.py --answers DIR --before OLD_CHOICES
                         # import fresh answers DIR/LANG.tsv, judged against the table before the review
     tools/pack/review_verdicts.py --answers DIR --round 2
                         # import a later round's answers (numbered in review/pictures-2.tsv)
+    tools/pack/review_verdicts.py --answers DIR --round 3
+                        # the third round's (review/pictures-3.tsv, clip art)
 """
 
 from __future__ import annotations
@@ -44,6 +49,7 @@ from dataclasses import dataclass, field
 from pathlib import Path
 
 import build_pack
+import clipart
 
 HERE = Path(__file__).resolve().parent
 REVIEW = HERE / "review"
@@ -151,6 +157,19 @@ def pack_answers(choices: Path, labels: dict[str, dict[str, str]]) -> dict[str, 
     return found
 
 
+def answer_before(p: Picture, i: int, code: str, before: dict[str, list[str]], labels) -> str:
+    """The answer a picture had before the review: the pack's, else the emoji's CLDR label.
+
+    A clip-art candidate has no label: its provisional English name stands
+    for the English one, and the other languages have none (every word the
+    reviewer writes there is a change)."""
+    if p.emoji in before:
+        return before[p.emoji][i]
+    if clipart.is_clipart(p.emoji):
+        return p.name if code == "en" else ""
+    return labels[code].get(p.emoji, "")
+
+
 def import_answers(pictures: list[Picture], answers: Path, choices: Path, labels) -> None:
     before = pack_answers(choices, labels)
     for i, (code, _, language) in enumerate(build_pack.LANGUAGES):
@@ -166,8 +185,7 @@ def import_answers(pictures: list[Picture], answers: Path, choices: Path, labels
         for p in pictures:
             if p.number not in words:
                 raise ReviewError(f"{path}: no {language} word for picture {p.number}")
-            was = before[p.emoji][i] if p.emoji in before else labels[code].get(p.emoji, "")
-            p.entries[code] = Entry(build_pack.written(was), words[p.number])
+            p.entries[code] = Entry(build_pack.written(answer_before(p, i, code, before, labels)), words[p.number])
 
 
 def review_file(code: str, round_number: int) -> Path:
@@ -268,10 +286,19 @@ def decide_more(shipped: list[Picture], earlier: list[Picture], pictures: list[P
     spares among them are the ones left out of whole levels) and on this round's
     pictures that pass. A word the pack already gives a picture in a language is
     taken: a new picture named so is confusable and dropped, and the shipped one stays.
+    Emoji and clip art never share a level.
     """
     spares = [p for p in earlier if p.outcome.startswith("spare")]
     pool = drop_confusable(spares + drop_failing(pictures), shipped)
-    return fill_levels(pool, len(shipped) // build_pack.WORDS_PER_LEVEL, levels_wanted)
+    # A level's pictures share one look: the emoji and the clip art fill levels of their own.
+    chosen: list[Picture] = []
+    for drawn in (False, True):
+        part = [p for p in pool if clipart.is_clipart(p.emoji) == drawn]
+        done = len(chosen) // build_pack.WORDS_PER_LEVEL
+        if part and (levels_wanted is None or levels_wanted > done):
+            chosen += fill_levels(part, len(shipped) // build_pack.WORDS_PER_LEVEL + done,
+                                  None if levels_wanted is None else levels_wanted - done)
+    return chosen
 
 
 def decide_rounds(rounds: list[list[Picture]], levels_wanted: int | None) -> list[Picture]:

@@ -105,6 +105,9 @@ class Engine {
 
   // The object whose button a tap at this canvas point reaches, or null.
   Object* HitTest(Vec2 canvasPoint);
+  // The topmost object that takes taps at this point (a button, or an image
+  // that blocks them), before the tap looks for a button: what a press lands on.
+  Object* TopTarget(Vec2 canvasPoint);
   // Dispatches a tap at once (outside the frame order); true when a button got it.
   bool DispatchTap(Vec2 canvasPoint);
 

@@ -67,6 +67,9 @@ class GridLayout final : public Component {
   float paddingTop = 0;
   bool centerVertically = false;
 
+  // The block that `count` cells take, with the spacing between them (not around them).
+  Vec2 BlockSize(int count) const;
+
   // False when a field changed since the layout last placed the children:
   // the fields are plain, so the rest check asks this and lays out again.
   bool LaidOut() const { return applied && *applied == Fields(); }

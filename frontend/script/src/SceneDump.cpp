@@ -3,6 +3,8 @@
 
 #include <cxxabi.h>
 
+#include <engine/ScrollView.h>
+
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -83,6 +85,11 @@ DumpRegistry DumpRegistry::WithEngineWidgets() {
     j["cellSize"] = json::array({Round2(g.cellSize.x), Round2(g.cellSize.y)});
     j["spacing"] = json::array({Round2(g.spacing.x), Round2(g.spacing.y)});
     j["constraintCount"] = g.constraintCount;
+  });
+  r.Register<ScrollView>("ScrollView", [](const ScrollView& v, json& j) {
+    j["offset"] = Round2(v.Offset());
+    j["maxOffset"] = Round2(v.MaxOffset());
+    j["moving"] = v.Moving();
   });
   r.Register<Animation>("Animation", [](const Animation& a, json& j) { j["playing"] = a.PlayingClip(); });
   r.Register<AudioSource>("AudioSource", [](const AudioSource& s, json& j) {

@@ -112,14 +112,27 @@ constexpr KindName kKinds[] = {
     {CommandKind::Tap, "tap"},       {CommandKind::TapText, "tap-text"},     {CommandKind::TapAt, "tap-at"},
     {CommandKind::Back, "back"},     {CommandKind::Wait, "wait"},            {CommandKind::Screenshot, "screenshot"},
     {CommandKind::Dump, "dump"},     {CommandKind::Expect, "expect"},        {CommandKind::Type, "type"},
-    {CommandKind::Key, "key"},       {CommandKind::Resize, "resize"},
+    {CommandKind::Key, "key"},       {CommandKind::Resize, "resize"},        {CommandKind::Drag, "drag"},
 };
 
 struct KeyWord {
   KeyName key;
   const char* name;
 };
-constexpr KeyWord kKeys[] = {{KeyName::Backspace, "Backspace"}, {KeyName::Enter, "Enter"}, {KeyName::Escape, "Escape"}};
+constexpr KeyWord kKeys[] = {{KeyName::Backspace, "Backspace"}, {KeyName::Enter, "Enter"},  {KeyName::Escape, "Escape"},
+                             {KeyName::Up, "Up"},               {KeyName::Down, "Down"},    {KeyName::PageUp, "PageUp"},
+                             {KeyName::PageDown, "PageDown"},   {KeyName::Home, "Home"},    {KeyName::End, "End"}};
+constexpr const char* kKeyList = "Backspace, Enter, Escape, Up, Down, PageUp, PageDown, Home or End";
+
+// A canvas point, checked against every canvas the screen can give; the runner checks it against the canvas of the moment.
+bool ParsePoint(const std::string& xs, const std::string& ys, float& x, float& y) {
+  double dx = 0, dy = 0;
+  if (!ParseNumber(xs, dx) || !ParseNumber(ys, dy)) return false;
+  if (dx < 0 || dx >= engine::Screen::kMaxCanvasSide || dy < 0 || dy >= engine::Screen::kMaxCanvasSide) return false;
+  x = static_cast<float>(dx);
+  y = static_cast<float>(dy);
+  return true;
+}
 
 // Parses one non-empty line; false with `error` set when it is not a command.
 bool ParseLine(std::string_view line, Command& cmd, std::string& error) {
@@ -150,13 +163,13 @@ bool ParseLine(std::string_view line, Command& cmd, std::string& error) {
       break;
     case CommandKind::Key: {
       std::string k;
-      if (!need(args.Word(k, error), "a key name (Backspace, Enter or Escape)")) return false;
+      if (!need(args.Word(k, error), (std::string("a key name (") + kKeyList + ")").c_str())) return false;
       const KeyWord* found = nullptr;
       for (auto& kw : kKeys) {
         if (k == kw.name) found = &kw;
       }
       if (!found) {
-        error = "unknown key '" + k + "' (Backspace, Enter or Escape)";
+        error = "unknown key '" + k + "' (" + kKeyList + ")";
         return false;
       }
       cmd.key = found->key;
@@ -186,6 +199,21 @@ bool ParseLine(std::string_view line, Command& cmd, std::string& error) {
       }
       cmd.x = static_cast<float>(x);
       cmd.y = static_cast<float>(y);
+      break;
+    }
+    case CommandKind::Drag: {
+      std::string w[5];
+      for (auto& word : w) {
+        if (!need(args.Word(word, error), "a start X Y, an end X Y and the seconds it takes")) return false;
+      }
+      double seconds = 0;
+      if (!ParsePoint(w[0], w[1], cmd.x, cmd.y) || !ParsePoint(w[2], w[3], cmd.toX, cmd.toY) ||
+          !ParseNumber(w[4], seconds) || seconds < 0 || seconds > 60) {
+        error = "drag needs two canvas points (0 to " + std::to_string(static_cast<int>(engine::Screen::kMaxCanvasSide)) +
+                " on each axis) and 0 to 60 seconds; got '" + w[0] + " " + w[1] + " " + w[2] + " " + w[3] + " " + w[4] + "'";
+        return false;
+      }
+      cmd.seconds = seconds;
       break;
     }
     case CommandKind::Resize: {

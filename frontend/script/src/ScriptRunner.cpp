@@ -3,6 +3,7 @@
 
 #include <engine/Unicode.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -105,9 +106,10 @@ std::string ScriptRunner::RunCommand(const Command& c) {
       if (c.key == KeyName::Escape) {
         engine.input.PushBackKey();
       } else {
-        engine.input.PushKey(c.key == KeyName::Enter ? engine::Key::Enter : engine::Key::Backspace);
+        engine.input.PushKey(EngineKey(c.key));
       }
       return Step() ? "" : "the window was closed";
+    case CommandKind::Drag: return Drag(c);
     case CommandKind::Wait: return Wait(c);
     case CommandKind::Screenshot: {
       std::string error;
@@ -183,6 +185,46 @@ std::string ScriptRunner::TapText(const Command& c) {
     return "'" + c.text + "' is shown, but no tap reaches its button: " + firstWhy;
   }
   return TapAndStep(found->CanvasRect().Center());
+}
+
+engine::Key ScriptRunner::EngineKey(KeyName key) {
+  switch (key) {
+    case KeyName::Backspace: return engine::Key::Backspace;
+    case KeyName::Up: return engine::Key::Up;
+    case KeyName::Down: return engine::Key::Down;
+    case KeyName::PageUp: return engine::Key::PageUp;
+    case KeyName::PageDown: return engine::Key::PageDown;
+    case KeyName::Home: return engine::Key::Home;
+    case KeyName::End: return engine::Key::End;
+    case KeyName::Enter:
+    case KeyName::Escape: break;
+  }
+  return engine::Key::Enter;
+}
+
+// A press, a straight slide over whole frames, a release: as a finger drags, so no tap.
+std::string ScriptRunner::Drag(const Command& c) {
+  const engine::Vec2 canvas = engine.GetScreen().CanvasSize();
+  for (const engine::Vec2 p : {engine::Vec2{c.x, c.y}, engine::Vec2{c.toX, c.toY}}) {
+    if (p.x >= canvas.x || p.y >= canvas.y) {
+      return "the point " + std::to_string(static_cast<int>(p.x)) + " " + std::to_string(static_cast<int>(p.y)) +
+             " is outside the " + std::to_string(static_cast<int>(canvas.x)) + " x " +
+             std::to_string(static_cast<int>(canvas.y)) + " canvas";
+    }
+  }
+  const float step = host.FrameStep();
+  if (!(step > 0)) return "the frame step is not positive";
+  const auto frames = std::max(1LL, static_cast<long long>(std::ceil(c.seconds / step - 1e-6)));
+  const engine::Vec2 from{c.x, c.y}, to{c.toX, c.toY};
+  engine.input.PushPointer(engine::PointerPhase::Down, from);
+  if (!Step()) return "the window was closed";
+  for (long long i = 1; i <= frames; ++i) {
+    const float t = static_cast<float>(i) / static_cast<float>(frames);
+    engine.input.PushPointer(engine::PointerPhase::Move, from + (to - from) * t);
+    if (!Step()) return "the window was closed";
+  }
+  engine.input.PushPointer(engine::PointerPhase::Up, to);
+  return Step() ? "" : "the window was closed";
 }
 
 std::string ScriptRunner::Wait(const Command& c) {

@@ -39,6 +39,22 @@ CanvasPixels PixelsFor(engine::Vec2 canvas) {
   return {std::max(1, static_cast<int>(std::lround(canvas.x))), std::max(1, static_cast<int>(std::lround(canvas.y)))};
 }
 
+// One notch of a mouse wheel, in canvas units: about a third of a level-select row.
+constexpr float kWheelNotch = 140;
+
+// The keys that move a list, beside the typed text and the back key.
+std::optional<engine::Key> ScrollKey(SDL_Keycode sym) {
+  switch (sym) {
+    case SDLK_UP: return engine::Key::Up;
+    case SDLK_DOWN: return engine::Key::Down;
+    case SDLK_PAGEUP: return engine::Key::PageUp;
+    case SDLK_PAGEDOWN: return engine::Key::PageDown;
+    case SDLK_HOME: return engine::Key::Home;
+    case SDLK_END: return engine::Key::End;
+    default: return std::nullopt;
+  }
+}
+
 // Wakes a loop sleeping in SDL_WaitEvent from any thread, until closed: the
 // front end closes it before SDL quits, and a call under way finishes first.
 class WakeGate {
@@ -395,18 +411,44 @@ void SdlFrontend::Impl::HandleEvent(const SDL_Event& e) {
       if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && !config.headless) TellScreen();
       if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) SetPaused(true);
       if (e.window.event == SDL_WINDOWEVENT_RESTORED) SetPaused(false);
-      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) taps.Cancel();
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+        if (taps.Pressing() && engine) engine->input.PushPointer(engine::PointerPhase::Cancel, {});
+        taps.Cancel();
+      }
       if (e.window.event == SDL_WINDOWEVENT_CLOSE) closing = true;
       break;
     case SDL_MOUSEBUTTONDOWN:
       if (e.button.button == SDL_BUTTON_LEFT && !paused) {
-        taps.Press(WindowLetterbox().ToCanvas({static_cast<float>(e.button.x), static_cast<float>(e.button.y)}));
+        const auto point = WindowLetterbox().ToCanvas({static_cast<float>(e.button.x), static_cast<float>(e.button.y)});
+        taps.Press(point);
+        if (point && engine) engine->input.PushPointer(engine::PointerPhase::Down, *point);
+      }
+      break;
+    case SDL_MOUSEMOTION:
+      // Only a held pointer drags; the pointer's position is kept to the canvas when it leaves it.
+      if ((e.motion.state & SDL_BUTTON_LMASK) && taps.Pressing() && engine && !paused) {
+        engine->input.PushPointer(engine::PointerPhase::Move,
+                                  WindowLetterbox().Clamped({static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)}));
       }
       break;
     case SDL_MOUSEBUTTONUP:
       if (e.button.button == SDL_BUTTON_LEFT) {
-        auto tap = taps.Release(WindowLetterbox().ToCanvas({static_cast<float>(e.button.x), static_cast<float>(e.button.y)}));
+        const engine::Vec2 at{static_cast<float>(e.button.x), static_cast<float>(e.button.y)};
+        if (taps.Pressing() && engine && !paused) {
+          engine->input.PushPointer(engine::PointerPhase::Up, WindowLetterbox().Clamped(at));
+        }
+        auto tap = taps.Release(WindowLetterbox().ToCanvas(at));
         if (tap && engine && !paused) engine->input.PushTap(*tap);
+      }
+      break;
+    case SDL_MOUSEWHEEL:
+      if (engine && !paused) {
+        int x = 0, y = 0;
+        SDL_GetMouseState(&x, &y);
+        const auto point = WindowLetterbox().ToCanvas({static_cast<float>(x), static_cast<float>(y)});
+        const float notches = (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f) * e.wheel.preciseY;
+        // A notch away from the player shows what lies above, as in every list.
+        if (point && notches != 0) engine->input.PushWheel(*point, -notches * kWheelNotch);
       }
       break;
     case SDL_KEYDOWN:
@@ -417,6 +459,8 @@ void SdlFrontend::Impl::HandleEvent(const SDL_Event& e) {
         engine->input.PushKey(engine::Key::Backspace);
       } else if (!e.key.repeat && (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER)) {
         engine->input.PushKey(engine::Key::Enter);
+      } else if (const auto key = ScrollKey(e.key.keysym.sym)) {
+        engine->input.PushKey(*key);
       }
       break;
     case SDL_TEXTINPUT:

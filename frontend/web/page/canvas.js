@@ -408,13 +408,21 @@ host.draw = function (records, under) {
   paint();
 };
 
-// A canvas point from a point of the page (clientX, clientY); null off the canvas.
-host.toCanvas = function (clientX, clientY) {
+// A canvas point from a point of the page (clientX, clientY): null off the
+// canvas, or with `clamp` the nearest point on it (a drag that slides off the
+// canvas keeps going at its edge).
+host.toCanvas = function (clientX, clientY, clamp) {
   const box = canvas.getBoundingClientRect();
   if (!(box.width > 0 && box.height > 0)) return null;
   const x = (clientX - box.left) * W / box.width, y = (clientY - box.top) * H / box.height;
+  if (clamp) return { x: Math.min(Math.max(x, 0), W), y: Math.min(Math.max(y, 0), H) };
   if (x < 0 || y < 0 || x >= W || y >= H) return null;
   return { x, y };
+};
+// Canvas units per CSS pixel, for distances such as a wheel's turn.
+host.canvasPerPixel = function () {
+  const box = canvas.getBoundingClientRect();
+  return box.height > 0 ? H / box.height : 1;
 };
 host.fitScreen = fit;
 

@@ -1,4 +1,4 @@
-// Input: taps from the pointer (mouse, pen or touch), the hardware keyboard
+// Input: taps and drags from the pointer (mouse, pen or touch), the wheel, the hardware keyboard
 // as in the window, and the browser's back button or gesture as the game's
 // back key. The page never scrolls, zooms, selects text or pulls to refresh.
 import { TAP_SLOP } from './constants.js';
@@ -9,17 +9,43 @@ let press = null;  // { id, x, y } of the pointer that is down
 
 function wake() { if (host.wake) host.wake(); }
 
+// The held pointer's own motion goes to the game too, for dragging a list:
+// 0 down, 1 moved, 2 up, 3 cancelled.
+function pointer(phase, e) {
+  const m = host.module;
+  const p = host.toCanvas(e.clientX, e.clientY, true);
+  if (!m || !p) return;
+  m._pw_pointer(phase, p.x, p.y);
+  wake();
+}
+function cancel() {
+  if (!press) return;
+  press = null;
+  const m = host.module;
+  if (!m) return;
+  m._pw_pointer(3, 0, 0);
+  wake();
+}
+
 canvas.addEventListener('pointerdown', (e) => {
   if (!e.isPrimary || (e.pointerType === 'mouse' && e.button !== 0)) return;
   const p = host.toCanvas(e.clientX, e.clientY);
   press = p ? { id: e.pointerId, x: p.x, y: p.y } : null;
   e.preventDefault();
+  if (!press) return;
+  // Moves and the release come here even when the finger slides off the canvas.
+  try { canvas.setPointerCapture(e.pointerId); } catch (err) { /* the pointer is already gone */ }
+  pointer(0, e);
+});
+canvas.addEventListener('pointermove', (e) => {
+  if (press && e.pointerId === press.id) pointer(1, e);
 });
 canvas.addEventListener('pointerup', (e) => {
   if (host.unlockSound) host.unlockSound();
   if (!press || e.pointerId !== press.id) return;
   const start = press;
   press = null;
+  pointer(2, e);
   const p = host.toCanvas(e.clientX, e.clientY);
   e.preventDefault();
   if (!p || Math.hypot(p.x - start.x, p.y - start.y) > TAP_SLOP) return;
@@ -28,8 +54,22 @@ canvas.addEventListener('pointerup', (e) => {
   m._pw_tap(start.x, start.y);
   wake();
 });
-canvas.addEventListener('pointercancel', () => { press = null; });
-window.addEventListener('blur', () => { press = null; });
+canvas.addEventListener('pointercancel', cancel);
+window.addEventListener('blur', cancel);
+
+// The wheel or a touchpad's two-finger pan scrolls what lies under the pointer.
+const LINE_PX = 40;  // CSS pixels a line of a line-based wheel moves
+canvas.addEventListener('wheel', (e) => {
+  if (e.ctrlKey) return;  // a pinch on a touchpad: stopped below
+  e.preventDefault();
+  const m = host.module;
+  const p = host.toCanvas(e.clientX, e.clientY);
+  if (!m || !p) return;
+  const pixels = e.deltaMode === 1 ? e.deltaY * LINE_PX : e.deltaMode === 2 ? e.deltaY * window.innerHeight : e.deltaY;
+  if (pixels === 0) return;
+  m._pw_wheel(p.x, p.y, pixels * host.canvasPerPixel());
+  wake();
+}, { passive: false });
 
 // No page gestures on the game: scrolling, pinch zoom, double-tap zoom, the
 // context menu, dragging a picture out.
@@ -39,6 +79,9 @@ for (const type of ['touchstart', 'touchmove', 'touchend', 'gesturestart', 'gest
   document.addEventListener(type, stop, { passive: false });
 }
 document.addEventListener('wheel', (e) => { if (e.ctrlKey) stop(e); }, { passive: false });
+
+// The keys that move a list (the game's own codes for them).
+const SCROLL_KEYS = { ArrowUp: 3, ArrowDown: 4, PageUp: 5, PageDown: 6, Home: 7, End: 8 };
 
 window.addEventListener('keydown', (e) => {
   if (host.unlockSound) host.unlockSound();
@@ -57,6 +100,9 @@ window.addEventListener('keydown', (e) => {
   } else if (e.key === 'Enter') {
     e.preventDefault();
     if (m && !e.repeat) m._pw_key(2);
+  } else if (SCROLL_KEYS[e.key]) {
+    e.preventDefault();
+    if (m) m._pw_key(SCROLL_KEYS[e.key]);
   } else if ([...e.key].length === 1) {
     // The text the layout made (dead keys compose before this), not the key code.
     e.preventDefault();

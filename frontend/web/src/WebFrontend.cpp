@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <utility>
 
@@ -155,11 +156,26 @@ EMSCRIPTEN_KEEPALIVE void pw_stay() {
   if (live) live->Stay();
 }
 
-// 1: Backspace, 2: Enter.
+// 1: Backspace, 2: Enter, 3: up, 4: down, 5: page up, 6: page down, 7: Home, 8: End.
 EMSCRIPTEN_KEEPALIVE void pw_key(int key) {
-  if (!live) return;
-  if (key == 1) live->GetEngine().input.PushKey(engine::Key::Backspace);
-  if (key == 2) live->GetEngine().input.PushKey(engine::Key::Enter);
+  static constexpr engine::Key kKeys[] = {engine::Key::Backspace, engine::Key::Enter,    engine::Key::Up,
+                                          engine::Key::Down,      engine::Key::PageUp,   engine::Key::PageDown,
+                                          engine::Key::Home,      engine::Key::End};
+  if (!live || key < 1 || key > static_cast<int>(std::size(kKeys))) return;
+  live->GetEngine().input.PushKey(kKeys[key - 1]);
+}
+
+// The pointer while it is down: 0 down, 1 moved, 2 up, 3 cancelled (taps come through pw_tap).
+EMSCRIPTEN_KEEPALIVE void pw_pointer(int phase, float x, float y) {
+  static constexpr engine::PointerPhase kPhases[] = {engine::PointerPhase::Down, engine::PointerPhase::Move,
+                                                     engine::PointerPhase::Up, engine::PointerPhase::Cancel};
+  if (live && phase >= 0 && phase < static_cast<int>(std::size(kPhases))) {
+    live->GetEngine().input.PushPointer(kPhases[phase], {x, y});
+  }
+}
+
+EMSCRIPTEN_KEEPALIVE void pw_wheel(float x, float y, float dy) {
+  if (live) live->GetEngine().input.PushWheel({x, y}, dy);
 }
 
 EMSCRIPTEN_KEEPALIVE void pw_text(const char* utf8) {

@@ -5,7 +5,8 @@
 //   tap-at X Y          a canvas point
 //   back                the back key
 //   type TEXT           text typed on a keyboard, all in one frame
-//   key NAME            a key: Backspace, Enter or Escape (the back key)
+//   key NAME            a key: Backspace, Enter, Escape (the back key), Up, Down, PageUp, PageDown, Home or End
+//   drag X0 Y0 X1 Y1 S  the pointer pressed at a canvas point, moved to another over S seconds, released
 //   wait SECONDS        simulated time, in fixed frame steps
 //   screenshot FILE     PNG of the whole canvas
 //   dump FILE           JSON of every active object
@@ -23,10 +24,10 @@
 
 namespace script {
 
-enum class CommandKind { Tap, TapText, TapAt, Back, Type, Key, Wait, Screenshot, Dump, Expect, Resize };
+enum class CommandKind { Tap, TapText, TapAt, Back, Type, Key, Wait, Screenshot, Dump, Expect, Resize, Drag };
 
 // The keys `key` presses.
-enum class KeyName { Backspace, Enter, Escape };
+enum class KeyName { Backspace, Enter, Escape, Up, Down, PageUp, PageDown, Home, End };
 
 struct Command {
   CommandKind kind = CommandKind::Back;
@@ -35,9 +36,11 @@ struct Command {
   std::string text;    // tap-text, expect, type (UTF-8)
   KeyName key = KeyName::Enter;  // key
   std::string file;    // screenshot, dump
-  float x = 0;         // tap-at; resize: the screen's width and height
+  float x = 0;         // tap-at, drag's start; resize: the screen's width and height
   float y = 0;
-  double seconds = 0;  // wait
+  float toX = 0;       // drag's end
+  float toY = 0;
+  double seconds = 0;  // wait, drag
 };
 
 struct ParseError {

@@ -56,6 +56,8 @@ class ScriptRunner {
   std::string TapText(const Command& c);
   std::string Expect(const Command& c);
   std::string Wait(const Command& c);
+  std::string Drag(const Command& c);
+  static engine::Key EngineKey(KeyName key);
   std::string WriteDump(const Command& c);
   // Queues a tap at the canvas point and runs the frame that handles it.
   std::string TapAndStep(engine::Vec2 point);

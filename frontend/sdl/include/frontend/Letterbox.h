@@ -41,6 +41,12 @@ struct Letterbox {
     if (c.x < 0 || c.y < 0 || c.x >= canvasW || c.y >= canvasH) return std::nullopt;
     return c;
   }
+
+  // The canvas point nearest a window point: a drag that slides onto the bars keeps going at the edge.
+  engine::Vec2 Clamped(engine::Vec2 window) const {
+    if (scale <= 0) return {0, 0};
+    return {std::clamp((window.x - x) / scale, 0.0f, canvasW), std::clamp((window.y - y) / scale, 0.0f, canvasH)};
+  }
 };
 
 }  // namespace frontend
