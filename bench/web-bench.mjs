@@ -1,6 +1,13 @@
 // The browser build's figures beside their goals, in headless Chromium on
 // 127.0.0.1 (bench/web-bench builds what it needs and runs this):
-//   node bench/web-bench.mjs SITE_DIR NATIVE_ENGINE_BENCH WASM_ENGINE_BENCH
+//   node bench/web-bench.mjs SITE_DIR NATIVE_ENGINE_BENCH WASM_ENGINE_BENCH [--lighthouse]
+// - a first visit on a phone network (slow 4G: 1.6 Mbps down, 150 ms round
+//   trip) from a host that gzips: the first paint, the first game frame, the
+//   share of the wait on a black or blank page, layout shift;
+// - the whole first visit until the worker has kept the game: bytes,
+//   requests, files sent more than once;
+// - with --lighthouse, Lighthouse's category scores and the audits that fail
+//   (npm lighthouse 11, pinned by bench/lighthouse/package-lock.json);
 // - download on a first visit: the wasm and its glue gzipped, everything the
 //   first visit fetches (the service worker keeping the whole game), pictures
 //   as PNG against their WebP twins, and whether the twins draw the same pixels;
@@ -16,7 +23,8 @@ import path from 'node:path';
 import zlib from 'node:zlib';
 import * as lib from '../tests/web/lib.mjs';
 
-const [siteDir, nativeBench, wasmBench] = process.argv.slice(2).map((p) => p && path.resolve(p));
+const LIGHTHOUSE = process.argv.includes('--lighthouse');
+const [siteDir, nativeBench, wasmBench] = process.argv.slice(2).filter((a) => !a.startsWith('--')).map((p) => p && path.resolve(p));
 if (!siteDir || !nativeBench || !wasmBench) {
   console.error('usage: node bench/web-bench.mjs SITE_DIR NATIVE_ENGINE_BENCH WASM_ENGINE_BENCH');
   process.exit(2);
@@ -36,29 +44,53 @@ const mb = (bytes) => `${(bytes / 1048576).toFixed(2)} MB`;
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 const p95 = (xs) => [...xs].sort((a, b) => a - b)[Math.min(xs.length - 1, Math.floor(xs.length * 0.95))];
 const gz = (file) => zlib.gzipSync(fs.readFileSync(file), { level: 9 }).length;
-const COMPRESSIBLE = /\.(html|js|css|json|wasm|ttf|txt|wav|webmanifest)$/;
+const COMPRESSIBLE = /\.(html|js|css|json|wasm|ttf|txt|wav|webmanifest|tar)$/;
 
 // --- Download.
 function workerLists() {
   const text = fs.readFileSync(path.join(siteDir, 'sw.js'), 'utf8');
   const files = JSON.parse(text.match(/const FILES = (\[.*?\]);/s)[1]);
-  const smaller = JSON.parse(text.match(/const SMALLER = (\{.*?\});/s)[1]);
-  return { files, smaller };
+  const levels = JSON.parse(text.match(/const LEVELS = (\[.*?\]);/s)[1]);
+  // Pictures of the pack with a smaller WebP twin beside them (what the archives carry).
+  const smaller = {};
+  const walk = (dir) => {
+    for (const e of fs.readdirSync(path.join(siteDir, dir), { withFileTypes: true })) {
+      const rel = dir + '/' + e.name;
+      if (e.isDirectory()) walk(rel);
+      else if (rel.endsWith('.png') && fs.existsSync(path.join(siteDir, rel.replace(/\.png$/, '.webp')))) {
+        smaller[rel] = rel.replace(/\.png$/, '.webp');
+      }
+    }
+  };
+  walk('levels');
+  walk('assets/images');
+  return { files, levels, smaller };
 }
 
 function downloadFigures() {
   const glue = gz(path.join(siteDir, 'photowords.js'));
   const wasm = gz(path.join(siteDir, 'photowords.wasm'));
   row('wasm + glue, gzipped', `${kb(wasm + glue)} (wasm ${kb(wasm)}, glue ${kb(glue)})`, '<= 450 KB', wasm + glue <= 450 * 1024);
-  const { files, smaller } = workerLists();
-  let kept = 0;
-  for (const name of [...files, 'sw.js']) {
-    const served = path.join(siteDir, smaller[name] || (name === './' ? 'index.html' : name));
-    kept += COMPRESSIBLE.test(served) ? Math.min(gz(served), fs.statSync(served).size) : fs.statSync(served).size;
-  }
-  row('everything the worker keeps (served form, text gzipped)', mb(kept), '<= 6 MB', kept <= 6 * 1048576);
+  const { files, levels, smaller } = workerLists();
+  const servedSize = (name) => {
+    const file = path.join(siteDir, name === './' ? 'index.html' : name);
+    return COMPRESSIBLE.test(file) ? Math.min(gz(file), fs.statSync(file).size) : fs.statSync(file).size;
+  };
+  const kept = [...files, 'sw.js'].reduce((sum, name) => sum + servedSize(name), 0);
+  const levelArchives = levels.map(([, , name]) => name);
+  const firstLevels = levels.filter(([, , name]) => files.includes(name));
+  row(`what a first visit keeps (served form, gzipped where it helps; levels ${firstLevels[0][0]}-` +
+    `${firstLevels[firstLevels.length - 1][1]} of ${levels[levels.length - 1][1] + 1})`, mb(kept), '<= 4 MB', kept <= 4 * 1048576);
+  // The same first visit for a pack of 50 levels: the shell and the first
+  // levels' archives stay as they are, the thumbnails' archive grows with the count.
+  const count = levels[levels.length - 1][1] + 1;
+  const thumbs = servedSize('pack/thumbnails.tar');
+  const at50 = kept + thumbs * (Math.max(50, count) / count - 1);
+  row('  the same for a pack of 50 levels (thumbnails grown in proportion)', mb(at50), '<= 4 MB', at50 <= 4 * 1048576);
+  const all = [...new Set([...files, ...levelArchives, 'sw.js'])].reduce((sum, name) => sum + servedSize(name), 0);
+  row(`  the whole game, every level's archive kept too (${levelArchives.length} level archives)`, mb(all), '');
   let png = 0, webp = 0, chosen = 0;
-  for (const name of files.filter((f) => f.endsWith('.png'))) {
+  for (const name of listing().files.filter((f) => f.endsWith('.png'))) {
     const size = fs.statSync(path.join(siteDir, name)).size;
     png += size;
     if (smaller[name]) {
@@ -71,6 +103,10 @@ function downloadFigures() {
   row('pictures, the smaller of PNG and lossless WebP', `${mb(chosen)} (${Object.keys(smaller).length} as WebP, ` +
     `${(100 * (1 - chosen / png)).toFixed(0)} % less)`, '');
   return { smaller };
+}
+
+function listing() {
+  return JSON.parse(fs.readFileSync(path.join(siteDir, 'files.json'), 'utf8'));
 }
 
 // Every twin decoded by libwebp (dwebp) and compared with its PNG by ImageMagick: pixels that differ.
@@ -255,20 +291,141 @@ async function frameFigures(site, smaller) {
 }
 
 // --- First visit as the network sees it: everything served until the worker has kept the game.
-async function firstVisitBytes(site) {
+async function firstVisitFigures(site) {
   const browser = await lib.launch();
   try {
     const page = await lib.phonePage(browser, []);
     site.bytes = 0;
+    site.served.clear();
+    site.sent.clear();
     await lib.openGame(page, site.url);
     await lib.poll(page, async () => {
       const reg = await navigator.serviceWorker.getRegistration();
       return !!(reg && reg.active && reg.active.state === 'activated');
     }, 'the service worker', 60000);
-    row('first visit as served (gzip where it helps, until the worker has kept everything)', mb(site.bytes), '<= 6 MB',
-      site.bytes <= 6 * 1048576);
+    await new Promise((resolve) => setTimeout(resolve, 500));
+    const requests = [...site.served.values()].reduce((a, b) => a + b, 0);
+    const twice = [...site.sent].filter(([, n]) => n > 1).map(([f, n]) => `${f} x${n}`);
+    row('first visit as served, gzipping host, until the worker has kept everything', mb(site.bytes), '<= 4 MB',
+      site.bytes <= 4 * 1048576);
+    row('  requests, files', `${requests} requests for ${site.served.size} files`, '<= 40 requests', requests <= 40);
+    row('  files sent more than once', twice.length ? twice.join(', ') : 'none', 'none', twice.length === 0);
   } finally {
     await browser.close();
+  }
+}
+
+// --- A first visit on slow 4G from the gzipping host, as a phone on a mobile
+// network meets it: when the page is first painted in the game's colours,
+// when the game's first frame is drawn, and how much of that wait the screen
+// was black or blank (no paint yet, or a painted page without the game's colours).
+const SLOW_4G = { offline: false, latency: 150, downloadThroughput: 1.6e6 / 8, uploadThroughput: 750e3 / 8 };
+const SLOW_RUNS = 3;
+
+function screenKind(png) {
+  const { data, width, height } = lib.readPng(png);
+  let black = 0, blank = 0;
+  for (let i = 0; i < data.length; i += 16) {
+    const [r, g, b] = [data[i], data[i + 1], data[i + 2]];
+    if (r < 12 && g < 12 && b < 12) black++;
+    else if (r > 243 && g > 243 && b > 243) blank++;
+  }
+  const n = (width * height) / 4;
+  return black > n * 0.5 ? 'black' : blank > n * 0.5 ? 'blank' : 'game';
+}
+
+async function slowFirstVisit(site) {
+  const browser = await lib.launch();
+  try {
+    const page = await lib.phonePage(browser, [], { before: (p) => p.evaluateOnNewDocument(FIRST_DRAW) });
+    const cdp = await page.createCDPSession();
+    await cdp.send('Network.enable');
+    await cdp.send('Network.emulateNetworkConditions', SLOW_4G);
+    const frames = [];
+    cdp.on('Page.screencastFrame', (f) => {
+      frames.push({ at: f.metadata.timestamp * 1000, kind: screenKind(Buffer.from(f.data, 'base64')) });
+      cdp.send('Page.screencastFrameAck', { sessionId: f.sessionId }).catch(() => {});
+    });
+    await cdp.send('Page.startScreencast', { format: 'png', everyNthFrame: 1 });
+    const began = Date.now();
+    await page.goto(site.url, { waitUntil: 'domcontentloaded', timeout: 60000 });
+    const first = await lib.poll(page, () => window.firstDraw, 'the first drawn frame', 60000);
+    const origin = await page.evaluate(() => performance.timeOrigin);
+    const paint = await page.evaluate(() => {
+      const p = performance.getEntriesByName('first-paint')[0];
+      return p ? p.startTime : null;
+    });
+    await new Promise((resolve) => setTimeout(resolve, 300));
+    await cdp.send('Page.stopScreencast');
+    const shift = await page.evaluate(() => new Promise((resolve) => {
+      let sum = 0;
+      new PerformanceObserver((list) => { for (const e of list.getEntries()) sum += e.value; })
+        .observe({ type: 'layout-shift', buffered: true });
+      setTimeout(() => resolve(sum), 200);
+    }));
+    // Up to the first game frame: the time before the first frame in the game's
+    // colours (nothing painted, or black or white) and the last such moment.
+    const seen = frames.map((f) => ({ at: f.at - origin, kind: f.kind })).filter((f) => f.at <= first).sort((a, b) => a.at - b.at);
+    const firstColoured = (seen.find((f) => f.kind === 'game') || { at: first }).at;
+    let dark = firstColoured;  // nothing in the game's colours on the screen until then
+    let lastDark = firstColoured;
+    for (let i = 0; i < seen.length; i++) {
+      if (seen[i].kind === 'game' || seen[i].at < firstColoured) continue;
+      const next = i + 1 < seen.length ? seen[i + 1].at : first;
+      dark += next - seen[i].at;
+      lastDark = next;
+    }
+    return { paint, coloured: firstColoured, first, darkShare: dark / first, lastDark, shift, wall: Date.now() - began };
+  } finally {
+    await browser.close();
+  }
+}
+
+async function slowFigures(site) {
+  const runs = [];
+  for (let i = 0; i < SLOW_RUNS; i++) runs.push(await slowFirstVisit(site));
+  const m = (key) => median(runs.map((r) => r[key]));
+  const s = (ms) => `${(ms / 1000).toFixed(2)} s`;
+  row(`slow 4G, gzipping host (median of ${SLOW_RUNS}): first paint in the game's colours`, s(m('coloured')),
+    '<= 1 s', m('coloured') <= 1000);
+  row('  black or blank after', `${s(Math.max(...runs.map((r) => r.lastDark)))} at the latest`, '< 2 s',
+    Math.max(...runs.map((r) => r.lastDark)) < 2000);
+  row('  first game frame', s(m('first')), '<= 3.5 s', m('first') <= 3500);
+  row('  share of that wait on a black or blank page', `${(100 * m('darkShare')).toFixed(0)} %`, '');
+  row('  layout shift (the largest of the runs)', Math.max(...runs.map((r) => r.shift)).toFixed(3), '0',
+    Math.max(...runs.map((r) => r.shift)) === 0);
+}
+
+// --- Lighthouse (npm lighthouse 11, bench/lighthouse) against Debian's chromium: its category scores and failing audits.
+async function lighthouseFigures(site) {
+  const here = path.dirname(new URL(import.meta.url).pathname);
+  const modules = path.join(here, 'lighthouse', 'node_modules');
+  if (!fs.existsSync(path.join(modules, 'lighthouse'))) {
+    execFileSync('npm', ['ci', '--prefix', path.join(here, 'lighthouse'), '--no-audit', '--no-fund', '--loglevel=error'],
+      { stdio: 'inherit' });
+  }
+  const { default: lighthouse } = await import(path.join(modules, 'lighthouse', 'core', 'index.js'));
+  const launcher = await import(path.join(modules, 'chrome-launcher', 'dist', 'index.js'));
+  const flags = ['--headless=new', '--disable-gpu', '--no-first-run'];
+  if (process.getuid && process.getuid() === 0) flags.push('--no-sandbox');
+  const chrome = await launcher.launch({ chromePath: lib.CHROMIUM, chromeFlags: flags });
+  try {
+    const result = await lighthouse(site.url, { port: chrome.port, output: 'json', logLevel: 'error' });
+    const lhr = result.lhr;
+    const goals = { 'best-practices': 1, seo: 1 };
+    for (const [id, c] of Object.entries(lhr.categories)) {
+      const score = c.score === null ? 'n/a' : Math.round(c.score * 100);
+      row(`Lighthouse ${lhr.lighthouseVersion}: ${c.title}`, String(score), id in goals ? '100' : '',
+        id in goals ? c.score === goals[id] : undefined);
+    }
+    const failing = Object.values(lhr.audits)
+      .filter((a) => a.score !== null && a.score < 1 && ['binary', 'numeric', 'metricSavings'].includes(a.scoreDisplayMode))
+      .map((a) => `${a.id} (${Math.round(a.score * 100)})`);
+    row('  audits that fail', failing.length ? failing.join(', ') : 'none', '');
+    const cls = lhr.audits['cumulative-layout-shift'];
+    if (cls) row('  Lighthouse layout shift', cls.displayValue || String(cls.numericValue), '0', cls.numericValue === 0);
+  } finally {
+    await chrome.kill();
   }
 }
 
@@ -283,7 +440,9 @@ function engineRatio() {
 const site = await lib.serveSite(siteDir, { gzip: true });
 try {
   const { smaller } = downloadFigures();
-  await firstVisitBytes(site);
+  await firstVisitFigures(site);
+  await slowFigures(site);
+  if (LIGHTHOUSE) await lighthouseFigures(site);
   await navigationFigures(site);
   await frameFigures(site, smaller);
   engineRatio();

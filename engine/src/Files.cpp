@@ -180,7 +180,7 @@ std::string Files::WriteTarget(const std::string& path) const {
   return p.string();
 }
 
-bool Files::ReplaceAtomic(const std::string& path, std::string_view bytes, std::string* cause) const {
+bool Files::Replace(const std::string& path, std::string_view bytes, std::string* cause) const {
   // Through a link to its target, so that the link keeps leading to the save.
   const fs::path target(WriteTarget(path));
   fs::path folder = target.parent_path();
@@ -232,6 +232,28 @@ bool Files::ReplaceAtomic(const std::string& path, std::string_view bytes, std::
   return true;
 }
 
+bool Files::ReplaceAtomic(const std::string& path, std::string_view bytes, std::string* cause) {
+  if (!Replace(path, bytes, cause)) return false;
+  // Where the folder is only a copy in memory, every file the game replaces
+  // is as durable as the save: a reward's ledger most of all.
+  if (persist) HandOver(path, bytes, ++attempts);
+  return true;
+}
+
+void Files::HandOver(const std::string& path, std::string_view bytes, long long attempt) {
+  const long long serial = ++storeSerial;
+  unkept[path] = Landed{serial, attempt, std::string(bytes)};
+  // A fault stands until the platform has kept this copy; reads meanwhile see the newest bytes.
+  Standing& s = standing[path];
+  if (s.fault) {
+    s.held = std::string(bytes);
+    s.heldAt = attempt;
+  } else {
+    standing.erase(path);
+  }
+  persist(serial);
+}
+
 Files::StoreResult Files::Store(const std::string& path, std::string_view bytes) {
   const long long attempt = ++attempts;
   StoreResult result;
@@ -249,27 +271,13 @@ Files::StoreResult Files::Store(const std::string& path, std::string_view bytes)
     refused = true;
   }
   std::string cause;
-  if (!refused && ReplaceAtomic(path, bytes, &cause)) {
+  if (!refused && Replace(path, bytes, &cause)) {
     ++durableWrites;
     result.written = true;
     known[path] = Memory{std::string(bytes), std::nullopt};
-    long long serial = 0;
-    if (!persist) {
-      standing.erase(path);
-    } else {
-      serial = ++storeSerial;
-      unkept[path] = Landed{serial, attempt, std::string(bytes)};
-      // A fault stands until the platform has kept this copy; reads meanwhile see the newest bytes.
-      Standing& s = standing[path];
-      if (s.fault) {
-        s.held = std::string(bytes);
-        s.heldAt = attempt;
-      } else {
-        standing.erase(path);
-      }
-    }
+    if (!persist) standing.erase(path);
     if (guard) guard->AfterWrite(bytes, true);
-    if (persist) persist(serial);
+    if (persist) HandOver(path, bytes, attempt);
     return result;
   }
   if (!refused) {

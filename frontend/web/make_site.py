@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Puts the browser site together: the page, the module (glue and wasm), the
-game's assets and the level pack, and files.json, the list the page writes
-into the module's file system before the game starts (text files with their
-contents, every other file as a name)."""
+game's assets (its fonts as the WOFF2 cuts made for the page) and the level
+pack, and files.json, the list the page writes into the module's file system
+before the game starts (text files with their contents, every other file as a
+name)."""
 import argparse
 import json
 import os
@@ -24,10 +25,12 @@ def copy_if_changed(src, dst):
     shutil.copy2(src, dst)
 
 
-def copy_tree(src_root, dst_root, site_prefix, listing):
+def copy_tree(src_root, dst_root, site_prefix, listing, skip=()):
     for folder, dirs, files in os.walk(src_root):
         dirs.sort()
         for name in sorted(files):
+            if os.path.splitext(name)[1].lower() in skip:
+                continue
             src = os.path.join(folder, name)
             rel = os.path.relpath(src, src_root).replace(os.sep, "/")
             copy_if_changed(src, os.path.join(dst_root, rel))
@@ -47,6 +50,7 @@ def main():
     ap.add_argument("--generated", nargs="*", default=[], help="page files written by the build")
     ap.add_argument("--assets", required=True)
     ap.add_argument("--levels", required=True)
+    ap.add_argument("--fonts", nargs="+", required=True, help="the fonts the page loads (the WOFF2 cuts)")
     args = ap.parse_args()
 
     os.makedirs(args.out, exist_ok=True)
@@ -61,7 +65,15 @@ def main():
 
     listing = {"texts": {}, "files": []}
     for folder in ASSET_FOLDERS:
-        copy_tree(os.path.join(args.assets, folder), os.path.join(args.out, "assets", folder), "assets/" + folder, listing)
+        # The page draws with the cut fonts; the desktop's full TTFs stay out of the site.
+        copy_tree(os.path.join(args.assets, folder), os.path.join(args.out, "assets", folder), "assets/" + folder, listing,
+                  skip=(".ttf",) if folder == "fonts" else ())
+    for src in args.fonts:
+        if not os.path.isfile(src):
+            sys.exit(f"make_site: missing {src}")
+        copy_if_changed(src, os.path.join(args.out, "assets", "fonts", os.path.basename(src)))
+        listing["files"].append("assets/fonts/" + os.path.basename(src))
+    listing["files"].sort()
     copy_tree(args.levels, os.path.join(args.out, "levels"), "levels", listing)
     tmp = os.path.join(args.out, "files.json.tmp")
     with open(tmp, "w", encoding="utf-8") as f:

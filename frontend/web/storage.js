@@ -5,11 +5,14 @@
 // the page does. Before main it takes the browser's lock on the save (one tab
 // of the game at a time, as the folder lock allows one game per folder on the
 // desktop), reads every kept file into the module's file system, and asks for
-// persistent storage. After each durable write the engine hands over the
-// write's serial (WebStorage.cpp); the folder as it is then is put into
-// IndexedDB in one transaction, and the answer goes back to the engine, which
-// shows the storage notice while a write was not kept. A page being hidden or
-// closed sends whatever is not yet kept.
+// persistent storage. Only records the game itself writes are read: a plain
+// file name and bytes within the bound of the game's largest file; any other
+// record is left in IndexedDB as it is, never read into the folder, never
+// written over, and logged. After each write that landed in the folder the
+// engine hands over the write's serial (WebStorage.cpp); the folder as it is
+// then is put into IndexedDB in one transaction, and the answer goes back to
+// the engine, which shows the storage notice while a write was not kept. A
+// page being hidden or closed sends whatever is not yet kept.
 (function () {
   'use strict';
 
@@ -20,6 +23,9 @@
   var LOCK = 'photowords-save';
   // A store that neither opens nor fails within this long counts as blocked.
   var OPEN_TIMEOUT_MS = 5000;
+  // No file the game writes is larger than a save can be (SavesXMLLogic::kMaxFileSize).
+  var MAX_RECORD_BYTES = 16 * 1024 * 1024;
+  var MAX_NAME_LENGTH = 255;  // as the desktop's file systems allow
   // What the engine is told (WebStorage.cpp: kKept, kFull, kRefused).
   var KEPT = 0, FULL = 1, REFUSED = 2;
 
@@ -36,6 +42,7 @@
   var db = null;
   var problem = '';         // why the kept files could not be read: nothing is written over them in this run
   var kept = new Map();     // name -> bytes, as IndexedDB holds them
+  var leftAlone = new Map(); // plain name -> why its record was not read; never put nor deleted
   var wanted = 0;           // the newest serial handed over
   var settled = 0;          // the newest serial whose answer was sent
   var keptUpTo = 0;         // the newest serial whose folder IndexedDB holds
@@ -137,18 +144,75 @@
     });
   }
 
+  // A name the game could have given a file of its data folder.
+  function plainName(key) {
+    return typeof key === 'string' && key.length > 0 && key.length <= MAX_NAME_LENGTH && key !== '.' && key !== '..' &&
+      key.indexOf('/') < 0 && key.indexOf('\0') < 0;
+  }
+
+  function keyText(key) {
+    if (typeof key === 'string') return JSON.stringify(key);
+    return 'with the key ' + (typeof key === 'number' ? String(key) : Object.prototype.toString.call(key)) + ', no file name,';
+  }
+
+  function leave(key, why) {
+    if (plainName(key)) leftAlone.set(key, why);
+    console.warn('Storage: the record ' + keyText(key) + ' is left in IndexedDB as it is: ' + why);
+  }
+
+  // The bytes of a value the game wrote, or null.
+  function bytesOf(value) {
+    if (value instanceof ArrayBuffer) return new Uint8Array(value);
+    if (ArrayBuffer.isView(value)) return new Uint8Array(value.buffer, value.byteOffset, value.byteLength);
+    return null;
+  }
+
+  function kindOf(value) {
+    if (value === null) return 'null';
+    if (typeof value !== 'object') return 'a ' + typeof value;
+    return 'a ' + Object.prototype.toString.call(value).slice(8, -1);
+  }
+
+  // The game's files, by name. Values are read one at a time and only under a
+  // plain name; a record larger than the bound is let go as soon as it is seen.
   function readAll(database) {
     return new Promise(function (resolve, reject) {
       var tx = database.transaction(STORE, 'readonly');
       var store = tx.objectStore(STORE);
+      var files = new Map();
       var keys = store.getAllKeys();
-      var values = store.getAll();
-      tx.oncomplete = function () {
-        var files = new Map();
-        for (var i = 0; i < keys.result.length; i++) files.set(String(keys.result[i]), new Uint8Array(values.result[i]));
-        resolve(files);
+      keys.onsuccess = function () {
+        var names = [];
+        keys.result.forEach(function (key) {
+          if (plainName(key)) names.push(key);
+          else leave(key, 'it is no plain file name of the data folder; it is not read');
+        });
+        var next = function (i) {
+          if (i >= names.length) return;
+          var name = names[i];
+          var request = store.get(name);
+          request.onsuccess = function () {
+            var bytes = bytesOf(request.result);
+            if (!bytes) {
+              leave(name, 'its value is ' + kindOf(request.result) + ', not the bytes of a file');
+            } else if (bytes.length > MAX_RECORD_BYTES) {
+              leave(name, 'it is ' + bytes.length + ' bytes, more than any file of the game can be');
+            } else {
+              files.set(name, bytes);
+            }
+            next(i + 1);
+          };
+          request.onerror = function (event) {
+            // One record the browser cannot hand over (too large to copy, damaged) spoils no other.
+            event.preventDefault();
+            leave(name, 'it cannot be read: ' + describe(request.error));
+            next(i + 1);
+          };
+        };
+        next(0);
       };
-      tx.onabort = function () { reject(tx.error); };
+      tx.oncomplete = function () { resolve(files); };
+      tx.onabort = function () { reject(tx.error || new Error('the read was abandoned')); };
     });
   }
 
@@ -179,9 +243,10 @@
 
   // Puts the folder as it is now into IndexedDB, one transaction for every
   // changed and removed file, so a kept copy of a damaged save and the new
-  // save land together or not at all.
+  // save land together or not at all. A record left alone is never put nor
+  // deleted; a file of the folder under its name is not kept, and the answer says so.
   // `retry` tries again what was answered as not kept; otherwise only new writes are sent.
-  function keepFolder(retry) {
+  function keepFolder(retry, reopened) {
     if (busy || problem || wanted <= (retry ? keptUpTo : settled)) return;
     if (!db) {
       reopen(retry);
@@ -190,11 +255,17 @@
     busy = true;
     var serial = wanted;
     var now = folderNow();
-    var finish = function (kind, cause) {
+    var refusal = '';
+    leftAlone.forEach(function (why, name) {
+      if (!now.has(name)) return;
+      now.delete(name);
+      if (!refusal) refusal = 'IndexedDB holds a record ' + JSON.stringify(name) + ' that the game cannot read, and it is not written over';
+    });
+    var finish = function (kind, cause, landed) {
       busy = false;
       settled = serial;
+      if (landed) kept = now;
       if (kind === KEPT) {
-        kept = now;
         keptUpTo = serial;
       } else {
         console.warn('Storage: the save was not kept: ' + cause);
@@ -208,12 +279,21 @@
       var store = tx.objectStore(STORE);
       now.forEach(function (bytes, name) { if (!same(kept.get(name), bytes)) store.put(bytes, name); });
       kept.forEach(function (bytes, name) { if (!now.has(name)) store.delete(name); });
+      // Sent now, not at the end of the frame: the page may be closed before then.
+      if (tx.commit) tx.commit();
     } catch (e) {
       if (tx) try { tx.abort(); } catch (ignored) { /* already finished */ }
+      if (e && e.name === 'InvalidStateError' && !reopened) {
+        // Closed under the page before its close event came.
+        db = null;
+        busy = false;
+        reopen(retry);
+        return;
+      }
       finish(e && e.name === 'QuotaExceededError' ? FULL : REFUSED, describe(e));
       return;
     }
-    tx.oncomplete = function () { finish(KEPT, ''); };
+    tx.oncomplete = function () { finish(refusal ? REFUSED : KEPT, refusal, true); };
     tx.onabort = function () {
       var error = tx.error;
       finish(error && error.name === 'QuotaExceededError' ? FULL : REFUSED, describe(error || new Error('the write was abandoned')));
@@ -233,7 +313,7 @@
       db = database;
       kept = new Map();
       busy = false;
-      keepFolder(retry);
+      keepFolder(retry, true);
     }).catch(function (error) {
       busy = false;
       var serial = wanted;
@@ -287,6 +367,8 @@
     },
     // Why the kept files could not be read, or ''.
     problem: function () { return problem; },
+    // The records under plain names that were not read, as [name, why] pairs.
+    leftAlone: function () { return Array.from(leftAlone); },
   };
 
   Module['preRun'] = [].concat(Module['preRun'] || [], [function () {

@@ -2,7 +2,7 @@
 // on the shipped level pack and checks, from the scene tree, what a player sees:
 // the contrast of each visible label against what is drawn under it, the size
 // of every control, labels whose measured text does not fit their box, and
-// characters the font lacks. A finding names the screen, the language, the
+// characters the font lacks (the desktop's TTFs and the page's cut WOFF2s). A finding names the screen, the language, the
 // object's path and the figure.
 #include <gtest/gtest.h>
 
@@ -18,6 +18,7 @@
 #include <engine/ScrollView.h>
 #include <engine/Unicode.h>
 
+#include "FontCoverage.h"
 #include "PlayHarness.h"
 #include "ads/AdMAnager.h"
 #include "ads/LocalAds.h"
@@ -142,6 +143,8 @@ class ScreenAudit : public PlayHarness, public ::testing::WithParamInterface<Scr
     minControl = kMinControlDp * GetParam().pxPerDp / (GetParam().width / E().GetScreen().CanvasSize().x);
     std::string error;
     ASSERT_TRUE(measure.Load(PW_ASSETS_DIR, error)) << error;
+    webFonts = FontCoverage::Open(std::vector<std::string>{PW_WEB_FONTS "/DejaVuSans.woff2", PW_WEB_FONTS "/DejaVuSans-Bold.woff2"}, &error);
+    ASSERT_TRUE(webFonts) << error;
     E().resources.SetRoot(PW_PACK_DIR);
     // The game's own advert stand-in, so that the banner, the video button and
     // the full-screen adverts are on the screens as a player sees them.
@@ -245,6 +248,15 @@ class ScreenAudit : public PlayHarness, public ::testing::WithParamInterface<Scr
 
     const std::u16string missing = measure.Missing(t.text);
     if (!missing.empty()) findings.push_back(where + path + ": the font has no glyph for '" + engine::Utf16ToUtf8(missing) + "'");
+    std::u16string missingOnPage;
+    for (size_t i = 0; i < t.text.size();) {
+      const size_t at = i;
+      const char32_t c = engine::NextUtf16(t.text.data(), i, t.text.size());
+      if (!engine::IsWhiteSpace(c) && !webFonts->HasGlyph(c)) missingOnPage.append(t.text, at, i - at);
+    }
+    if (!missingOnPage.empty()) {
+      findings.push_back(where + path + ": the page's font cut has no glyph for '" + engine::Utf16ToUtf8(missingOnPage) + "'");
+    }
 
     const int size = measure.FitSize(t.text, t.fontSize, t.bold, w, h, t.wrap);
     const frontend::TextExtent e = measure.Measure(t.text, size, t.bold, t.wrap ? static_cast<int>(w) : 0);
@@ -418,6 +430,7 @@ class ScreenAudit : public PlayHarness, public ::testing::WithParamInterface<Scr
   }
 
   frontend::TextMeasure measure;
+  std::unique_ptr<FontCoverage> webFonts;  // both cuts: a glyph counts when each has it
   int language = 0;  // of the screens being checked (the language menu has none stored yet)
   std::vector<std::string> findings;
   std::vector<Object*> controls;  // of the screen being checked

@@ -286,6 +286,25 @@ TEST_F(ContentCheckTest, CharacterTheFontCannotShowIsFound) {
 }
 #endif
 
+// The page's fonts are cut to what the game shows: every word of the shipped
+// pack, in every language, is still in both cuts, and a letter of an alphabet
+// the game does not speak is not (so the cut is a cut, and the check sees it).
+TEST(WebFonts, HoldEveryWordOfThePackAndNoOtherAlphabet) {
+  for (const char* name : {"DejaVuSans.woff2", "DejaVuSans-Bold.woff2"}) {
+    SCOPED_TRACE(name);
+    std::string error;
+    auto font = FontCoverage::Open(std::string(PW_WEB_FONTS) + "/" + name, &error);
+    ASSERT_TRUE(font) << error;
+    const ContentCheck::Result pack = ContentCheck::Run(PW_PACK_DIR, font.get());
+    EXPECT_GT(pack.words, 0);
+    for (const ContentCheck::Finding& f : pack.findings) {
+      EXPECT_EQ(f.message.find("the font cannot show"), std::string::npos) << f.file << ": " << f.message;
+    }
+    for (char32_t letter : {U'Ω', U'ש', U'ก'}) EXPECT_FALSE(font->HasGlyph(letter)) << static_cast<int>(letter);
+    for (char32_t letter : {U'ẞ', U'Ё', U'œ', U'ñ', U'←', U'▶', U'✕'}) EXPECT_TRUE(font->HasGlyph(letter)) << static_cast<int>(letter);
+  }
+}
+
 TEST(FontCoverage, FileThatIsNoFontIsRefused) {
   testing_support::TempDir folder;
   WriteFile(folder.Path() / "font.ttf", "not a font");

@@ -24,3 +24,11 @@ add_dependencies(content_tool_tests photowords-content)
 if(PW_TEST_FONT)
   target_compile_definitions(content_tool_tests PRIVATE PW_TEST_FONT="${PW_TEST_FONT}")
 endif()
+
+# The browser's font cuts, checked against the shipped pack.
+include(${CMAKE_SOURCE_DIR}/cmake/WebFonts.cmake)
+pw_web_fonts(content_web_fonts ${CMAKE_BINARY_DIR}/web-fonts
+             ${CMAKE_SOURCE_DIR}/assets/fonts/DejaVuSans.ttf ${CMAKE_SOURCE_DIR}/assets/fonts/DejaVuSans-Bold.ttf)
+add_dependencies(content_tool_tests content_web_fonts)
+target_compile_definitions(content_tool_tests PRIVATE PW_WEB_FONTS="${CMAKE_BINARY_DIR}/web-fonts"
+                                                      PW_PACK_DIR="${CMAKE_SOURCE_DIR}/assets/levels")

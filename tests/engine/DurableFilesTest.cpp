@@ -196,6 +196,23 @@ TEST_F(PersistedFilesTest, AnAnswerForAnOlderStoreLeavesALaterRefusedOneHeld) {
   EXPECT_FALSE(files.Fault());
 }
 
+// A reward's ledger is written by a plain replace: it reaches the platform as a Store does, in the same order.
+TEST_F(PersistedFilesTest, APlainReplaceIsHandedOnAndAnsweredLikeAStore) {
+  const std::string ledger = PathOf("rewards.ledger");
+  const std::string save = PathOf("save.lexsav");
+  ASSERT_TRUE(files.ReplaceAtomic(ledger, "reported 1\npaid 0\n"));
+  ASSERT_TRUE(files.Store(save, "paid").written);
+  EXPECT_EQ(asked, (std::vector<long long>{1, 2}));
+  EXPECT_FALSE(files.ReplaceAtomic(PathOf("missing-folder/file"), "x", nullptr)) << "a replace that fails";
+  EXPECT_EQ(asked.size(), 2u) << "only a replace that landed is handed on";
+  files.Persisted(1, full);
+  ASSERT_TRUE(files.Fault()) << "a ledger not kept is a storage fault like a save not kept";
+  EXPECT_EQ(files.Fault()->path, ledger);
+  files.Persisted(2, std::nullopt);
+  EXPECT_FALSE(files.Fault());
+  EXPECT_EQ(files.Unkept(), 0u);
+}
+
 TEST_F(PersistedFilesTest, AFileMarkedNeverToBeWrittenKeepsItsFault) {
   const std::string save = PathOf("save.lexsav");
   ASSERT_TRUE(files.Store(save, "landed").written);

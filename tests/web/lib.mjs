@@ -16,21 +16,34 @@ export const PHONE = { width: 412, height: 915, deviceScaleFactor: 1, isMobile: 
 const TYPES = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.json': 'application/json',
   '.wasm': 'application/wasm', '.css': 'text/css', '.png': 'image/png', '.webp': 'image/webp',
-  '.ttf': 'font/ttf', '.wav': 'audio/wav', '.webmanifest': 'application/manifest+json', '.txt': 'text/plain',
+  '.ttf': 'font/ttf', '.woff2': 'font/woff2', '.tar': 'application/x-tar', '.wav': 'audio/wav', '.webmanifest': 'application/manifest+json', '.txt': 'text/plain',
 };
 
 // Serves `root` on 127.0.0.1 at a free port. `faults` maps a site path to
-// 'missing' (404) or 'broken' (bytes that are no such file); `rewrite` maps a
-// path to a function of its text; every served path is counted in `served`,
-// and the bytes of every body sent in `bytes`.
-export async function serveSite(root, { faults = {}, rewrite = {}, gzip = false } = {}) {
+// 'missing' (404), 'broken' (bytes that are no such file) or 'flaky' (503
+// the first time it is asked for, the file after); `rewrite` maps a
+// path to a function of its text; every request is counted by path in
+// `served`, every file sent whole (not "not modified") in `sent`, and the
+// bytes of every body sent in `bytes`.
+// `delay` maps a path to milliseconds its answer waits (a slow network).
+export async function serveSite(root, { faults = {}, rewrite = {}, gzip = false, delay = {} } = {}) {
   const served = new Map();
+  const sent = new Map();
   const site = { bytes: 0 };
   const server = http.createServer((req, res) => {
     const url = new URL(req.url, 'http://127.0.0.1');
     let rel = decodeURIComponent(url.pathname).replace(/^\/+/, '');
     if (rel === '' || rel.endsWith('/')) rel += 'index.html';
+    if (delay[rel]) setTimeout(() => answer(req, res, rel), delay[rel]);
+    else answer(req, res, rel);
+  });
+  function answer(req, res, rel) {
     served.set(rel, (served.get(rel) || 0) + 1);
+    if (faults[rel] === 'flaky' && served.get(rel) === 1) {
+      res.writeHead(503, { 'Content-Type': 'text/plain' });
+      res.end('busy');
+      return;
+    }
     const file = path.join(root, rel);
     if (!file.startsWith(root) || faults[rel] === 'missing' || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
       res.writeHead(404, { 'Content-Type': 'text/plain' });
@@ -38,12 +51,18 @@ export async function serveSite(root, { faults = {}, rewrite = {}, gzip = false 
       return;
     }
     let body = fs.readFileSync(file);
-    if (faults[rel] === 'broken') body = Buffer.from('these bytes are not the file they are named for');
+    if (faults[rel] === 'broken') body = Buffer.from(BROKEN);
+    // A file taken away or broken is so in the archive it travels in too.
+    const inArchive = rel.endsWith('.tar') && !faults[rel] ? untar(body).filter(([name]) => faults[name]) : [];
+    if (inArchive.length) {
+      body = tar(untar(body).filter(([name]) => faults[name] !== 'missing')
+        .map(([name, bytes]) => [name, faults[name] === 'broken' ? Buffer.from(BROKEN) : bytes]));
+    }
     if (rewrite[rel]) body = Buffer.from(rewrite[rel](body.toString('utf8')));
     const headers = { 'Content-Type': TYPES[path.extname(rel)] || 'application/octet-stream', 'Cache-Control': 'no-cache' };
     // As a plain host does: the file's time, and "not modified" for a copy as new.
     const modified = new Date(Math.floor(fs.statSync(file).mtimeMs / 1000) * 1000);
-    if (!faults[rel] && !rewrite[rel]) {
+    if ((!faults[rel] || faults[rel] === 'flaky') && !rewrite[rel] && !inArchive.length) {
       headers['Last-Modified'] = modified.toUTCString();
       const since = Date.parse(req.headers['if-modified-since'] || '');
       if (since >= modified.getTime()) {
@@ -52,23 +71,65 @@ export async function serveSite(root, { faults = {}, rewrite = {}, gzip = false 
         return;
       }
     }
-    if (gzip && /gzip/.test(req.headers['accept-encoding'] || '') && !/\.(png|webp)$/.test(rel)) {
+    if (gzip && /gzip/.test(req.headers['accept-encoding'] || '') && !/\.(png|webp|woff2)$/.test(rel)) {
       body = zlib.gzipSync(body, { level: 9 });
       headers['Content-Encoding'] = 'gzip';
     }
     res.writeHead(200, headers);
+    sent.set(rel, (sent.get(rel) || 0) + 1);
     site.bytes += body.length;
     res.end(body);
-  });
+  }
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
   const { port } = server.address();
   return Object.assign(site, {
     url: `http://127.0.0.1:${port}/`,
     served,
+    sent,
     faults,
     rewrite,
+    delay,
     close: () => new Promise((resolve) => { server.closeAllConnections(); server.close(resolve); }),
   });
+}
+
+const BROKEN = 'these bytes are not the file they are named for';
+
+// A plain tar's regular files as [name, bytes], and a tar of such pairs (as the site's build writes them).
+export function untar(buf) {
+  const files = [];
+  const field = (at, len) => buf.toString('utf8', at, at + len).replace(/\0.*$/s, '');
+  for (let at = 0; at + 512 <= buf.length;) {
+    const name = field(at, 100);
+    if (!name) break;
+    const size = parseInt(field(at + 124, 12).trim(), 8);
+    const prefix = field(at + 345, 155);
+    files.push([prefix ? prefix + '/' + name : name, buf.subarray(at + 512, at + 512 + size)]);
+    at += 512 + Math.ceil(size / 512) * 512;
+  }
+  return files;
+}
+
+export function tar(files) {
+  const parts = [];
+  for (const [name, bytes] of files) {
+    const head = Buffer.alloc(512);
+    head.write(name, 0, 100, 'utf8');
+    head.write('0000644\0', 100);
+    head.write('0000000\0', 108);
+    head.write('0000000\0', 116);
+    head.write(bytes.length.toString(8).padStart(11, '0') + '\0', 124);
+    head.write('00000000000\0', 136);
+    head.write('0', 156);
+    head.write('ustar\x0000', 257, 'latin1');
+    head.fill(' ', 148, 156);
+    let sum = 0;
+    for (const b of head) sum += b;
+    head.write(sum.toString(8).padStart(6, '0') + '\0 ', 148, 'latin1');
+    parts.push(head, bytes, Buffer.alloc((512 - (bytes.length % 512)) % 512));
+  }
+  parts.push(Buffer.alloc(1024));
+  return Buffer.concat(parts);
 }
 
 // Headless Chromium from a fresh profile; the sandbox is off only for root, where Chromium refuses it.

@@ -69,8 +69,9 @@ class Files {
   // keeps the permission bits of the one it replaces (0644 for a new one).
   // Temporaries are named ".NAME.photowords-tmp.XXXXXX". On failure the old
   // file is untouched and false is returned; the error is logged, or put
-  // into `cause` when given.
-  bool ReplaceAtomic(const std::string& path, std::string_view bytes, std::string* cause = nullptr) const;
+  // into `cause` when given. With a platform that persists (SetPersist), the
+  // replace is handed on to it as a Store is, and its answer counts the same.
+  bool ReplaceAtomic(const std::string& path, std::string_view bytes, std::string* cause = nullptr);
   // Where a write of `path` lands: the path itself, or the end of its chain
   // of links, resolved as the system resolves it (each link's folder part
   // through its own links and "..", so reads and writes meet the same file).
@@ -118,9 +119,9 @@ class Files {
   long long DurableWrites() const { return durableWrites; }
 
   // Where the file system is only a copy in memory (the browser, which keeps
-  // the data folder in IndexedDB), the platform makes each Store that landed
-  // durable itself: `persist` gets the Store's serial right after the
-  // replace, and the platform answers with Persisted, in serial order, once
+  // the data folder in IndexedDB), the platform makes each Store and each
+  // ReplaceAtomic that landed durable itself: `persist` gets its serial
+  // right after the replace, and the platform answers with Persisted, in serial order, once
   // its copy of the folder as it was then is kept, or could not be. Until a
   // Store is kept, a fault that stands stays standing.
   using Persist = std::function<void(long long serial)>;
@@ -161,6 +162,10 @@ class Files {
     std::string bytes;
     std::optional<std::string> failedRead;
   };
+
+  bool Replace(const std::string& path, std::string_view bytes, std::string* cause) const;
+  // A replace that landed, to the platform that persists: kept or not, its answer tells.
+  void HandOver(const std::string& path, std::string_view bytes, long long attempt);
 
   std::filesystem::path dataDir;
   Log& log;

@@ -1,9 +1,11 @@
 // Starts the game: checks that the browser can run it, fetches the list of
 // the site's files, the fonts and the interface pictures while the module
-// downloads, writes the files into the module's file system, and starts the
+// downloads (the splash's bar counting their bytes), writes the files into
+// the module's file system, and starts the
 // frame loop once the first scene is built. The page's parts are modules:
 // each imports what it uses, so none depends on the order they load in.
 import './canvas.js';
+import './files.js';
 import { host } from './host.js';
 import './input.js';
 import './loop.js';
@@ -44,9 +46,9 @@ function logLine(line) {
 }
 
 function start() {
-  const files = fetch('files.json')
-    .then((r) => { if (!r.ok) throw new Error('HTTP ' + r.status); return r.json(); });
+  const files = host.siteFetch('files.json').then((r) => r.json());
   const fonts = host.loadFonts();
+  host.preloadArchive('pack/interface.tar');
   const interfacePictures = files
     .then((list) => host.preloadPictures(list.files.filter((f) => /^assets\/images\/.*\.(png|jpe?g|bmp)$/i.test(f))))
     .catch(() => {});
@@ -76,6 +78,19 @@ function start() {
       host.fitScreen();
       host.startLoop();
     }],
+    // The module's bytes through the page's files: kept offline, counted on the splash.
+    instantiateWasm: (imports, success) => {
+      host.siteFetch('photowords.wasm')
+        .then((response) => (WebAssembly.instantiateStreaming && /application\/wasm/.test(response.headers.get('Content-Type') || '')
+          ? WebAssembly.instantiateStreaming(response, imports)
+          : response.arrayBuffer().then((bytes) => WebAssembly.instantiate(bytes, imports))))
+        .then((result) => success(result.instance, result.module))
+        .catch((e) => {
+          console.warn('Photo Words could not load its program: ' + (e && e.message ? e.message : e));
+          host.fail('Photo Words could not load its program. Reload the page to try again.');
+        });
+      return {};
+    },
     onAbort: (what) => {
       aborted = true;
       console.warn('Photo Words stopped: ' + what);
@@ -83,7 +98,10 @@ function start() {
     },
   };
   import('./photowords.js')
-    .then((glue) => glue.default(settings))
+    .then((glue) => {
+      host.countArrived('photowords.js', Infinity);
+      return glue.default(settings);
+    })
     .catch((e) => {
       if (aborted) return;
       console.warn('Photo Words: the program did not load: ' + e);

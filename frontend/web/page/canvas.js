@@ -12,8 +12,8 @@ import { host } from './host.js';
 let W = 1080, H = 1920;
 const FAMILY = 'PhotoWords';
 const FONTS = [
-  { url: 'assets/fonts/DejaVuSans.ttf', weight: '400' },
-  { url: 'assets/fonts/DejaVuSans-Bold.ttf', weight: '700' },
+  { url: 'assets/fonts/DejaVuSans.woff2', weight: '400' },
+  { url: 'assets/fonts/DejaVuSans-Bold.woff2', weight: '700' },
 ];
 
 const canvas = document.getElementById('game');
@@ -72,13 +72,18 @@ host.ascent = function (size, bold) { return metrics(size, bold).ascent; };
 
 // Loads the game's fonts as web fonts. A font that cannot be loaded is
 // logged, and labels fall back to the browser's sans-serif.
+// Their bytes come through the page's files (kept offline, counted on the splash).
 host.loadFonts = function () {
   if (!window.FontFace || !document.fonts) return Promise.resolve();
-  return Promise.all(FONTS.map((f) => {
-    const face = new FontFace(FAMILY, 'url("' + f.url + '")', { weight: f.weight });
-    document.fonts.add(face);
-    return face.load().catch((e) => console.warn('Fonts: cannot load ' + f.url + ': ' + e));
-  })).then(() => { lineHeights.clear(); widths.clear(); dropHeld(); });
+  return Promise.all(FONTS.map((f) => host.siteFetch(f.url)
+    .then((r) => r.arrayBuffer())
+    .then((bytes) => {
+      const face = new FontFace(FAMILY, bytes, { weight: f.weight });
+      document.fonts.add(face);
+      return face.load();
+    })
+    .catch((e) => console.warn('Fonts: cannot load ' + f.url + ': ' + (e && e.message ? e.message : e)))))
+    .then(() => { lineHeights.clear(); widths.clear(); dropHeld(); });
 };
 
 // Fetches and decodes a picture; a failure is logged once and the picture
@@ -88,8 +93,7 @@ function picture(url) {
   if (p) return p;
   p = { state: 'loading', image: null, width: 0, height: 0, tints: new Map(), sized: new Map() };
   pictures.set(url, p);
-  p.loaded = fetch(url)
-    .then((r) => { if (!r.ok) throw new Error('HTTP ' + r.status); return r.blob(); })
+  p.loaded = host.siteBlob(url)
     .then((blob) => (window.createImageBitmap ? createImageBitmap(blob) : imageFromBlob(blob)))
     .then((image) => {
       if (image.width > MAX_PICTURE_SIDE || image.height > MAX_PICTURE_SIDE) {
@@ -406,6 +410,7 @@ host.draw = function (records, under) {
   frame = records.slice();
   heldCount = under || 0;
   paint();
+  host.firstFrame();
 };
 
 // A canvas point from a point of the page (clientX, clientY): null off the

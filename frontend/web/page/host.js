@@ -9,13 +9,44 @@ export const host = {
   module: null,
 };
 
-// Shows a message in place of the game, for a browser or a start that cannot run it.
+// Shows a message in place of the game, for a browser or a start that
+// cannot run it: on the splash, in place of its progress bar.
 host.fail = function (text) {
   const box = document.getElementById('message');
   box.textContent = text;
   box.hidden = false;
+  document.getElementById('bar').hidden = true;
+  const splash = document.getElementById('splash');
+  splash.classList.remove('gone');
+  splash.hidden = false;
   const canvas = document.getElementById('game');
   if (canvas) canvas.hidden = true;
+};
+
+// The splash's progress bar: the share of the bytes the first frame needs
+// that have arrived.
+host.progress = function (share) {
+  const bar = document.getElementById('bar');
+  const percent = Math.max(0, Math.min(100, Math.round(share * 100)));
+  if (bar.getAttribute('aria-valuenow') === String(percent)) return;
+  bar.setAttribute('aria-valuenow', percent);
+  bar.firstElementChild.style.width = percent + '%';
+};
+
+// The game's first frame is on the canvas: it takes the splash's place in
+// the same paint (the splash fades over it, in the same colour).
+let shown = false;
+host.firstFrame = function () {
+  if (shown) return;
+  shown = true;
+  document.getElementById('game').style.visibility = 'visible';
+  const splash = document.getElementById('splash');
+  if (!document.getElementById('message').hidden) return;
+  splash.classList.add('gone');
+  // Gone for good once faded (a hidden page runs no transition: the timer sees to it).
+  const away = () => { if (splash.classList.contains('gone')) splash.hidden = true; };
+  splash.addEventListener('transitionend', away, { once: true });
+  setTimeout(away, 400);
 };
 
 // The engine lets only web and store addresses through; they leave the page in a tab of their own.

@@ -23,8 +23,8 @@ function audioContext() {
 function load(url) {
   let b = buffers.get(url);
   if (b) return b;
-  b = fetch(url)
-    .then((r) => { if (!r.ok) throw new Error('HTTP ' + r.status); return r.arrayBuffer(); })
+  b = host.siteBlob(url)
+    .then((blob) => blob.arrayBuffer())
     .then((bytes) => new Promise((resolve, reject) => {
       // Older browsers answer through the callbacks only, newer ones through the promise too.
       const decoding = context.decodeAudioData(bytes, resolve, reject);

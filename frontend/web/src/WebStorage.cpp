@@ -33,7 +33,29 @@ EM_JS(char*, pw_storage_problem, (), {
   stringToUTF8(problem, text, size);
   return text;
 });
+
+// The records the page left unread under plain names: their count, and each one's name or the reason (`what` 0 or 1).
+EM_JS(int, pw_storage_left_alone_count, (), {
+  return Module['photowordsStorage'] ? Module['photowordsStorage'].leftAlone().length : 0;
+});
+EM_JS(char*, pw_storage_left_alone, (int index, int what), {
+  var text = String(Module['photowordsStorage'].leftAlone()[index][what]);
+  var size = lengthBytesUTF8(text) + 1;
+  var out = _malloc(size);
+  stringToUTF8(text, out, size);
+  return out;
+});
 // clang-format on
+
+namespace {
+
+std::string Taken(char* text) {
+  std::string out = text ? text : "";
+  std::free(text);
+  return out;
+}
+
+}  // namespace
 
 extern "C" EMSCRIPTEN_KEEPALIVE void pw_storage_persisted(double serial, int kind, const char* cause) {
   if (live) live->Answer(serial, kind, cause);
@@ -43,14 +65,22 @@ namespace web {
 
 WebStorage::WebStorage(engine::Engine& e, const std::string& saveFile) : engine(e) {
   live = this;
-  char* text = pw_storage_problem();
-  const std::string problem = text ? text : "";
-  std::free(text);
+  const std::string problem = Taken(pw_storage_problem());
   if (!problem.empty()) {
     engine.log.Error("Save file cannot be read (the browser's storage: " + problem +
                      "); nothing is written over it; the game goes on, keeping its progress in memory only");
     engine.files.KeepUnwritten(saveFile, "the browser's storage cannot be read: " + problem);
     return;
+  }
+  // A save record the page could not take is a save that cannot be read: it
+  // stays as it is, and nothing is written over it in this run. The page
+  // logged every such record; the others keep the page from writing over them.
+  const int left = pw_storage_left_alone_count();
+  for (int i = 0; i < left; ++i) {
+    if (engine.files.PersistentDataPath() + "/" + Taken(pw_storage_left_alone(i, 0)) != saveFile) continue;
+    const std::string why = "the browser's storage holds a save record that cannot be read: " + Taken(pw_storage_left_alone(i, 1));
+    engine.log.Error("Save file cannot be read (" + why + "); nothing is written over it; the game goes on, keeping its progress in memory only");
+    engine.files.KeepUnwritten(saveFile, why);
   }
   engine.files.SetPersist([](long long serial) { pw_storage_persist(static_cast<double>(serial)); });
 }

@@ -18,7 +18,8 @@ namespace web {
 // storage notice says so and the game plays on in memory.
 class WebStorage {
  public:
-  // `saveFile`: the save, never written over in this run when the kept files cannot be read.
+  // `saveFile`: the save, never written over in this run when the kept files
+  // cannot be read, or when its record is one the page left unread.
   WebStorage(engine::Engine& engine, const std::string& saveFile);
   ~WebStorage();
   WebStorage(const WebStorage&) = delete;
