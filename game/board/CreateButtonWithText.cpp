@@ -1,5 +1,6 @@
 // The letter tile pool: loads the level, chooses the current word, deals its tiles and moves them.
 #include "board/CreateButtonWithText.h"
+#include "board/TileFlight.h"
 
 #include <algorithm>
 
@@ -236,6 +237,10 @@ void CreateButtonWithText::Click(Object* game, PrefabComponents* prefabText, int
     if (tileAnim) tileAnim->Play("Buttontext_one");
     prefabText->click = true;
     newclick = true;
+    auto& row = buttonEmptyLetters->ListEmpty;
+    if (TileFlight* f = flight.Get(); f && prefabText->emptyIndex >= 0 && static_cast<size_t>(prefabText->emptyIndex) < row.size()) {
+      f->Fly(game, row[static_cast<size_t>(prefabText->emptyIndex)].Get());
+    }
   }
   if (click) prefabText->hclick = true;
 }

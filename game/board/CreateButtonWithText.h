@@ -15,6 +15,8 @@ class CreateButtonWithImage;
 class CreateButtonEmptyLetters;
 class PrefabComponents;
 
+class TileFlight;
+
 class CreateButtonWithText : public engine::Component {
  public:
   std::optional<SaveValue> saves;
@@ -24,6 +26,8 @@ class CreateButtonWithText : public engine::Component {
   CreateButtonEmptyLetters* buttonEmptyLetters = nullptr;
   engine::Object* trText = nullptr;  // the pool container (grid layout)
   engine::Template prText;           // the tile template
+  // Shows a placed letter flying to its slot; none in a scene without it.
+  engine::Ref<TileFlight> flight;
   std::vector<engine::Ref<engine::Object>> ListGame;
   std::vector<std::u16string> textingame;
   std::vector<engine::PictureRef> imageingame;

@@ -3,6 +3,7 @@
 #include "board/FirstWordGuide.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <engine/Unicode.h>
 
@@ -92,19 +93,62 @@ void FirstWordGuide::Hide() {
   if (hand) hand->SetActive(false);
 }
 
+std::pair<float, float> FirstWordGuide::Hidden(Object* aim, engine::Vec2 tip, const Pose& pose) const {
+  const engine::Vec2 size = hand->Rect().sizeDelta;
+  const engine::Vec2 corner{tip.x - size.x * pose.fingertip.x, tip.y - size.y * pose.fingertip.y};
+  auto covered = [&](const engine::Rect& r) {
+    float area = 0;
+    for (const engine::Rect& part : pose.shape) {
+      const engine::Rect p{corner.x + part.x * size.x, corner.y + part.y * size.y, part.w * size.x, part.h * size.y};
+      const float w = std::min(p.x + p.w, r.x + r.w) - std::max(p.x, r.x);
+      const float h = std::min(p.y + p.h, r.y + r.h) - std::max(p.y, r.y);
+      if (w > 0 && h > 0) area += w * h;
+    }
+    return r.w > 0 && r.h > 0 ? area / (r.w * r.h) : 0.0f;
+  };
+  float onTiles = 0, onSlots = 0;
+  if (CreateButtonWithText* pool = this->tiles.Get()) {
+    for (Object* t : pool->Tiles()) {
+      if (t != aim && !t->ScaledToZero()) onTiles = std::max(onTiles, covered(t->CanvasRect()));
+    }
+  }
+  if (CreateButtonEmptyLetters* answer = row.Get()) {
+    for (auto& ref : answer->ListEmpty) {
+      Object* s = ref.Get();
+      if (s && s != aim && !s->ScaledToZero()) onSlots = std::max(onSlots, covered(s->CanvasRect()));
+    }
+  }
+  return {onTiles, onSlots};
+}
+
 void FirstWordGuide::PointAt(Object* o) {
   if (!hand) return;
   const bool moved = !shown || target.Get() != o;
   target = engine::Ref<Object>(o);
   shown = true;
-  // The fingertip on the target's lower edge, clear of its letter, the hand under it.
+  // The finger on the line through the target's centre, its tip just inside
+  // one edge; the hand lies beyond that edge, on the side where it hides
+  // less of the other tiles (the next letter may be among them), then of the slots.
   const engine::Rect r = o->CanvasRect();
+  CreateButtonWithText* pool = tiles.Get();
+  const float scale = pool && pool->trText ? pool->trText->LossyScale().y : 1;
+  const engine::Vec2 sized = handSize * scale;
+  if (hand->Rect().sizeDelta != sized) hand->Rect().sizeDelta = sized;
+  const engine::Vec2 below{r.x + r.w / 2, r.y + r.h * (1 - reach)};
+  const engine::Vec2 above{r.x + r.w / 2, r.y + r.h * reach};
+  if (moved) {
+    fromAbove = Hidden(o, above, down) < Hidden(o, below, up);
+  }
+  const Pose& pose = Current();
   const engine::Vec2 size = hand->Rect().sizeDelta;
-  const engine::Vec2 tip{r.x + r.w / 2, r.y + r.h * 0.86f};
-  const engine::Vec2 at{tip.x - size.x * fingertip.x, tip.y - size.y * fingertip.y};
+  const engine::Vec2 tip = fromAbove ? above : below;
+  const engine::Vec2 at{tip.x - size.x * pose.fingertip.x, tip.y - size.y * pose.fingertip.y};
   if (hand->Rect().anchoredPosition != at) hand->Rect().anchoredPosition = at;
+  if (auto* img = hand->GetComponent<engine::Image>(); img && pose.picture && img->picture != pose.picture) {
+    img->picture = pose.picture;
+  }
   if (!hand->ActiveSelf()) hand->SetActive(true);
   if (moved) {
-    if (auto* anim = hand->GetComponent<engine::Animation>()) anim->Play(kPointClip);
+    if (auto* anim = hand->GetComponent<engine::Animation>()) anim->Play(fromAbove ? kPointDownClip : kPointClip);
   }
 }

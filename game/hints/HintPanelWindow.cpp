@@ -82,15 +82,42 @@ bool HintPanelWindow::Used(size_t row) {
   return false;
 }
 
+void HintPanelWindow::Update() {
+  sinceCheck += GetEngine().time.deltaTime;
+  if (sinceCheck < kRecheck) return;
+  sinceCheck = 0;
+  ShowPrices();
+}
+
+bool HintPanelWindow::VideoOffered(size_t row) {
+  return row < kRows && VideoMark[row] && !Used(row) && !Affordable(row) && videoReady && videoReady();
+}
+
+void HintPanelWindow::TapUnaffordable(size_t row) {
+  if (VideoOffered(row) && playVideo) {
+    GetEngine().log.Info("hint paid by a video");
+    playVideo();
+    return;
+  }
+  NotEnoughCoins(row);
+}
+
 void HintPanelWindow::ShowPrices() {
   if (!saves) saves.emplace(GetEngine());
   saves->LoadSave();
+  const bool video = videoReady && videoReady();
   for (size_t i = 0; i < kRows; ++i) {
     const bool used = Used(i);
     const bool ok = saves->coins >= PriceOf(i);
+    const bool offerVideo = VideoMark[i] && video && !used && !ok;
+    if (VideoMark[i] && VideoMark[i]->ActiveSelf() != offerVideo) VideoMark[i]->SetActive(offerVideo);
+    if (CoinsText[i] && CoinsText[i]->GameObject()->Parent()) {
+      engine::Object* price = CoinsText[i]->GameObject()->Parent();
+      if (price->ActiveSelf() == offerVideo) price->SetActive(!offerVideo);
+    }
     if (Offer[i]) {
       if (auto* face = Offer[i]->GetComponent<engine::Image>()) {
-        face->color = used ? offerUsedColor : ok ? offerColor : offerOffColor;
+        face->color = used ? offerUsedColor : ok || offerVideo ? offerColor : offerOffColor;
       }
     }
     if (CoinsText[i]) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -39,6 +40,13 @@ class HintPanelWindow : public engine::Component {
   engine::Color shortPriceColor;
   // The hints of the scene, which know what was used on the current word.
   engine::Ref<HintLogic> hintLogic;
+  // Shown in place of the price of a row the player cannot pay for while a
+  // rewarded video is ready (the video offer's own look): a tap plays it.
+  std::array<engine::Object*, kRows> VideoMark{};
+  std::function<bool()> videoReady;
+  std::function<void()> playVideo;
+  // How often the shown prices are checked against the coins and the video.
+  static constexpr float kRecheck = 0.25f;
 
   // Whether the player's coins pay for row `row` (the shuffle is free).
   bool Affordable(size_t row);
@@ -48,6 +56,10 @@ class HintPanelWindow : public engine::Component {
   void ShowPrices();
   // The cue of a row the player cannot pay for: the row shakes and the error sound plays.
   void NotEnoughCoins(size_t row);
+  // Whether row `row` offers the video in place of its price.
+  bool VideoOffered(size_t row);
+  // A tap on a row the coins do not pay: the video when one is offered, else the cue.
+  void TapUnaffordable(size_t row);
 
   void Close();
   // Plays "HintPanel_close"; the clip's end closes the panel.
@@ -60,7 +72,10 @@ class HintPanelWindow : public engine::Component {
   void Awake() override;
   // Every time it is shown: the balance may have changed since.
   void OnEnable() override;
+  // While shown: a video may become ready, or its reward pay for a row.
+  void Update() override;
 
  private:
   std::optional<SaveValue> saves;
+  float sinceCheck = 0;
 };

@@ -8,12 +8,19 @@
 #include "photos/CreateButtonWithImage.h"
 #include "state/Translation.h"
 
+using engine::Object;
+
 void SkipWord::Awake() { saves.emplace(GetEngine()); }
 
 void SkipWord::Start() {
   buttonWithText = GetComponent<CreateButtonWithText>();
   buttonEmptyLetters = GetComponent<CreateButtonEmptyLetters>();
   buttonWithImage = GetComponent<CreateButtonWithImage>();
+}
+
+void SkipWord::Shake() {
+  Object* button = skipButton.Get();
+  if (auto* anim = button ? button->GetComponent<engine::Animation>() : nullptr) anim->Play(kShakeClip);
 }
 
 void SkipWord::Skip() {
@@ -29,7 +36,13 @@ void SkipWord::Skip() {
   const int len = static_cast<int>(L.size());
   int solved = 0;
   for (int v : L) solved += v != SaveValue::kWordOpen;
-  if (solved >= len) return;
+  if (solved >= len) {
+    Shake();
+    return;
+  }
+  // Only the current word is open: the skip stays on it (word 0 is built
+  // again, any other one not at all) and the control says so.
+  if (solved == len - 1 && c >= 0 && c < len && L[static_cast<size_t>(c)] == SaveValue::kWordOpen) Shake();
 
   int a = skipInt;
   if (skipInt == len - 1) skipInt = a = 0;

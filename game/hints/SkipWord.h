@@ -16,6 +16,9 @@ class SkipWord : public engine::Component {
   int doInt = 0;
   int skipInt = 0;
   bool clickYes = false;
+  // The skip control: it shakes when there is no other word to skip to.
+  engine::Ref<engine::Object> skipButton;
+  static constexpr const char* kShakeClip = "SkipButton_shake";
 
   void Skip();
 
@@ -24,6 +27,8 @@ class SkipWord : public engine::Component {
   void Start() override;
 
  private:
+  void Shake();
+
   std::optional<SaveValue> saves;
   CreateButtonWithText* buttonWithText = nullptr;
   CreateButtonEmptyLetters* buttonEmptyLetters = nullptr;

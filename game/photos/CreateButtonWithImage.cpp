@@ -136,6 +136,10 @@ void CreateButtonWithImage::ImageOject(const engine::PictureRef& image, int inde
   auto* ic = cell->GetComponent<ImageComponents>();
   if (ic && ic->image) {
     ic->image->picture = image;
+    for (engine::Image* copy : ic->outline) {
+      copy->picture = image;
+      copy->color = engine::Color::Clear();
+    }
     ic->index = index;
     ic->image->color = engine::Color::Clear();
     if (auto* button = ic->image->GameObject()->GetComponent<engine::Button>()) {
@@ -161,6 +165,10 @@ engine::Routine CreateButtonWithImage::StartAnimImages() {
       if (auto* anim = ic->imageObject->GetComponent<engine::Animation>()) anim->Play("ImageObject_start");
     }
     if (ic->image) ic->image->color = engine::Color::White();
+    for (engine::Image* copy : ic->outline) copy->color = ic->outlineColor;
+    if (ic->outlineObject) {
+      if (auto* anim = ic->outlineObject->GetComponent<engine::Animation>()) anim->Play("ImageObject_start");
+    }
   }
   auto cells = Cells();
   const int current = crBtText ? crBtText->saveInt : 0;
@@ -249,7 +257,10 @@ void CreateButtonWithImage::TapCell(Object* cell) {
     ic->click = true;
   }
   if (!bigimage || !BigImagePanel) return;
-  if (ic->image) bigimage->picture = ic->image->picture;
+  if (ic->image) {
+    bigimage->picture = ic->image->picture;
+    for (engine::Image* copy : bigCopies) copy->picture = ic->image->picture;
+  }
   BigImagePanel->SetActive(true);
   Object* big = bigimage->GameObject();
   big->SetLocalScale({0, 0, 0});

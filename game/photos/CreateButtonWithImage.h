@@ -18,6 +18,8 @@ class CreateButtonWithImage : public engine::Component {
   engine::Template gmImst;           // the cell template
   engine::Object* doNotPanel = nullptr;  // the touch blocker
   engine::Image* bigimage = nullptr;
+  // Drawn with the zoomed photo's picture as well (its outline).
+  std::vector<engine::Image*> bigCopies;
   engine::Image* bigImageposition = nullptr;
   engine::Object* BigImagePanel = nullptr;
   // The answer shown under a zoomed photo whose word is solved; empty for an open word.

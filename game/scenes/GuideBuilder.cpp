@@ -21,10 +21,15 @@ FirstWordGuide* BuildFirstWordGuide(Object& root, const GameAssets& assets, Main
   RectTransform at = RectTransform::At({0, 0}, {0, 0}, kGuideHand);
   at.pivot = {0, 0};
   Object* hand = Icon(layer, "Hand", at, assets.Picture("hand"));
-  // A press: the hand comes up to the target and taps it twice, then rests.
-  hand->AddComponent<engine::Animation>()->AddClip(
-      Clip(FirstWordGuide::kPointClip,
-           {{"", TrackProperty::OffsetY, {{0, 60}, {0.3f, 0}, {0.45f, 18}, {0.6f, 0}, {0.75f, 18}, {0.9f, 0}}}}));
+  // A press: the hand comes up (or down) to the target and taps it twice, then rests.
+  auto* anim = hand->AddComponent<engine::Animation>();
+  anim->AddClip(Clip(FirstWordGuide::kPointClip,
+                     {{"", TrackProperty::OffsetY, {{0, 60}, {0.3f, 0}, {0.45f, 18}, {0.6f, 0}, {0.75f, 18}, {0.9f, 0}}}}));
+  anim->AddClip(Clip(FirstWordGuide::kPointDownClip,
+                     {{"", TrackProperty::OffsetY, {{0, -60}, {0.3f, 0}, {0.45f, -18}, {0.6f, 0}, {0.75f, -18}, {0.9f, 0}}}}));
+  guide->handSize = kGuideHand;
+  guide->up.picture = assets.Picture("hand");
+  guide->down.picture = assets.Picture("hand_down");
   hand->SetActive(false);
   guide->hand = hand;
   guide->mainLogic = engine::Ref<MainLogic>(mainLogic);

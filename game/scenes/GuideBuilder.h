@@ -12,7 +12,7 @@ class CreateButtonEmptyLetters;
 
 namespace scenes {
 
-// The hand's size in canvas px; it points up, its fingertip near the top.
+// The hand's size in canvas px; it points up (or down), its fingertip near the top (the bottom).
 inline constexpr engine::Vec2 kGuideHand{136, 136};
 
 // Adds the guide's layer to `root`; the caller adds what hides it (`blockers`).

@@ -8,6 +8,7 @@
 
 #include "menus/ApplicationExitAndroid.h"
 #include "menus/LevelBuild.h"
+#include "menus/LevelGreeting.h"
 #include "menus/LevelPrefabComponent.h"
 #include "sound/SoundMain.h"
 
@@ -222,6 +223,8 @@ void BuildLevelSelectScene(Object& root, const GameAssets& assets, int levels) {
   build->chooseLevel = title;
   build->colLevel = levels;
   build->scroll = scroll;
+  // Its own object, after the cells' builder: the greeting of a level just finished.
+  root.AddChild("LevelGreeting")->AddComponent<LevelGreeting>()->build = engine::Ref<LevelBuild>(build);
 }
 
 }  // namespace scenes

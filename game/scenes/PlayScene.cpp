@@ -9,6 +9,7 @@
 #include "board/FirstWordGuide.h"
 #include "board/MainLogic.h"
 #include "board/PrefabComponents.h"
+#include "board/TileFlight.h"
 #include "hints/HintLogic.h"
 #include "hints/HintPanelWindow.h"
 #include "hints/SkipWord.h"
@@ -50,6 +51,17 @@ RectTransform Inset(float by) {
 // The photo cell's white frame, and how far the current cell's ring reaches past it.
 constexpr float kFrame = 8;
 constexpr float kCurrentRing = 6;
+// The solved mark's side, a share of the cell's.
+constexpr float kSolvedShare = 0.34f;
+// The sparkle's stars around the solved mark: where, how large, when.
+struct Spark {
+  engine::Vec2 anchor;
+  float size;
+  float delay;
+};
+constexpr Spark kSparks[] = {{{0.0f, 0.0f}, 40, 0.12f}, {{1.0f, 0.2f}, 30, 0.2f}, {{0.15f, 1.0f}, 34, 0.28f}};
+// The picture's outline: its silhouette drawn this far off in each direction.
+constexpr engine::Vec2 kOutlineShifts[] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
 
 }  // namespace
 
@@ -102,11 +114,29 @@ engine::Template SlotTemplate(const GameAssets& assets) {
             slot->lockMark->SetActive(false);
             auto* anim = slotObj.AddComponent<engine::Animation>();
             anim->AddClip(Clip("EmptyTile_start", {{"", TrackProperty::Scale, {{0, 0}, {0.15f, 1}}}}));
-            // A letter arrives: the slot pulses and shows it; it leaves: the letter fades out.
-            anim->AddClip(Clip("EmptyTile_one", {{"", TrackProperty::Scale, {{0, 1}, {0.07f, 1.15f}, {0.15f, 1}}},
+            // A letter arrives: it shows at once, and the slot pulses as its flying copy lands; it leaves: the letter fades out.
+            anim->AddClip(Clip("EmptyTile_one", {{"", TrackProperty::Scale, {{0, 1}, {0.07f, 1}, {0.15f, 1.15f}, {0.22f, 1}}},
                                                  {"Word", TrackProperty::Alpha, {{0, 1}}}}));
             anim->AddClip(Clip("EmptyTile_two", {{"Word", TrackProperty::Alpha, {{0, 1}, {0.1f, 0}}}}));
           }};
+}
+
+// A dark outline around a picture's shape: its silhouette drawn shifted each
+// way, as children of `under`, which is drawn before the picture. A pale
+// picture stands out from a pale card, and a dark one has the card around it.
+// Returns the silhouettes, which take the picture wherever it is set.
+std::vector<engine::Image*> AddOutline(Object* under, float shift, float alpha) {
+  std::vector<engine::Image*> copies;
+  for (size_t k = 0; k < std::size(kOutlineShifts); ++k) {
+    RectTransform at = RectTransform::Fill();
+    at.anchoredPosition = kOutlineShifts[k] * shift;
+    Object* o = under->AddChild("Outline" + std::to_string(k), at);
+    auto* img = o->AddComponent<engine::Image>();
+    img->color = {colors::kOutline.r, colors::kOutline.g, colors::kOutline.b, colors::kOutline.a * alpha};
+    img->raycastTarget = false;
+    copies.push_back(img);
+  }
+  return copies;
 }
 
 engine::Template PhotoCellTemplate(const GameAssets& assets) {
@@ -118,21 +148,49 @@ engine::Template PhotoCellTemplate(const GameAssets& assets) {
             ring->SetActive(false);
             ic->currentRing = ring;
             // Pictures may be transparent: a light card keeps the frame's colour to the frame.
-            Panel(&cell, "Backdrop", Inset(kFrame), colors::kSlot);
+            Object* backdrop = Panel(&cell, "Backdrop", Inset(kFrame), colors::kBackdrop);
+            // The picture's outline on it, shown with the photo and popping in with it.
+            ic->outline = AddOutline(backdrop, kPhotoOutline, 0);
+            ic->outlineColor = colors::kOutline;
+            ic->outlineObject = backdrop;
             Object* photo = cell.AddChild("Photo", Inset(kFrame));
             ic->imageObject = photo;
             ic->image = photo->AddComponent<engine::Image>();
             ic->image->preserveAspect = false;
             photo->AddComponent<engine::Button>();
             auto* photoAnim = photo->AddComponent<engine::Animation>();
-            photoAnim->AddClip(Clip("ImageObject_start", {{"", TrackProperty::Scale, {{0, 0}, {0.12f, 1.08f}, {0.2f, 1}}}}));
+            const auto pop = Clip("ImageObject_start", {{"", TrackProperty::Scale, {{0, 0}, {0.12f, 1.08f}, {0.2f, 1}}}});
+            photoAnim->AddClip(pop);
             photoAnim->AddClip(Clip("ImageObject_imsolved", {{"", TrackProperty::Alpha, {{0, 1}, {0.3f, 0.55f}}}}));
-            Object* mark = Icon(&cell, "Solved", RectTransform::At({1, 1}, {-34, -34}, {72, 72}), assets.Picture("check"));
+            backdrop->AddComponent<engine::Animation>()->AddClip(pop);
+            // The solved mark: a third of the cell's side, in the photo's corner,
+            // so that it covers a small part of the photo at any cell size.
+            RectTransform corner = RectTransform::Fill();
+            corner.anchorMin = {1 - kSolvedShare, 1 - kSolvedShare};
+            corner.anchorMax = {1, 1};
+            corner.sizeDelta = {0, 0};
+            corner.anchoredPosition = {-kFrame, -kFrame};
+            Object* mark = Icon(&cell, "Solved", corner, assets.Picture("check"));
             ic->imSolved = mark->GetComponent<engine::Image>();
             mark->SetActive(false);
+            // A sparkle as the mark lands: stars around it that flash and fade.
+            for (size_t k = 0; k < std::size(kSparks); ++k) {
+              RectTransform at = RectTransform::At(kSparks[k].anchor, {0, 0}, {kSparks[k].size, kSparks[k].size});
+              engine::Text* star = Label(mark, "Spark" + std::to_string(k), at, u"\u2726", static_cast<int>(kSparks[k].size),
+                                         colors::kCoin, engine::TextAnchor::MiddleCenter, true);
+              star->color.a = 0;
+            }
             auto* anim = cell.AddComponent<engine::Animation>();
             anim->AddClip(Clip("ImageObject_chooseim", {{"", TrackProperty::Scale, {{0, 1}, {0.1f, 1.1f}, {0.22f, 1}}}}));
-            anim->AddClip(Clip("ImageObject_imsolved", {{"", TrackProperty::Scale, {{0, 1}, {0.1f, 1.12f}, {0.25f, 1}}}}));
+            std::vector<engine::Track> landed{{"", TrackProperty::Scale, {{0, 1}, {0.1f, 1.12f}, {0.25f, 1}}},
+                                                    {"Solved", TrackProperty::Scale, {{0, 0}, {0.15f, 1.25f}, {0.25f, 1}}}};
+            for (size_t k = 0; k < std::size(kSparks); ++k) {
+              const std::string name = "Solved/Spark" + std::to_string(k);
+              const float t0 = kSparks[k].delay;
+              landed.push_back({name, TrackProperty::Alpha, {{0, 0}, {t0, 0}, {t0 + 0.08f, 1}, {t0 + 0.35f, 0}}});
+              landed.push_back({name, TrackProperty::Scale, {{0, 0.3f}, {t0, 0.3f}, {t0 + 0.12f, 1.2f}, {t0 + 0.35f, 0.6f}}});
+            }
+            anim->AddClip(scenekit::ClipOf("ImageObject_imsolved", landed));
           }};
 }
 
@@ -166,6 +224,8 @@ constexpr float kWordBoardWidth = 1080;
 constexpr float kPoolGap = 46;
 constexpr float kAnswerGap = 7;
 constexpr float kPhotoGap = 10;
+// A landscape screen is short: the photos come closer to the bars above and below.
+constexpr float kLandscapePhotoGap = 4;
 constexpr float kTopBarHeight = 140;
 constexpr float kProgressCentre = 180;  // below the safe area's top
 constexpr float kProgressHeight = 60;
@@ -182,36 +242,108 @@ constexpr float kWordColumnShare = 0.55f;
 // Between the level label and the coins.
 constexpr float kLandscapeProgressWidth = 560;
 
-PlayLayout LayoutFor(const engine::Screen& screen) {
+// A screen this close to square is a tablet's: its canvas unit is larger on
+// the glass (a tablet's short side is some 740 dp or more against a phone's
+// 360 to 412), so the tiles may be drawn smaller there and still be 48 dp,
+// and the photos take the room they leave.
+constexpr float kTabletAspect = 1.5f;
+constexpr float kTabletMinTile = 76;  // canvas units: 48 dp on a 680-dp short side
+constexpr float kPhoneMinTile = 126;  // 48 dp on a phone's 411-dp short side
+constexpr float kWidestTile = 140;    // the pool table's widest tile, at scale 1
+// The tiles shrink, down to those sizes, until a photo is this much wider
+// than a tile (on a phone the photo is a control too, and 48 dp itself).
+constexpr float kTabletPhotoOverTile = 1.3f;
+constexpr float kPhonePhotoOverTile = 1.0f;
+constexpr float kWordScaleStep = 0.01f;
+// The photo board is designed for a level of this many photos; other counts fit the grid it makes.
+constexpr int kDesignPhotos = 20;
+// Landscape: the gap between the photo block and the word board.
+constexpr float kBoardGap = 40;
+
+bool TabletShape(const engine::Screen& screen) {
+  const engine::Rect r = screen.LayoutRect();
+  return std::max(r.w, r.h) <= kTabletAspect * std::min(r.w, r.h);
+}
+
+CreateButtonWithImage::GridShape PhotoShapeFor(const engine::Rect& band);
+
+// The regions for the word board drawn at scale `s`.
+PlayLayout LayoutAt(const engine::Screen& screen, float s) {
   const engine::Rect safe = screen.SafeRect();
   PlayLayout l;
+  l.wordScale = s;
   const float bottom = safe.y + safe.h - kBannerStripHeight;
   l.dialogArea = {safe.x, safe.y, safe.w, bottom - safe.y};
   l.topBar = {safe.x, safe.y, safe.w, kTopBarHeight};
   float columnX = safe.x, columnW = safe.w;  // where the word board goes
   float photosX = safe.x + kSideMargin, photosW = safe.w - 2 * kSideMargin;
   if (screen.Landscape()) {
-    columnW = std::min(kWordBoardWidth, std::max(kMinWordColumn, safe.w * kWordColumnShare));
+    columnW = kWordBoardWidth * s;
     columnX = safe.x + safe.w - columnW;
-    l.wordScale = std::min(1.0f, columnW / kWordBoardWidth);
     photosW = columnX - photosX - kSideMargin;
-  } else {
-    const float t = std::clamp((safe.h - kShortScreen) / (kFullScreen - kShortScreen), 0.0f, 1.0f);
-    l.wordScale = kMinWordScale + (1 - kMinWordScale) * t;
   }
-  const float s = l.wordScale;
   l.bottomBar = {columnX, bottom - kBottomBarHeight * s, columnW, kBottomBarHeight * s};
   const float poolW = std::min(kPoolWidth * s, columnW);
   l.pool = {columnX + (columnW - poolW) / 2, l.bottomBar.y - kPoolGap - kPoolHeight * s, poolW, kPoolHeight * s};
   l.answer = {columnX, l.pool.y - kAnswerGap - kAnswerHeight * s, columnW, kAnswerHeight * s};
   // A landscape screen is short: the progress line goes into the top bar's middle, the photos right under it.
-  const float photosTop = screen.Landscape() ? safe.y + kTopBarHeight + kPhotoGap : safe.y + kPhotoTop;
+  const float photosTop = screen.Landscape() ? safe.y + kTopBarHeight + kLandscapePhotoGap : safe.y + kPhotoTop;
   l.progress = screen.Landscape()
                    ? engine::Rect{safe.x + safe.w / 2 - kLandscapeProgressWidth / 2,
                                   safe.y + (kTopBarHeight - kProgressHeight) / 2, kLandscapeProgressWidth, kProgressHeight}
                    : engine::Rect{photosX, safe.y + kProgressCentre - kProgressHeight / 2, photosW, kProgressHeight};
-  const float photosBottom = screen.Landscape() ? bottom - kPhotoGap : l.answer.y - kPhotoGap;
+  const float photosBottom = screen.Landscape() ? bottom - kLandscapePhotoGap : l.answer.y - kPhotoGap;
   l.photos = {photosX, photosTop, photosW, std::max(0.0f, photosBottom - photosTop)};
+  return l;
+}
+
+// The width of a photo (inside its frame) in the grid a level of the design count gets.
+float PhotoWidthIn(const engine::Rect& band);
+
+// A landscape tablet: the answer row and the tiles stand in the middle of the
+// height the bottom bar leaves, and the photo block and the word board are
+// centred across the screen together, so no empty band opens between them.
+void CloseUp(PlayLayout& l, const engine::Screen& screen) {
+  const engine::Rect safe = screen.SafeRect();
+  const CreateButtonWithImage::GridShape grid =
+      CreateButtonWithImage::FitGrid(kDesignPhotos, {l.photos.w, l.photos.h}, PhotoShapeFor(l.photos));
+  const float block = static_cast<float>(grid.columns) * grid.cell.x + static_cast<float>(grid.columns - 1) * grid.spacing.x;
+  const float board = std::max(l.pool.w, l.answer.w);
+  const float spare = std::max(0.0f, l.photos.w - block);
+  const float left = safe.x + kSideMargin + spare / 2;
+  l.photos.x = left;
+  l.photos.w = block;
+  const float columnX = left + block + kBoardGap;
+  for (engine::Rect* r : {&l.bottomBar, &l.answer}) {
+    r->x = columnX;
+    r->w = board;
+  }
+  l.pool.x = columnX + (board - l.pool.w) / 2;
+  const float top = safe.y + kTopBarHeight;
+  const float stack = l.bottomBar.y - l.answer.y;
+  const float lift = std::max(0.0f, (l.answer.y - top - (l.bottomBar.y - top - stack) / 2));
+  l.answer.y -= lift;
+  l.pool.y -= lift;
+}
+
+PlayLayout LayoutFor(const engine::Screen& screen) {
+  const bool tablet = TabletShape(screen);
+  if (!tablet && !screen.Landscape()) {
+    const float t = std::clamp((screen.SafeRect().h - kShortScreen) / (kFullScreen - kShortScreen), 0.0f, 1.0f);
+    return LayoutAt(screen, kMinWordScale + (1 - kMinWordScale) * t);
+  }
+  // A tablet, or a phone on its side: the largest tiles that leave the photos
+  // their due (a landscape phone starts from its column of about half the screen).
+  const float smallest = (tablet ? kTabletMinTile : kPhoneMinTile) / kWidestTile;
+  const float ratio = tablet ? kTabletPhotoOverTile : kPhonePhotoOverTile;
+  const engine::Rect safe = screen.SafeRect();
+  float s = tablet ? 1 : std::min(1.0f, std::min(kWordBoardWidth, std::max(kMinWordColumn, safe.w * kWordColumnShare)) / kWordBoardWidth);
+  PlayLayout l = LayoutAt(screen, s);
+  while (s > smallest && PhotoWidthIn(l.photos) < ratio * kWidestTile * s) {
+    s = std::max(smallest, s - kWordScaleStep);
+    l = LayoutAt(screen, s);
+  }
+  if (screen.Landscape()) CloseUp(l, screen);
   return l;
 }
 
@@ -228,12 +360,18 @@ RectTransform Placed(const engine::Rect& r, float s = 1) {
 // in fewer columns. A level with more photos than fit shrinks them (FitGrid).
 constexpr CreateButtonWithImage::GridShape kPhotoDesign{5, {180, 180}, {12, 12}, kCurrentRing + 2};
 constexpr float kReferencePhotoBand = 760;
-constexpr float kLargestPhoto = 260;
+constexpr float kLargestPhoto = kLargestPhotoCell;
 
 CreateButtonWithImage::GridShape PhotoShapeFor(const engine::Rect& band) {
   CreateButtonWithImage::GridShape shape = kPhotoDesign;
   if (band.h > kReferencePhotoBand) shape.maxCell = kLargestPhoto;
   return shape;
+}
+
+float PhotoWidthIn(const engine::Rect& band) {
+  const CreateButtonWithImage::GridShape grid =
+      CreateButtonWithImage::FitGrid(kDesignPhotos, {band.w, band.h}, PhotoShapeFor(band));
+  return grid.cell.x - 2 * kFrame;
 }
 
 constexpr int kAnswerColumns = 28;  // more than the longest word has letters
@@ -254,6 +392,8 @@ constexpr RectTransform kVideoButton = RectTransform::At({0.5f, 0.5f}, {0, 0}, {
 constexpr float kZoomPhoto = 900;
 constexpr engine::Vec2 kZoomAnswer{960, 150};
 constexpr float kZoomGap = 25;
+constexpr float kZoomCardMargin = 12;
+constexpr float kZoomOutline = 8;
 
 // The level's dialogs: cards of the common width, lines from the card's top,
 // buttons along its bottom edge.
@@ -315,6 +455,9 @@ void PlaceZoom(Object& root, const engine::Rect& area) {
   const engine::Vec2 photo{area.x + area.w / 2, top + side / 2};
   const engine::Vec2 answer{photo.x, top + side + kZoomGap + kZoomAnswer.y / 2};
   if (Object* rest = root.FindPath("BigImagePanel/BigImagePosition")) rest->Rect() = RectTransform::At({0, 0}, photo, {8, 8});
+  if (Object* card = root.FindPath("BigImagePanel/ZoomCard")) {
+    card->Rect() = RectTransform::At({0, 0}, photo, {side + 2 * kZoomCardMargin, side + 2 * kZoomCardMargin});
+  }
   if (Object* big = root.FindPath("BigImagePanel/BigImage")) {
     // Its scale and place belong to the zoom's motion and clips; only its size and rest are the layout's.
     big->Rect().anchorMin = big->Rect().anchorMax = {0, 0};
@@ -424,6 +567,20 @@ void BuildAnswerRow(Object& root, const GameAssets& assets, const Controller& c)
   c.mainLogic->AcceptAnswer = accept;
 }
 
+// The layer the placed letters fly on, over the answer row and the tiles; nothing on it takes taps.
+void BuildTileFlight(Object& root, const Controller& c) {
+  Object* layer = root.AddChild("TileFlight", RectTransform::Fill());
+  auto* flight = layer->AddComponent<TileFlight>();
+  flight->ghost = {"FlyingTile", [](Object& o) {
+                     auto* face = o.AddComponent<engine::Image>();
+                     face->color = colors::kTileFace;
+                     face->raycastTarget = false;
+                     Label(&o, "Letter", RectTransform::Fill(), u"", 90, Translation::upTextColor,
+                           engine::TextAnchor::MiddleCenter, true);
+                   }};
+  c.tiles->flight = engine::Ref<TileFlight>(flight);
+}
+
 void BuildTilePool(Object& root, const Controller& c) {
   Object* pool = root.AddChild("TilePool");
   auto* layout = pool->AddComponent<engine::GridLayout>();
@@ -478,11 +635,14 @@ Object* VideoButton(Object* bar, const GameAssets& assets, AdMAnager* ads) {
 Object* BuildBottomBar(Object& root, const GameAssets& assets, const Controller& c) {
   Object* bar = Panel(&root, "BottomBar", {}, colors::kBar);
   Object* hintButton = IconButton(bar, "HintButton", kHintButton, assets.Picture("hint"), {}, assets);
-  IconButton(bar, "SkipButton", kSkipButton, assets.Picture("skip"),
-             [skipRef = engine::Ref<SkipWord>(c.skip)] {
-               if (auto* s = skipRef.Get()) s->Skip();
-             },
-             assets);
+  Object* skip = IconButton(bar, "SkipButton", kSkipButton, assets.Picture("skip"),
+                            [skipRef = engine::Ref<SkipWord>(c.skip)] {
+                              if (auto* s = skipRef.Get()) s->Skip();
+                            },
+                            assets);
+  skip->AddComponent<engine::Animation>()->AddClip(
+      Clip(SkipWord::kShakeClip, {{"", TrackProperty::OffsetX, {{0, 0}, {0.05f, -16}, {0.15f, 16}, {0.22f, -8}, {0.28f, 0}}}}));
+  c.skip->skipButton = engine::Ref<Object>(skip);
   c.ads->VIDEOButtons = {VideoButton(bar, assets, c.ads)};
   return hintButton;
 }
@@ -510,8 +670,15 @@ Object* BuildZoom(Object& root, CreateButtonWithImage* photos) {
     if (auto* p = photosRef.Get()) p->CloseZoom();
   });
   Object* rest = Panel(zoom, "BigImagePosition", {}, Color::Clear());
+  // The photo's card at the zoom's rest, as on the board: the picture is seen on what it was made for.
+  Panel(zoom, "ZoomCard", {}, colors::kBackdrop);
   Object* big = Panel(zoom, "BigImage", {}, Color::White(), true);
   big->AddComponent<engine::Button>();
+  // The zoomed photo travels alone: its outline is drawn over it, and the picture once more on top.
+  photos->bigCopies = AddOutline(big, kZoomOutline, 1);
+  auto* top = big->AddChild("Picture", RectTransform::Fill())->AddComponent<engine::Image>();
+  top->raycastTarget = false;
+  photos->bigCopies.push_back(top);
   engine::Text* answer = Label(zoom, "Answer", {}, u"", 96, colors::kText, engine::TextAnchor::MiddleCenter, true);
   answer->wrap = false;
   auto* plate = answer->GameObject()->AddComponent<engine::Image>();
@@ -520,8 +687,10 @@ Object* BuildZoom(Object& root, CreateButtonWithImage* photos) {
   answer->GameObject()->SetActive(false);
   auto* zoomAnim = zoom->AddComponent<engine::Animation>();
   zoomAnim->AddClip(Clip("BigImagePanel_start", {{"BigImage", TrackProperty::Scale, {{0, 0}, {0.25f, 1}}},
+                                                 {"ZoomCard", TrackProperty::Alpha, {{0, 0}, {0.25f, 1}}},
                                                  {"", TrackProperty::Alpha, {{0, 0}, {0.25f, 0.8f}}}}));
   zoomAnim->AddClip(Clip("BigImagePanel_end", {{"BigImage", TrackProperty::Scale, {{0, 1}, {0.2f, 0}}},
+                                               {"ZoomCard", TrackProperty::Alpha, {{0, 1}, {0.2f, 0}}},
                                                {"", TrackProperty::Alpha, {{0, 0.8f}, {0.2f, 0}}},
                                                {"", TrackProperty::Active, {{0, 1}, {0.2f, 0}}}}));
   zoom->SetActive(false);
@@ -621,6 +790,16 @@ void BuildHintOffer(Object* card, const GameAssets& assets, HintPanelWindow* off
     offers->ShortMark[i] = Icon(price, "LockIcon", RectTransform::At({0, 0.5f}, {42, 0}, {60, 60}), assets.Picture("lock"));
     offers->UsedMark[i] = Icon(price, "UsedIcon", RectTransform::At({0.5f, 0.5f}, {0, 0}, {80, 80}), assets.Picture("check"));
     offers->UsedMark[i]->SetActive(false);
+    // The video offer's marks (its coin, "+20" and play sign) in place of a price the coins do not pay.
+    Object* video = Round(Panel(offer, "VideoMark", RectTransform::At({1, 0.5f}, {-130, 0}, {220, 110}), colors::kButton), assets);
+    Icon(video, "CoinIcon", RectTransform::At({0, 0.5f}, {40, 0}, {60, 60}), assets.Picture("coin"));
+    Label(video, "Amount", RectTransform::At({0, 0.5f}, {118, 0}, {96, 90}),
+          u"+" + engine::Utf8ToUtf16(std::to_string(AdMAnager::kVideoReward)), 40, colors::kText,
+          engine::TextAnchor::MiddleCenter, true);
+    Label(video, "Play", RectTransform::At({1, 0.5f}, {-30, 0}, {44, 90}), u"▶", 32, colors::kText,
+          engine::TextAnchor::MiddleCenter, true);
+    video->SetActive(false);
+    offers->VideoMark[i] = video;
   }
   offers->CoinsText[i] =
       Label(price, "CoinsText", RectTransform::At({0, 0.5f}, {i < 2 ? 140.0f : 110.0f, 0}, {i < 2 ? 150.0f : 210.0f, 90}),
@@ -630,7 +809,7 @@ void BuildHintOffer(Object* card, const GameAssets& assets, HintPanelWindow* off
 
 // The hint offers: a row per hint, each taken at once and the panel closed.
 // The bottom bar's hint button opens it.
-Object* BuildHintDialog(Object& root, const GameAssets& assets, HintLogic* hints, Object* hintButton) {
+Object* BuildHintDialog(Object& root, const GameAssets& assets, HintLogic* hints, Object* hintButton, AdMAnager* ads) {
   Object* card = nullptr;
   Object* hintPanel = DialogRoot(&root, "HintPanel", kHintCardHeight, &card, ClosedBy<HintPanelWindow>(),
                                  SoundOf<HintPanelWindow>());
@@ -644,6 +823,13 @@ Object* BuildHintDialog(Object& root, const GameAssets& assets, HintLogic* hints
   offers->hintLogic = engine::Ref<HintLogic>(hints);
   offers->priceColor = colors::kCoin;
   offers->shortPriceColor = colors::kShortPrice;
+  offers->videoReady = [adsRef = engine::Ref<AdMAnager>(ads)] {
+    AdMAnager* m = adsRef.Get();
+    return m && !m->Removed() && m->videoAd && m->videoAd->IsLoaded();
+  };
+  offers->playVideo = [adsRef = engine::Ref<AdMAnager>(ads)] {
+    if (AdMAnager* m = adsRef.Get()) m->ShowVideoAD();
+  };
   offers->PanelText = Label(card, "Title", kHintTitle, u"", 64, colors::kDialogText, engine::TextAnchor::MiddleCenter, true);
   engine::Ref<HintPanelWindow> offersRef(offers);
   Round(TextButton(card, "CloseButton", kHintClose, u"✕", colors::kButton, colors::kText, 64,
@@ -666,6 +852,12 @@ Object* BuildHintDialog(Object& root, const GameAssets& assets, HintLogic* hints
       auto* h = hintsRef.Get();
       if (!o || !h) return;
       if (!o->Affordable(i)) {
+        if (o->VideoOffered(i)) {
+          // The video that pays for it; the hint is bought by a tap once the coins are there.
+          SoundMain::ClickSound(o->GetEngine());
+          o->TapUnaffordable(i);
+          return;
+        }
         // The hint logic refuses it as ever; the row says why and the panel stays.
         action(*h);
         o->NotEnoughCoins(i);
@@ -703,6 +895,7 @@ void BuildPlayScene(Object& root, const GameAssets& assets) {
   BuildPhotoBoard(root, assets, c.photos);
   BuildAnswerRow(root, assets, c);
   BuildTilePool(root, c);
+  BuildTileFlight(root, c);
   Object* hintButton = BuildBottomBar(root, assets, c);
   BuildSceneServices(root, assets);
   FirstWordGuide* guide = BuildFirstWordGuide(root, assets, c.mainLogic, c.tiles, c.row);
@@ -712,7 +905,7 @@ void BuildPlayScene(Object& root, const GameAssets& assets) {
   const auto solved = BuildSolvedDialog(root, assets, c.mainLogic);
   const auto rules = BuildRulesDialog(root, assets, c.mainLogic);
   const auto rate = BuildRateDialog(root, assets, c.mainLogic);
-  Object* hintPanel = BuildHintDialog(root, assets, c.hints, hintButton);
+  Object* hintPanel = BuildHintDialog(root, assets, c.hints, hintButton, c.ads);
   BuildCoinCounter(root, assets, c.mainLogic, solved.extra->GameObject()->Parent());
 
   PlaceOnEveryScreen(root, PlaceRegions);

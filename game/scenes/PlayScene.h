@@ -16,6 +16,11 @@ void BuildPlayScene(engine::Object& root, const scenekit::GameAssets& assets);
 // control: the gap between the tile pool and the bottom bar, across the word board.
 engine::Rect PlayNoticeBand(const engine::Screen& screen, float height);
 
+// The largest photo cell the board draws, and how far the outline around a
+// photo's picture reaches past its shape (canvas units).
+inline constexpr float kLargestPhotoCell = 260;
+inline constexpr float kPhotoOutline = 3;
+
 // Templates of the play scene, exposed for tests.
 engine::Template TileTemplate();
 engine::Template SlotTemplate(const scenekit::GameAssets& assets);

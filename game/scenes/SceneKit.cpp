@@ -147,6 +147,15 @@ engine::ClipRef Clip(const std::string& name, std::initializer_list<TrackSpec> t
   return clip;
 }
 
+engine::ClipRef ClipOf(const std::string& name, std::vector<engine::Track> tracks, float length, bool loop) {
+  auto clip = std::make_shared<engine::AnimationClip>();
+  clip->name = name;
+  clip->length = length;
+  clip->loop = loop;
+  clip->tracks = std::move(tracks);
+  return clip;
+}
+
 engine::ClipRef ClipWithEvent(const std::string& name, std::initializer_list<TrackSpec> tracks, float eventTime,
                               std::string eventName, std::function<void(Object&)> action) {
   auto clip = std::const_pointer_cast<engine::AnimationClip>(Clip(name, tracks));

@@ -39,6 +39,9 @@ inline constexpr engine::Color kTileEdge = engine::Color::Bytes(122, 52, 0);
 inline constexpr engine::Color kTileFace = engine::Color::Bytes(181, 84, 0);
 inline constexpr engine::Color kTileShadow = engine::Color::Bytes(96, 40, 0);
 inline constexpr engine::Color kSlot = engine::Color::Bytes(236, 240, 250);
+// The card under a photo, and the outline drawn around the picture's shape on it.
+inline constexpr engine::Color kBackdrop = kSlot;
+inline constexpr engine::Color kOutline = engine::Color::Bytes(30, 40, 70, 150);
 inline constexpr engine::Color kSlotText = engine::Color::Bytes(30, 40, 70);
 inline constexpr engine::Color kAccent = engine::Color::Bytes(22, 122, 64);
 // Secondary buttons (LATER, the close cross) and the bottom bar's buttons.
@@ -109,6 +112,8 @@ struct TrackSpec {
 };
 engine::ClipRef Clip(const std::string& name, std::initializer_list<TrackSpec> tracks, float length = 0,
                      bool loop = false);
+// The same from tracks made in a loop.
+engine::ClipRef ClipOf(const std::string& name, std::vector<engine::Track> tracks, float length = 0, bool loop = false);
 engine::ClipRef ClipWithEvent(const std::string& name, std::initializer_list<TrackSpec> tracks, float eventTime,
                               std::string eventName, std::function<void(engine::Object&)> action);
 

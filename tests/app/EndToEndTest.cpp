@@ -671,6 +671,48 @@ TEST_F(EndToEndTest, ThePlaySceneAndTheHomeScreenLookAsCommittedOnEveryShape) {
   }
 }
 
+// The guide of a new player's first word, and a play scene with a solved
+// photo, on each screen the screen audit checks: phones with their notches,
+// a tablet, and landscape windows.
+TEST_F(EndToEndTest, TheGuideAndASolvedPhotoLookAsCommittedOnEveryAuditedShape) {
+  struct Shape {
+    const char* name;
+    const char* window;
+    const char* safeArea;  // canvas px: top, right, bottom, left
+  };
+  for (const Shape& s : {Shape{"phone_9x16", "1080x1920", "0,0,0,0"}, Shape{"phone_9x20", "1080x2400", "96,0,48,0"},
+                         Shape{"phone_9x22", "1080x2640", "120,0,60,0"}, Shape{"tablet_3x4", "1536x2048", "40,0,30,0"},
+                         Shape{"landscape_16x9", "1920x1080", "0,96,40,96"},
+                         Shape{"tablet_landscape_4x3", "2048x1536", "30,0,30,0"}}) {
+    SCOPED_TRACE(s.name);
+    const std::vector<std::string> screen{"--window", s.window, "--safe-area", s.safeArea, "--scene", "3", "--language", "0"};
+    auto with = [&](std::vector<std::string> more) {
+      more.insert(more.begin(), screen.begin(), screen.end());
+      return more;
+    };
+    const fs::path fresh = work.Path() / (std::string("fresh-") + s.name);
+    auto guide = PlayHeadless("wait 3\ntap ReglasPanel/Card/OkButton\nwait 1\nscreenshot shots/guide.png\n",
+                              with({"--level", "0", "--data-dir", fresh.string()}));
+    ASSERT_EQ(guide.exitCode, 0) << guide.output;
+    ExpectMatchesGolden("shots/guide.png", std::string("guide_") + s.name + ".png");
+
+    const fs::path data = work.Path() / (std::string("solved-") + s.name);
+    ASSERT_EQ(PlayHeadless("wait 0.5\n", with({"--level", "1", "--data-dir", data.string()})).exitCode, 0);
+    {
+      engine::Engine e({data, data, 1});
+      e.log.SetCapture(true);
+      SaveValue record(e);
+      record.LoadSave();
+      record.saveInt[0].Set(0, 0);
+      record.saveInt[0].Set(2, 0);
+      record.ValueSave();
+    }
+    auto solved = PlayHeadless("wait 3\nscreenshot shots/solved.png\n", with({"--level", "1", "--data-dir", data.string()}));
+    ASSERT_EQ(solved.exitCode, 0) << solved.output;
+    ExpectMatchesGolden("shots/solved.png", std::string("solved_") + s.name + ".png");
+  }
+}
+
 // The shipped pack's level select on a phone, flung by a quick drag to its
 // bottom: every level's cell is reached by scrolling, the last row in view.
 TEST_F(EndToEndTest, TheLevelSelectFlungToItsEndLooksAsCommitted) {

@@ -18,6 +18,7 @@
 #include <engine/ScrollView.h>
 #include <engine/Unicode.h>
 
+#include "AuditShapes.h"
 #include "FontCoverage.h"
 #include "PlayHarness.h"
 #include "ads/AdMAnager.h"
@@ -106,14 +107,6 @@ struct Drawn {
 };
 
 const char* kLanguageNames[] = {"English", "Français", "Русский", "Español", "Português", "Deutsch", "Italiano"};
-
-// A screen the audit runs on: its shape, and insets a phone keeps from controls.
-struct ScreenShape {
-  const char* name;
-  float width, height;  // device pixels
-  engine::Insets insets;
-  float pxPerDp;  // the device's density
-};
 
 bool Overlap(const engine::Rect& a, const engine::Rect& b) {
   constexpr float kTouching = 0.5f;  // rectangles that share an edge do not overlap
@@ -551,15 +544,5 @@ TEST_P(ScreenAudit, EveryScreenAndDialogInEveryLanguageIsReadableTappableAndFits
   EXPECT_TRUE(findings.empty()) << findings.size() << " findings:\n" << all.str();
 }
 
-// Phones from 9:16 to 9:22 with a notch and a home indicator, a tablet, and a
-// landscape window with a notch at the side.
-INSTANTIATE_TEST_SUITE_P(
-    Screens, ScreenAudit,
-    ::testing::Values(ScreenShape{"phone_9x16", 1080, 1920, {}, 2.625f},
-                      ScreenShape{"phone_9x20", 1080, 2400, {96, 0, 48, 0}, 2.625f},
-                      ScreenShape{"phone_9x22", 1080, 2640, {120, 0, 60, 0}, 2.625f},
-                      // A tablet shows the canvas larger: 48 dp is fewer canvas units there.
-                      ScreenShape{"tablet_3x4", 1536, 2048, {40, 0, 30, 0}, 2.0f},
-                      ScreenShape{"landscape_16x9", 1920, 1080, {0, 96, 40, 96}, 2.625f},
-                      ScreenShape{"tablet_landscape_4x3", 2048, 1536, {30, 0, 30, 0}, 2.0f}),
-    [](const auto& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(Screens, ScreenAudit, ::testing::ValuesIn(kAuditShapes),
+                         [](const auto& param) { return std::string(param.param.name); });

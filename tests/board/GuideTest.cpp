@@ -25,6 +25,16 @@ class GuideTest : public PlayHarness {
     RunFrames(1);
   }
   std::u16string Upper() { return engine::ToUpper(Word()); }
+  // Where the fingertip of the hand's current picture is.
+  engine::Vec2 Tip() {
+    const engine::Rect hand = Hand()->CanvasRect();
+    const auto& pose = Guide()->Current();
+    return {hand.x + hand.w * pose.fingertip.x, hand.y + hand.h * pose.fingertip.y};
+  }
+  bool Pointing() {
+    auto* anim = Hand()->GetComponent<engine::Animation>();
+    return anim->IsPlaying(FirstWordGuide::kPointClip) || anim->IsPlaying(FirstWordGuide::kPointDownClip);
+  }
   // The position of the leftmost empty slot.
   size_t NextOpen() {
     for (size_t k = 0; k < Row()->ListEmpty.size(); ++k) {
@@ -43,8 +53,8 @@ class GuideTest : public PlayHarness {
     EXPECT_FALSE(pc->click) << "a free tile";
     EXPECT_EQ(pc->textBut->text, Upper().substr(NextOpen(), 1));
     EXPECT_TRUE(HandShown());
-    const engine::Rect hand = Hand()->CanvasRect(), tile = t->CanvasRect();
-    const engine::Vec2 tip{hand.x + hand.w * Guide()->fingertip.x, hand.y + hand.h * Guide()->fingertip.y};
+    const engine::Rect tile = t->CanvasRect();
+    const engine::Vec2 tip = Tip();
     EXPECT_TRUE(tile.Contains(tip)) << "the fingertip at " << tip.x << ", " << tip.y;
   }
   // A free tile whose letter is not the next one of the word.
@@ -67,7 +77,7 @@ TEST_F(GuideTest, TheHandLeadsThroughTheFirstWordAndShowsTheWayBackFromAWrongLet
   ASSERT_TRUE(Tap(first));
   RunFrames(1);
   EXPECT_EQ(NextOpen(), 1u);
-  EXPECT_TRUE(Hand()->GetComponent<engine::Animation>()->IsPlaying(FirstWordGuide::kPointClip));
+  EXPECT_TRUE(Pointing());
   ExpectPointsAtNextTile();
   EXPECT_NE(Guide()->Target(), first);
 
@@ -113,16 +123,16 @@ TEST_F(GuideTest, TheHandNeverTakesATap) {
   RunSeconds(1);
   Object* target = Guide()->Target();
   ASSERT_NE(target, nullptr);
-  // The middle of the hand lies over the tile below the target or over the
-  // target itself; whatever is under it takes the tap.
+  // The fingertip lies on the target, the rest of the hand beside it;
+  // whatever is under the hand takes the tap.
   const engine::Rect hand = Hand()->CanvasRect();
-  for (engine::Vec2 p : {engine::Vec2{hand.x + hand.w * Guide()->fingertip.x, hand.y + hand.h * 0.1f}, hand.Center()}) {
+  for (engine::Vec2 p : {Tip(), hand.Center()}) {
     Object* hit = E().HitTest(p);
     EXPECT_NE(hit, Hand());
     EXPECT_NE(hit, Root()->FindPath("Guide"));
   }
-  EXPECT_EQ(E().HitTest({hand.x + hand.w * Guide()->fingertip.x, hand.y + hand.h * 0.1f}), target);
-  E().input.PushTap({hand.x + hand.w * Guide()->fingertip.x, hand.y + hand.h * 0.1f});
+  EXPECT_EQ(E().HitTest(Tip()), target);
+  E().input.PushTap(Tip());
   RunFrames(1);
   EXPECT_TRUE(target->GetComponent<PrefabComponents>()->click) << "the tile under the fingertip took the tap";
 }

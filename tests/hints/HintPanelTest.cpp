@@ -4,6 +4,8 @@
 #include "PlayHarness.h"
 #include <engine/Unicode.h>
 
+#include "ads/AdMAnager.h"
+#include "ads/LocalAds.h"
 #include "hints/HintLogic.h"
 #include "hints/HintPanelWindow.h"
 #include "scenes/SceneKit.h"
@@ -189,5 +191,45 @@ TEST_F(UsedHintTest, TheRevealIsUsedUpOnlyWhenEveryLetterOfTheWordIsRevealed) {
     s.randomhint[0].Set(0, k.entry);
     s.ValueSave();
     EXPECT_EQ(Hints()->AllRevealed(), k.used);
+  }
+}
+
+// A row the coins do not pay for, while a rewarded video is ready, shows the
+// video offer's marks in place of its price and opens that video at a tap;
+// once the video's coins are there the row is bought as usual. Without a
+// video the row stays as it was: a tap only shakes it.
+TEST_F(HintPanelTest, ALockedRowOffersTheReadyVideoThatPaysForIt) {
+  struct Case {
+    const char* name;
+    LocalAds::Fill fill;
+  };
+  for (const Case& c : {Case{"a video ready", LocalAds::Fill::Always}, Case{"no video", LocalAds::Fill::Never}}) {
+    SCOPED_TRACE(c.name);
+    E().ads.Install(std::make_unique<LocalAds>(E(), c.fill));
+    Open(1, 0, [](SaveValue& s) { s.coins = 40; });  // the reveal costs 50; the intro outlasts the video's load
+    const bool ready = c.fill == LocalAds::Fill::Always;
+    OpenPanel();
+    EXPECT_EQ(Root()->FindPath("HintPanel/Card/Offer0/VideoMark")->ActiveInHierarchy(), ready);
+    EXPECT_EQ(Root()->FindPath("HintPanel/Card/Offer0/Price")->ActiveInHierarchy(), !ready);
+    EXPECT_EQ(Root()->FindPath("HintPanel/Card/Offer1/VideoMark")->ActiveInHierarchy(), ready) << "the removal too";
+    EXPECT_FALSE(Root()->FindPath("HintPanel/Card/Offer2")->FindPath("VideoMark")) << "the free shuffle has none";
+    ASSERT_TRUE(TapPath("HintPanel/Card/Offer0"));
+    RunFrames(2);
+    engine::Object* video = E().KeptRoot()->FindPath("AdVideo");
+    EXPECT_EQ(video && video->ActiveInHierarchy(), ready) << "the tap opens the video";
+    EXPECT_EQ(Root()->FindPath("HintPanel/Card/Offer0")->GetComponent<engine::Animation>()->IsPlaying("Offer0_short"), !ready);
+    EXPECT_EQ(Coins(), 40) << "nothing bought yet";
+    if (!ready) continue;
+    RunSeconds(LocalAds::kVideoLength + 1);  // watched to the end: 20 coins
+    SettleCounter();
+    EXPECT_EQ(Coins(), 40 + AdMAnager::kVideoReward);
+    EXPECT_TRUE(DialogOpen("HintPanel")) << "the offers wait for the player";
+    EXPECT_TRUE(Root()->FindPath("HintPanel/Card/Offer0/Price")->ActiveInHierarchy()) << "the reveal is paid for now";
+    EXPECT_FALSE(Root()->FindPath("HintPanel/Card/Offer0/VideoMark")->ActiveInHierarchy());
+    const std::u16string before = RowText();
+    ASSERT_TRUE(TapPath("HintPanel/Card/Offer0"));
+    RunSeconds(0.5);
+    EXPECT_EQ(Coins(), 40 + AdMAnager::kVideoReward - 50);
+    EXPECT_NE(RowText(), before) << "a letter revealed";
   }
 }

@@ -38,7 +38,35 @@ INSTANTIATE_TEST_SUITE_P(
                       SkipCase{"oneAndThreeSolved", {1, 3}, 2, 1, {2, 4, 0, 2}}),
     [](const ::testing::TestParamInfo<SkipCase>& p) { return std::string(p.param.name); });
 
-class SkipWordTest : public PlayHarness {};
+class SkipWordTest : public PlayHarness {
+ protected:
+  bool Shaking() {
+    return Root()->FindPath("BottomBar/SkipButton")->GetComponent<engine::Animation>()->IsPlaying(SkipWord::kShakeClip);
+  }
+};
+
+// The skip button shakes exactly when there is no other open word to go to.
+TEST_F(SkipWordTest, TheButtonShakesOnTheLastOpenWordOnly) {
+  struct Case {
+    const char* name;
+    std::vector<int> solved;
+    bool shakes;
+  };
+  for (const Case& c : {Case{"another word open", {0, 1, 2}, false}, Case{"only word 3 open", {0, 1, 2, 4}, true},
+                        Case{"only word 0 open", {1, 2, 3, 4}, true}}) {
+    SCOPED_TRACE(c.name);
+    Open(1);
+    ReopenWithSolved(c.solved);
+    EXPECT_FALSE(Shaking());
+    ASSERT_TRUE(TapPath("BottomBar/SkipButton"));
+    EXPECT_EQ(Shaking(), c.shakes);
+    RunSeconds(0.5);
+    EXPECT_FALSE(Shaking()) << "a short shake";
+    // The shake holds nothing up: the board takes a letter at once.
+    ASSERT_TRUE(Spell(Word().substr(0, 1)));
+    EXPECT_EQ(Translation::lettersinWord, 1);
+  }
+}
 
 TEST_F(SkipWordTest, WithOnlyTheCurrentWordOpenASkipChangesNothing) {
   Open(1);

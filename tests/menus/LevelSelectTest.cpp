@@ -7,6 +7,7 @@
 
 #include "EngineFixture.h"
 #include "menus/LevelBuild.h"
+#include "menus/LevelGreeting.h"
 #include "menus/LevelPrefabComponent.h"
 #include "progress/SaveValue.h"
 #include "scenes/LevelSelectScene.h"
@@ -215,6 +216,51 @@ TEST_F(LevelSelectTest, ARotationReshapesTheCellsAndTheirFaces) {
     EXPECT_EQ(now, before);
   }
   EXPECT_NE(Cells()[0]->GetComponent<engine::Image>()->picture, nullptr) << "the reference screen's cells are rounded";
+}
+
+// A level finished since the last visit: its check lands and the next cell
+// pulses, on this visit and the later ones, until that cell is tapped. The
+// first visit of a run greets nothing, and the motion never holds a tap up.
+TEST_F(LevelSelectTest, AFinishedLevelIsGreetedAndTheNewlyOpenedCellPulsesUntilTapped) {
+  auto greeting = [&] { return Root()->FindPath("LevelGreeting")->GetComponent<LevelGreeting>(); };
+  auto pulsing = [&](Object* cell) {
+    auto* anim = cell->GetComponent<engine::Animation>();
+    return anim && anim->IsPlaying(LevelGreeting::kPulseClip);
+  };
+  auto landing = [&](Object* cell) {
+    auto* anim = cell->GetComponent<LevelPrefabComponent>()->check->GameObject()->GetComponent<engine::Animation>();
+    return anim && anim->IsPlaying(LevelGreeting::kCheckClip);
+  };
+  Open(4, 1);
+  RunFrames(1);
+  EXPECT_EQ(greeting()->Landed(), LevelSelectMemory::kUnseen) << "nothing finished since the run began";
+  EXPECT_EQ(greeting()->Pulsing(), LevelSelectMemory::kUnseen);
+
+  Open(4, 2);  // level 2 (index 1) was finished in the play scene meanwhile
+  RunFrames(1);
+  auto cells = Cells();
+  EXPECT_EQ(greeting()->Landed(), 1);
+  EXPECT_TRUE(landing(cells[1]));
+  EXPECT_TRUE(pulsing(cells[2]));
+  for (Object* other : {cells[0], cells[3]}) EXPECT_FALSE(pulsing(other));
+  RunSeconds(1);
+  EXPECT_FALSE(landing(cells[1])) << "the check's motion is short";
+  EXPECT_EQ(cells[1]->GetComponent<LevelPrefabComponent>()->check->GameObject()->LocalScale().x, 1) << "and it rests";
+  EXPECT_TRUE(pulsing(cells[2])) << "the pulse goes on";
+
+  Open(4, 2);  // back from the home screen, the new level still untried
+  RunFrames(1);
+  cells = Cells();
+  EXPECT_EQ(greeting()->Landed(), LevelSelectMemory::kUnseen) << "a check lands once";
+  EXPECT_TRUE(pulsing(cells[2]));
+  ASSERT_TRUE(Tap(cells[2])) << "the pulsing cell opens at the first tap";
+  RunFrames(1);
+  EXPECT_EQ(E().scenes.ActiveSceneIndex(), scenes::kPlayScene);
+
+  Open(4, 2);
+  RunFrames(1);
+  EXPECT_FALSE(pulsing(Cells()[2])) << "tapped: the pulse is over";
+  EXPECT_EQ(greeting()->Pulsing(), LevelSelectMemory::kUnseen);
 }
 
 // Sixty levels on a phone: the cells keep a size a thumb can hit and a label
