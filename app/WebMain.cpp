@@ -22,6 +22,7 @@
 
 #include "GameHooks.h"
 #include "progress/SavesXMLLogic.h"
+#include "state/SceneIndex.h"
 
 namespace {
 
@@ -89,7 +90,7 @@ int main(int argc, char** argv) {
   e.log.echoInfo = true;
   app::RegisterDumpers(game->dumpers);
   // Before anything reads the save: the page's answers come through the woken queue.
-  game->frontend = std::make_unique<web::WebFrontend>(e, web::WebConfig{kSiteRoot, SavesXMLLogic::Path(e.files)});
+  game->frontend = std::make_unique<web::WebFrontend>(e, web::WebConfig{kSiteRoot, SavesXMLLogic::Path(e.files), sceneindex::kHome});
 
   std::string error;
   if (!app::OpenSaveFolder(e, options, error)) {

@@ -15,6 +15,7 @@
 //   service worker's cache);
 // - frame time at 1080 x 1920 while the photo intro animates and with the hint
 //   dialog open, the canvas's raster included; frames drawn in 10 s at rest;
+// - the page's picture memory after the first and the seventh level of one sitting;
 // - the engine benchmark's frame in WebAssembly against native, in this run.
 import { execFileSync, spawnSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -315,6 +316,63 @@ async function firstVisitFigures(site) {
   }
 }
 
+// --- Picture memory over a long sitting: seven levels played one after the
+// other in one page on a phone (412 x 915 at 2.625 device pixels), each word
+// typed on the keyboard; the page's pictures and copies measured on the
+// level select after each level.
+const SITTING_LEVELS = 7;
+const SITTING_GOAL_MB = 30;
+async function playLevel(page, level) {
+  const cell = `LevelGrid/LevelCell[${level}]`;
+  let d = await lib.until(page, (n) => n.scene.index === 2 && lib.objectAt(n, cell) && n, 'the level select', 30000);
+  await lib.tapObject(page, d, lib.objectAt(d, cell));
+  await lib.until(page, (n) => n.scene.index === 3, `level ${level + 1}`);
+  const end = Date.now() + 240000;
+  let typed = null;
+  for (;;) {
+    if (Date.now() > end) throw new Error(`level ${level + 1} not played through`);
+    d = await lib.dump(page);
+    if (d.scene.index === 2) return;
+    const button = ['RatePanel/Card/CloseButton', 'ReglasPanel/Card/OkButton', 'LevelComletedPanel/Card/NextButton'].map((p) => lib.objectAt(d, p)).find(Boolean);
+    if (button) {
+      await new Promise((resolve) => setTimeout(resolve, 600));  // its opening clip
+      await lib.tapObject(page, await lib.dump(page), button);
+      await new Promise((resolve) => setTimeout(resolve, 600));
+      continue;
+    }
+    const board = lib.objectAt(d, 'PlayController');
+    const word = board && board.components.CreateButtonWithText.word;
+    if (!lib.objectAt(d, 'TouchBlocker') && word && word !== typed) {
+      typed = word;
+      await page.keyboard.type(word.replace(/ /g, ''), { delay: 30 });
+    }
+    await new Promise((resolve) => setTimeout(resolve, 200));
+  }
+}
+
+async function sittingFigures(site) {
+  const browser = await lib.launch();
+  try {
+    const page = await browser.newPage();
+    await page.setViewport({ ...lib.PHONE, deviceScaleFactor: 2.625 });
+    await page.bringToFront();
+    await lib.openGame(page, site.url + '?scene=2&language=0&ads=none&seed=1');
+    const figures = [];
+    for (let level = 0; level < SITTING_LEVELS; level++) {
+      await playLevel(page, level);
+      await new Promise((resolve) => setTimeout(resolve, 2000));
+      figures.push(await page.evaluate(() => window.photowords.pictures()));
+    }
+    const first = figures[0].bytes, last = figures[SITTING_LEVELS - 1].bytes;
+    row(`picture memory of the page after level 1 and after level ${SITTING_LEVELS} of one sitting ` +
+      '(decoded pictures and their copies)', `${mb(first)} / ${mb(last)}: ${last >= first ? '+' : '-'}${mb(Math.abs(last - first))}`,
+      `<= +${SITTING_GOAL_MB} MB`, last - first <= SITTING_GOAL_MB * 1048576);
+    row(`  after each level (MB)`, figures.map((f) => (f.bytes / 1048576).toFixed(1)).join(', '), '');
+  } finally {
+    await browser.close();
+  }
+}
+
 // --- A first visit on slow 4G from the gzipping host, as a phone on a mobile
 // network meets it: when the page is first painted in the game's colours,
 // when the game's first frame is drawn, and how much of that wait the screen
@@ -445,6 +503,7 @@ try {
   if (LIGHTHOUSE) await lighthouseFigures(site);
   await navigationFigures(site);
   await frameFigures(site, smaller);
+  await sittingFigures(site);
   engineRatio();
 } finally {
   await site.close();

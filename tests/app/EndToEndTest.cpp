@@ -736,6 +736,17 @@ TEST_F(EndToEndTest, TheLevelSelectFlungToItsEndLooksAsCommitted) {
   ExpectMatchesGolden("shots/level_select.png", "level_select_end.png");
 }
 
+// A level of the second art source (clip art) as a player meets it, once its photos are in.
+TEST_F(EndToEndTest, AClipArtLevelLooksAsCommitted) {
+  auto o = Play(
+      "wait 3\n"
+      "expect TopBar/LevelText level 30\n"
+      "screenshot shots/clipart.png\n",
+      {"--headless", "--scene", "3", "--language", "0", "--level", "29"});
+  ASSERT_EQ(o.exitCode, 0) << o.output;
+  ExpectMatchesGolden("shots/clipart.png", "play_scene_clipart.png");
+}
+
 // Every object of a dump and its state (components, text) by path, wherever it is.
 std::map<std::string, nlohmann::json> StateOf(const nlohmann::json& dump) {
   std::map<std::string, nlohmann::json> out;

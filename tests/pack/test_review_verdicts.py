@@ -71,6 +71,23 @@ class DecideTest(unittest.TestCase):
         # A changed word in another language does not drop it by itself.
         self.assertEqual(pictures[-1].entries["ru"].answer, "палатка")
 
+    def test_a_withdrawn_picture_never_enters_whatever_its_words(self):
+        pictures = [picture(k + 1, word_for(k)) for k in range(PER_LEVEL + 1)]
+        passing = rv.drop_failing(pictures, {3: "a weapon"})
+        self.assertNotIn(3, [p.number for p in passing])
+        self.assertEqual(pictures[2].outcome, "withdrawn: a weapon")
+        self.assertEqual(len(passing), PER_LEVEL)
+        with tempfile.TemporaryDirectory() as tmp:
+            table = Path(tmp) / "withdrawn.tsv"
+            table.write_text("# number, reason\n945\tletters\n\n956\ttobacco\n", encoding="utf-8")
+            self.assertEqual(rv.read_withdrawn(table), {945: "letters", 956: "tobacco"})
+            self.assertEqual(rv.read_withdrawn(Path(tmp) / "none.tsv"), {})
+            for bad in ["945\n", "x\treason\n", "945\t \n", "945\ta\tb\n"]:
+                with self.subTest(row=bad):
+                    table.write_text(bad, encoding="utf-8")
+                    with self.assertRaises(rv.ReviewError):
+                        rv.read_withdrawn(table)
+
     def test_confusable_pictures_never_both_stay(self):
         filler = [picture(k + 10, word_for(k)) for k in range(PER_LEVEL)]
         octopus = picture(1, "octopus")

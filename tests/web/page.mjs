@@ -252,12 +252,114 @@ async function lateStoreIsClosed() {
   }
 }
 
+// Pictures not drawn for a while are let go, and come back when drawn again.
+async function picturesLetGoAndComeBack() {
+  const site = await lib.serveSite(siteDir);
+  const browser = await lib.launch();
+  const problems = [];
+  try {
+    const page = await gamePage(browser, problems, `${site.url}?scene=2&language=0&ads=none&seed=1`);
+    const memory = () => page.evaluate(() => window.photowords.pictures());
+    const photos = (m) => m.held.filter((u) => u.startsWith('levels/Level_0/image/'));
+    const openLevel = async () => {
+      await lib.until(page, (d) => scene(d) === 2 && active(d, 'LevelGrid/LevelCell[0]'), 'the level select');
+      await tapPath(page, 'LevelGrid/LevelCell[0]');
+      await lib.until(page, (d) => scene(d) === 3 && !active(d, 'TouchBlocker'), 'the level after its intro');
+      return lib.poll(page, () => {
+        const m = window.photowords.pictures();
+        return m.missing === 0 && m;
+      }, 'every picture of the level drawn');
+    };
+    const opened = await openLevel();
+    const first = photos(opened);
+    assert.ok(first.length >= 4, `the level's photos are held while drawn (${first.length})`);
+
+    // Off the screen (the level select, which may show one of them), they go within the page's keeping time.
+    await page.keyboard.press('Escape');
+    await lib.until(page, (d) => scene(d) === 2, 'the level select again');
+    const gone = await lib.poll(page, (names) => {
+      const m = window.photowords.pictures();
+      return names.every((n) => !m.held.includes(n) || m.drawn.includes(n)) && m;
+    }, "the level's photos let go", 20000, first).catch(async (error) => {
+      const m = await memory();
+      throw new Error(`${error.message}: still held ${photos(m).filter((n) => !m.drawn.includes(n))}`);
+    });
+    assert.ok(photos(gone).length <= first.length - 4, `most photos let go (${photos(gone).length} of ${first.length} held)`);
+    assert.ok(gone.bytes < opened.bytes, `less picture memory off the level (${gone.bytes} < ${opened.bytes} bytes)`);
+
+    // Drawn again, they are decoded again and drawn.
+    const again = photos(await openLevel());
+    assert.deepEqual([...again].sort(), [...first].sort(), 'the same photos back');
+    check(problems);
+  } finally {
+    await browser.close();
+    await site.close();
+  }
+}
+
+// A new build waiting: the home screen offers it with the update mark, whose tap starts the page on it.
+async function updateMarkRestartsIntoTheNewBuild() {
+  const site = await lib.serveSite(siteDir);
+  const browser = await lib.launch();
+  const problems = [];
+  const buildOf = (page) => page.evaluate(() => (document.querySelector('meta[name="build"]') || {}).content || 'first');
+  const markShown = (page) => page.evaluate(() => {
+    const mark = document.getElementById('update');
+    if (!mark || mark.hidden) return null;
+    const r = mark.getBoundingClientRect();
+    return { x: r.left + r.width / 2, y: r.top + r.height / 2, width: r.width, canvas: document.getElementById('game').getBoundingClientRect().width };
+  });
+  try {
+    const page = await gamePage(browser, problems, site.url + '?seed=1');
+    await lib.poll(page, () => !!navigator.serviceWorker.controller, 'a page the worker serves', 30000);
+    await lib.until(page, (d) => scene(d) === 0 && textOf(d, 'LanguageList/LanguageButton[0]/Text'), 'the language menu');
+
+    // The next build, as make_offline.py would name it from other contents.
+    site.rewrite['sw.js'] = (text) => text.replace(/const VERSION = '([0-9a-f]+)'/, "const VERSION = '$1next'");
+    site.rewrite['index.html'] = (text) => text.replace('<head>', '<head>\n<meta name="build" content="next">');
+    await page.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => r.update()));
+    await lib.poll(page, async () => !!(await navigator.serviceWorker.getRegistration()).waiting, 'the new build waiting', 30000);
+    await sleep(300);
+    assert.equal(await markShown(page), null, 'no update mark on the language menu');
+    await tapText(page, 'English');
+    await lib.until(page, (d) => scene(d) === 1 && active(d, 'PlayButton'), 'the home screen');
+    const mark = await lib.poll(page, () => {
+      const m = document.getElementById('update');
+      return m && !m.hidden;
+    }, 'the update mark on the home screen', 5000).then(() => markShown(page));
+    // A control of at least 126 canvas units.
+    assert.ok(mark.width / mark.canvas * 1080 >= 126, `the mark is ${(mark.width / mark.canvas * 1080).toFixed(0)} canvas units`);
+    await page.screenshot({ path: path.join(outDir, 'update-mark.png') });
+    await tapPath(page, 'PlayButton');
+    await lib.until(page, (d) => scene(d) === 2, 'the level select');
+    await sleep(300);
+    assert.equal(await markShown(page), null, 'no update mark off the home screen');
+    await page.keyboard.press('Escape');
+    await lib.until(page, (d) => scene(d) === 1, 'home again');
+    await lib.poll(page, () => { const m = document.getElementById('update'); return m && !m.hidden; }, 'the mark back', 5000);
+    const at = await markShown(page);
+    await page.touchscreen.tap(at.x, at.y);
+    await lib.poll(page, () => (document.querySelector('meta[name="build"]') || {}).content === 'next', 'the page on the new build', 20000)
+      .catch(() => null);
+    await lib.waitForGame(page);
+    assert.equal(await buildOf(page), 'next', 'the page started again on the new build');
+    await lib.until(page, (d) => scene(d) === 1, 'the home screen on the new build');
+    assert.equal(await markShown(page), null, 'no mark once on the new build');
+    check(problems);
+  } finally {
+    await browser.close();
+    await site.close();
+  }
+}
+
 const TESTS = [
   ["the browser's back: nothing on the language menu, the back key below home, out of the game from home", backButton],
   ['letters an input method composes do not reach the game', composedLetters],
   ['the console is told warnings and errors only; the log keeps the game\'s lines', consoleWarningsOnly],
   ["the store's connection lets go for an upgrade and opens again once the browser took it", storeConnectionLetsGo],
   ['a store that opens after the game gave up on it is closed', lateStoreIsClosed],
+  ['pictures not drawn for a while are let go and come back when drawn again', picturesLetGoAndComeBack],
+  ['a waiting new build is offered on the home screen and its mark restarts into it', updateMarkRestartsIntoTheNewBuild],
 ];
 
 const only = process.env.PW_WEB_TESTS;

@@ -55,6 +55,10 @@ HERE = Path(__file__).resolve().parent
 REVIEW = HERE / "review"
 UNSURE = " (unsure)"
 NO_WORD = "?"
+# Pictures that passed the naming but show what the game does not (a weapon,
+# tobacco, letters or a brand that a filter before the review missed): taken
+# out by a person, by number, with the reason. The review files keep their words.
+WITHDRAWN = REVIEW / "withdrawn.tsv"
 REVIEW_COLUMNS = ["picture", "emoji", "name", "before", "word", "verdict", "answer", "outcome"]
 CHOICES_HEADER = """\
 # The shipped level pack: one row per picture, a level's rows in word order.
@@ -214,8 +218,25 @@ def read_review(pictures: list[Picture], round_number: int = 1) -> None:
             raise ReviewError(f"{path}: no {language} row for pictures {sorted(set(by_number) - seen)[:10]}")
 
 
-def drop_failing(pictures: list[Picture]) -> list[Picture]:
-    """Judges every entry; returns the pictures that pass in all seven languages."""
+def read_withdrawn(path: Path = WITHDRAWN) -> dict[int, str]:
+    """Pictures taken out after their review for what they show, by number, with the reason."""
+    withdrawn: dict[int, str] = {}
+    if not path.is_file():
+        return withdrawn
+    for line_number, raw in enumerate(path.read_text(encoding="utf-8").splitlines(), start=1):
+        if raw.startswith("#") or not raw.strip():
+            continue
+        cells = raw.split("\t")
+        if len(cells) != 2 or not cells[0].isdigit() or not cells[1].strip():
+            raise ReviewError(f"{path}:{line_number}: not a row of a number and a reason")
+        withdrawn[int(cells[0])] = cells[1].strip()
+    return withdrawn
+
+
+def drop_failing(pictures: list[Picture], withdrawn: dict[int, str] | None = None) -> list[Picture]:
+    """Judges every entry; returns the pictures that pass in all seven languages and were not withdrawn."""
+    if withdrawn is None:
+        withdrawn = read_withdrawn()
     for p in pictures:
         for entry in p.entries.values():
             judge(entry)
@@ -224,6 +245,8 @@ def drop_failing(pictures: list[Picture]) -> list[Picture]:
         failed = [language for code, _, language in build_pack.LANGUAGES if not p.entries[code].answer]
         if failed:
             p.outcome = "dropped: no usable word in " + ", ".join(failed)
+        elif p.number in withdrawn:
+            p.outcome = "withdrawn: " + withdrawn[p.number]
         else:
             passing.append(p)
     return passing

@@ -7,7 +7,8 @@
 // its own; an install that still fails keeps what it fetched, and the next
 // one fetches only the rest. A new build installs its own cache beside the
 // old one, with the levels the old one had, takes over once no page of the
-// old build is open, and then removes every older cache, so a page never
+// old build is open or when a page's update mark asks, and then removes
+// every older cache, so a page never
 // mixes files of two builds.
 'use strict';
 
@@ -65,6 +66,11 @@ self.addEventListener('install', (event) => {
     const failed = results.filter((r) => r.status === 'rejected');
     if (failed.length) throw new Error(failed.length + ' files not kept: ' + failed[0].reason);
   })());
+});
+
+// The page's update mark: the waiting build takes over at once, and the page starts again on it.
+self.addEventListener('message', (event) => {
+  if (event.data && event.data.photowords === 'take-over') self.skipWaiting();
 });
 
 self.addEventListener('activate', (event) => {

@@ -91,7 +91,7 @@ host.loadFonts = function () {
 function picture(url) {
   let p = pictures.get(url);
   if (p) return p;
-  p = { state: 'loading', image: null, width: 0, height: 0, tints: new Map(), sized: new Map() };
+  p = { state: 'loading', image: null, width: 0, height: 0, tints: new Map(), sized: new Map(), used: 0, usedAt: performance.now() };
   pictures.set(url, p);
   p.loaded = host.siteBlob(url)
     .then((blob) => (window.createImageBitmap ? createImageBitmap(blob) : imageFromBlob(blob)))
@@ -163,9 +163,9 @@ function rgb(r, g, b) { return 'rgb(' + r + ',' + g + ',' + b + ')'; }
 function tinted(p, r, g, b) {
   const key = r << 16 | g << 8 | b;
   if (key === 0xffffff) return p.image;
-  let t = p.tints.get(key);
-  if (!t) {
-    t = document.createElement('canvas');
+  let entry = p.tints.get(key);
+  if (!entry) {
+    const t = document.createElement('canvas');
     t.width = p.width;
     t.height = p.height;
     const c = t.getContext('2d');
@@ -175,10 +175,16 @@ function tinted(p, r, g, b) {
     c.fillRect(0, 0, p.width, p.height);
     c.globalCompositeOperation = 'destination-in';
     c.drawImage(p.image, 0, 0);
-    if (p.tints.size > 16) p.tints.clear();
-    p.tints.set(key, t);
+    if (p.tints.size > 16) {
+      p.tints.clear();
+      p.sized.clear();
+    }
+    entry = { canvas: t, used: paints, usedAt: performance.now() };
+    p.tints.set(key, entry);
   }
-  return t;
+  entry.used = paints;
+  entry.usedAt = performance.now();
+  return entry.canvas;
 }
 
 // A picture drawn at the same size and sub-pixel offset, on the canvas's
@@ -194,9 +200,11 @@ function sized(source, p, dx, dy, dw, dh) {
   let s = p.sized.get(source);
   if (!s || s.key !== key) {
     if (p.sized.size > 16) p.sized.clear();
-    p.sized.set(source, { key, paint: paints, copy: null });
+    p.sized.set(source, { key, paint: paints, copy: null, used: paints, usedAt: performance.now() });
     return null;
   }
+  s.used = paints;
+  s.usedAt = performance.now();
   if (!s.copy) {
     if (s.paint === paints) return null;  // twice in one paint is no steady size yet
     const c = document.createElement('canvas');
@@ -215,6 +223,7 @@ function sized(source, p, dx, dy, dw, dh) {
 function drawPicture(f, i) {
   const p = picture(strings[f[i + R.string]]);
   const a = f[i + R.a] / 255;
+  if (p.state === 'loading') p.asked = true;  // let go since the module heard of it: decoded again, then redrawn
   if (a <= 0 || p.state !== 'ready') return;
   const source = tinted(p, f[i + R.r], f[i + R.g], f[i + R.b]);
   const kx = canvas.width / W, ky = canvas.height / H;
@@ -290,6 +299,7 @@ function fit() {
     W = m._pw_canvas_width();
     H = m._pw_canvas_height();
     if (host.wake) host.wake();
+    host.placeUpdateMark();
   }
   const scale = Math.min(vw / W, vh / H);
   const cssW = W * scale, cssH = H * scale;
@@ -353,6 +363,113 @@ function run(from, to) {
   }
 }
 
+// Picture memory. A picture or copy not drawn for KEEP_MS, and not in the
+// frame on the canvas, is let go (a closed bitmap, a dropped canvas), as the
+// window's cache sweeps what it has not drawn; a picture let go is fetched
+// (from the browser's cache) and decoded again when drawn again. Past
+// BUDGET_BYTES the least recently drawn go first, whatever their age.
+const KEEP_MS = 8000;
+const BUDGET_BYTES = 40 << 20;
+let sweepTimer = 0;
+
+function pictureBytes(p) {
+  let bytes = p.state === 'ready' ? p.width * p.height * 4 : 0;
+  for (const t of p.tints.values()) bytes += t.canvas.width * t.canvas.height * 4;
+  for (const c of p.sized.values()) if (c.copy) bytes += c.copy.width * c.copy.height * 4;
+  return bytes;
+}
+
+function letGo(url, p) {
+  if (p.image && typeof p.image.close === 'function') p.image.close();
+  pictures.delete(url);
+}
+
+// Marks the pictures of the frame as drawn (those under a held dialog too,
+// which this paint copies rather than draws).
+function markFramePictures(now) {
+  if (!frame) return;
+  for (let i = 0; i + R.size <= frame.length; i += R.size) {
+    if (frame[i + R.kind] !== KIND.picture) continue;
+    const p = pictures.get(strings[frame[i + R.string]]);
+    if (p) {
+      p.used = paints;
+      p.usedAt = now;
+    }
+  }
+}
+
+function sweepPictures() {
+  sweepTimer = 0;
+  const now = performance.now();
+  markFramePictures(now);
+  const old = (x) => x.used !== paints && now - x.usedAt > KEEP_MS;
+  let total = 0;
+  const candidates = [];
+  for (const [url, p] of pictures) {
+    if (p.state !== 'ready') continue;  // loading, or failed: remembered so it is not fetched every frame
+    for (const [key, t] of p.tints) {
+      if (old(t)) {
+        p.tints.delete(key);
+        p.sized.delete(t.canvas);
+      }
+    }
+    for (const [source, c] of p.sized) if (old(c)) p.sized.delete(source);
+    if (old(p)) {
+      letGo(url, p);
+      continue;
+    }
+    total += pictureBytes(p);
+    if (p.used !== paints) candidates.push([url, p]);
+  }
+  if (total > BUDGET_BYTES) {
+    candidates.sort((a, b) => a[1].usedAt - b[1].usedAt);
+    for (const [url, p] of candidates) {
+      if (total <= BUDGET_BYTES) break;
+      total -= pictureBytes(p);
+      letGo(url, p);
+    }
+  }
+  // Again once what is kept off the canvas now has aged, at rest too.
+  if (candidates.some(([url]) => pictures.has(url)) || copiesOff()) sweepTimer = setTimeout(sweepPictures, KEEP_MS + 100);
+}
+
+// Copies not drawn in the last paint.
+function copiesOff() {
+  for (const p of pictures.values()) {
+    for (const t of p.tints.values()) if (t.used !== paints) return true;
+    for (const c of p.sized.values()) if (c.used !== paints) return true;
+  }
+  return false;
+}
+
+function queueSweep() {
+  if (sweepTimer) return;
+  sweepTimer = setTimeout(sweepPictures, 1000);
+}
+
+// What the page holds of pictures now: the decoded ones by address, their copies, and the bytes of all.
+host.pictureMemory = function () {
+  const held = [];
+  const drawn = new Set();
+  let copies = 0, bytes = 0, missing = 0;
+  for (const [url, p] of pictures) {
+    if (p.state !== 'ready') continue;
+    held.push(url);
+    copies += p.tints.size + [...p.sized.values()].filter((c) => c.copy).length;
+    bytes += pictureBytes(p);
+  }
+  if (frame) {
+    for (let i = 0; i + R.size <= frame.length; i += R.size) {
+      if (frame[i + R.kind] !== KIND.picture || frame[i + R.a] <= 0) continue;
+      const url = strings[frame[i + R.string]];
+      const p = pictures.get(url);
+      drawn.add(url);
+      if (!p || p.state === 'loading') missing += 1;
+    }
+  }
+  return { held, copies, bytes, missing, drawn: [...drawn] };
+};
+
 function paint() {
   repaintQueued = false;
   paints += 1;
@@ -391,6 +508,8 @@ function paint() {
   }
   run(under, count);
   ctx.globalAlpha = 1;
+  markFramePictures(performance.now());
+  queueSweep();
 }
 
 function queueRepaint() {
@@ -410,6 +529,7 @@ host.draw = function (records, under) {
   frame = records.slice();
   heldCount = under || 0;
   paint();
+  host.placeUpdateMark();
   host.firstFrame();
 };
 
@@ -436,7 +556,7 @@ host.fitScreen = fit;
 canvas.addEventListener('contextrestored', () => {
   for (const p of pictures.values()) {
     p.tints.clear();
-    p.sized.clear();
+    p.sized.clear();  // keyed by the tinted copies too
   }
   dropHeld();
   drawnFont = '';

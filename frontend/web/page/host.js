@@ -67,6 +67,42 @@ host.log = function (line) {
   logLines.push(line);
 };
 
+// The update mark, shown on the home screen while a new build waits; its tap
+// starts the page again on it. A square of MARK canvas units at the home
+// screen's top-left corner, clear of the safe area.
+const MARK = { x: 40, y: 40, size: 157 };
+let update = null;  // what the mark's tap does, while a new build waits
+host.offerUpdate = function (restart) {
+  update = restart;
+  host.placeUpdateMark();
+};
+host.placeUpdateMark = function () {
+  const mark = document.getElementById('update');
+  const canvas = document.getElementById('game');
+  const m = host.module;
+  const show = update !== null && m !== null && m._pw_on_home() !== 0 && canvas && !canvas.hidden;
+  if (!mark) return;
+  mark.hidden = !show;
+  if (!show) return;
+  const box = canvas.getBoundingClientRect();
+  const k = box.width / m._pw_canvas_width();
+  mark.style.left = box.left + (MARK.x + m._pw_safe_inset(3)) * k + 'px';
+  mark.style.top = box.top + (MARK.y + m._pw_safe_inset(0)) * k + 'px';
+  mark.style.width = mark.style.height = MARK.size * k + 'px';
+  mark.style.fontSize = MARK.size * k * 0.62 + 'px';
+};
+const updateMark = document.getElementById('update');
+if (updateMark) {
+  // On its release: the page takes the touch events' defaults, clicks among them.
+  updateMark.addEventListener('pointerup', (e) => {
+    if (!update || !e.isPrimary) return;
+    const restart = update;
+    update = null;
+    updateMark.disabled = true;
+    restart();
+  });
+}
+
 let readyResolve;
 const ready = new Promise((resolve) => { readyResolve = resolve; });
 host.started = function (module) {
@@ -93,6 +129,13 @@ window.photowords = {
   // either at rest) and sounds started so far.
   counts() {
     return Object.assign({}, host.counts);
+  },
+  // The pictures the page holds now: { held: addresses of decoded pictures,
+  // copies: their tinted and resampled copies, bytes: of all of them,
+  // drawn: the pictures of the frame on the canvas, missing: how many of
+  // them are not decoded yet }.
+  pictures() {
+    return host.pictureMemory();
   },
   // The game's latest log lines, oldest first.
   log() {

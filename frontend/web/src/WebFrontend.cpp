@@ -143,6 +143,16 @@ EMSCRIPTEN_KEEPALIVE double pw_canvas_height() {
   return live ? live->GetEngine().GetScreen().CanvasSize().y : engine::kCanvasHeight;
 }
 
+// 1 while the game shows its home screen.
+EMSCRIPTEN_KEEPALIVE int pw_on_home() { return live && live->OnHome() ? 1 : 0; }
+
+// The safe area's inset on a side (0 top, 1 right, 2 bottom, 3 left), in canvas units.
+EMSCRIPTEN_KEEPALIVE double pw_safe_inset(int side) {
+  if (!live) return 0;
+  const engine::Insets i = live->GetEngine().GetScreen().SafeArea();
+  return side == 0 ? i.top : side == 1 ? i.right : side == 2 ? i.bottom : side == 3 ? i.left : 0;
+}
+
 EMSCRIPTEN_KEEPALIVE void pw_tap(float x, float y) {
   if (live) live->GetEngine().input.PushTap({x, y});
 }

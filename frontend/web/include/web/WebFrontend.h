@@ -23,6 +23,8 @@ struct WebConfig {
   std::string siteRoot;
   // The save file, handed to the storage layer (WebStorage).
   std::string saveFile;
+  // The build index of the game's home screen, where the page offers a waiting new build.
+  int homeScene = -1;
 };
 
 class WebFrontend {
@@ -43,6 +45,7 @@ class WebFrontend {
   void Back();
   // The page could not leave: the game plays on.
   void Stay() { engine.scenes.CancelQuit(); }
+  bool OnHome() const { return engine.scenes.ActiveSceneIndex() == config.homeScene; }
   void Redraw(bool fontsChanged);
   WebDraw& Draw() { return draw; }
   engine::Engine& GetEngine() { return engine; }
