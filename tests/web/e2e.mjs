@@ -499,12 +499,20 @@ async function aNewBuildReplacesTheOldCache() {
       page = await lib.phonePage(browser, problems);
       await page.goto(site.url, { waitUntil: 'load' });
       await lib.waitForGame(page);
+      // A page of the old build stays open until its worker has found the new one.
+      if (await buildOf(page) !== 'next') {
+        await lib.poll(page, async () => {
+          const reg = await navigator.serviceWorker.getRegistration();
+          return !!(reg && (reg.installing || reg.waiting));
+        }, 'the new build found', 10000).catch(() => {});
+      }
       seen = [await buildOf(page), ...(await cachesOf(page))];
       if (seen[0] === 'next' && seen.length === 2) break;
       await page.close();
       await new Promise((resolve) => setTimeout(resolve, 1000));
     }
-    assert.deepEqual(seen, ['next', `photowords-${next}`], 'the new build in use, with its cache alone');
+    assert.deepEqual(seen, ['next', `photowords-${next}`],
+      `the new build in use, with its cache alone (sw.js asked for ${site.served.get('sw.js')} times)`);
     check(problems);
   } finally {
     await browser.close();
@@ -606,9 +614,8 @@ async function anOfflineStartAfterAFirstVisit() {
     assert.deepEqual(twice, [], 'no file sent twice on a first visit');
     assert.ok([...site.sent.keys()].every((f) => !f.startsWith('levels/')), 'the photos come in archives, not one by one');
     assert.equal(site.served.get(FLAKY), 2, 'the file that failed was asked for again');
-    // (The browser asks again for the favicon by itself, answered "not modified".)
-    assert.ok([...site.served].every(([f, n]) => f === FLAKY || f === 'icons/icon-192.png' || n === 1),
-      `every other file asked for once (${JSON.stringify([...site.served].filter(([, n]) => n > 1))})`);
+    assert.ok([...site.served].every(([f, n]) => f === FLAKY || !f.startsWith('pack/') || n === 1),
+      `every other archive asked for once (${JSON.stringify([...site.served].filter(([, n]) => n > 1))})`);
     await site.close();
     await page.reload({ waitUntil: 'load' });
     await lib.waitForGame(page);

@@ -13,6 +13,22 @@ import { host } from './host.js';
 // How often a page that stays open asks for a new build, beside the browser's own checks on navigation.
 const CHECK_MS = 60 * 60 * 1000;
 
+// The web app manifest and the page's icon, linked once the game runs, off
+// the first frame's path: kept first, so the browser finds them in its cache.
+function link(rel, href) {
+  let element = document.querySelector('link[rel="' + rel + '"]');
+  if (!element) {
+    element = document.createElement('link');
+    element.rel = rel;
+    document.head.appendChild(element);
+  }
+  element.href = href;
+}
+function linkAppFiles() {
+  link('manifest', 'manifest.webmanifest');
+  link('icon', 'icons/icon-192.png');
+}
+
 if ('serviceWorker' in navigator) {
   let restarting = false;
   navigator.serviceWorker.addEventListener('controllerchange', () => {
@@ -35,7 +51,10 @@ if ('serviceWorker' in navigator) {
       return host.keepLoaded((build.loaded || []).map((name) => (name === './' ? [location.href, name] : [name, name])));
     })
     .catch((error) => console.warn('Offline: cannot keep the page\'s files: ' + error))
-    .then(() => navigator.serviceWorker.register('sw.js'))
+    .then(() => {
+      linkAppFiles();
+      return navigator.serviceWorker.register('sw.js');
+    })
     .then((registration) => {
       offer(registration.waiting);
       registration.addEventListener('updatefound', () => {
@@ -53,4 +72,6 @@ if ('serviceWorker' in navigator) {
     .catch((error) => {
       console.warn('Offline: the service worker did not install: ' + error);
     });
+} else {
+  window.photowords.ready.then(linkAppFiles);
 }
