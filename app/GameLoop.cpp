@@ -5,7 +5,7 @@
 // changed. Headless runs and scripts use a fixed step; a window is paced by
 // draw::FramePacer: the measured time, capped so that a stall does not jump
 // the game ahead; at rest a sleep until the next event or the next due
-// routine, whose time is game time only when that routine ends it.
+// routine, whose time is game time however it ends.
 #include "GameLoop.h"
 
 #include <algorithm>
@@ -113,16 +113,14 @@ void PlayInWindow(engine::Engine& e, frontend::SdlFrontend& front, const WindowL
     return limits.stopAfter ? std::chrono::duration<double>(*limits.stopAfter).count() - seconds() : draw::kNever;
   };
   draw::FramePacer pacer;
-  bool woken = false;  // the last sleep ended with an event, not its time
   while (front.PollEvents() && !e.scenes.QuitRequested()) {
     if (left() <= 0) return;
-    const draw::FrameStep step = pacer.Begin({seconds(), woken, false, front.Paused(), front.TakeResumed()});
-    woken = false;
+    const draw::FrameStep step = pacer.Begin({seconds(), false, front.Paused(), front.TakeResumed()});
     if (!step.run) {
-      woken = front.WaitForEvent(limits.stopAfter ? draw::kFrameSeconds : kPausedWait);
+      front.WaitForEvent(limits.stopAfter ? draw::kFrameSeconds : kPausedWait);
       continue;
     }
-    e.Frame(step.dt);
+    e.Frame(step.dt, step.rest);
     const bool drew = front.Refresh();
     if (e.scenes.QuitRequested()) return;
     const draw::FrameWake wake = pacer.End({seconds(), e.AtRest(), e.NextWakeTime() - e.time.time, e.DrawnChanged()});
@@ -130,7 +128,7 @@ void PlayInWindow(engine::Engine& e, frontend::SdlFrontend& front, const WindowL
     if (wake.animate && drew) continue;
     const double wait = std::min(wake.at - seconds(), left());
     if (wake.animate && wait <= 0) continue;
-    woken = front.WaitForEvent(wait);
+    front.WaitForEvent(wait);
   }
 }
 

@@ -94,6 +94,21 @@ void Engine::ApplyScreen() {
     if (ScreenLayout* l = ref.Get(); l && l->apply) l->apply(*l->GameObject(), screen);
   }
   layoutDirty = true;
+  // Then the components that lay parts out themselves, on the placed scene;
+  // a snapshot, since one may build or destroy objects.
+  std::vector<Ref<Component>> told;
+  std::function<void(Object&)> collect = [&](Object& o) {
+    if (!o.activeSelf || o.destroyed) return;
+    for (auto& c : o.components) {
+      if (c->awoken && c->enabledCalled) told.emplace_back(c.get());
+    }
+    for (auto& child : o.children) collect(*child);
+  };
+  collect(*sceneRoot);
+  collect(*keptRoot);
+  for (const auto& ref : told) {
+    if (Component* c = ref.Get(); c && c->object->ActiveInHierarchy()) c->OnScreenChange(screen);
+  }
 }
 
 Object* Engine::CreateObject(std::string name, Object* parent, RectTransform rect) {
@@ -430,7 +445,7 @@ void SceneManager::KeepAcrossScenes(Object* object) {
 
 // ---- the frame ----
 
-void Engine::Frame(float dt) {
+void Engine::Frame(float dt, double rest) {
   if (inFrame) {
     log.Error("Engine: Frame called from inside a frame");
     return;
@@ -440,7 +455,7 @@ void Engine::Frame(float dt) {
   frameRequested = false;
   time.frameCount += 1;
   time.deltaTime = dt;
-  time.time += dt;
+  time.time += std::max(0.0, rest) + dt;
 
   if (mainThread.PendingCount() > 0) ++workDone;
   mainThread.RunPending(log);

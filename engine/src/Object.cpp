@@ -10,6 +10,16 @@ namespace engine {
 
 Engine& Component::GetEngine() const { return object->GetEngine(); }
 
+bool Component::ExpectWired(std::string_view component, std::initializer_list<Wiring> fields) const {
+  bool all = true;
+  for (const Wiring& f : fields) {
+    if (f.wired) continue;
+    all = false;
+    GetEngine().log.Error(std::string(component) + " on '" + object->Name() + "': the scene never wired '" + f.field + "'");
+  }
+  return all;
+}
+
 void Component::StartRoutine(Routine routine) { object->GetEngine().StartRoutine(*this, std::move(routine)); }
 
 void Component::StopAllRoutines() { object->GetEngine().StopRoutines(*this); }

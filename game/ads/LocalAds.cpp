@@ -416,7 +416,13 @@ void LocalAds::After(float seconds, std::function<void()> work) {
 }
 
 void LocalAdScreen::Update() {
-  elapsed += GetEngine().time.deltaTime;
+  // The frame that opened the screen (a tap's, say) shows it from the start;
+  // the countdown runs from the next frame on.
+  if (shown) {
+    elapsed += GetEngine().time.deltaTime;
+  } else {
+    shown = true;
+  }
   // The countdown changes once a second: the frames between must still run.
   if (Remaining() > 0) GetEngine().RequestFrame();
   if (countdown) countdown->text = Remaining() > 0 ? Seconds(Remaining()) : u"";

@@ -79,5 +79,6 @@ class LocalAdScreen : public engine::Component {
   void Update() override;
 
  private:
+  bool shown = false;  // its first frame has passed
   bool finished = false;
 };

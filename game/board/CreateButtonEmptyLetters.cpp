@@ -19,6 +19,7 @@ PrefabComponents* TileOf(Object* tile) { return tile ? tile->GetComponentInChild
 void CreateButtonEmptyLetters::Awake() { saves.emplace(GetEngine()); }
 
 void CreateButtonEmptyLetters::Start() {
+  ExpectWired("CreateButtonEmptyLetters", {ENGINE_WIRED(trEmpty), ENGINE_WIRED(prEmpty)});
   buttonWithText = GetComponent<CreateButtonWithText>();
   mainLogic = GetComponent<MainLogic>();
   if (buttonWithText && !buttonWithText->CurrentWord().empty()) CreatorEmpty(buttonWithText->saveInt);

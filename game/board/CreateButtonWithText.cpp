@@ -46,6 +46,7 @@ int NonSpaceCount(std::u16string_view w) {
 void CreateButtonWithText::Awake() { saves.emplace(GetEngine()); }
 
 void CreateButtonWithText::Start() {
+  ExpectWired("CreateButtonWithText", {ENGINE_WIRED(trText), ENGINE_WIRED(prText)});
   skipWord = GetComponent<SkipWord>();
   mainLogic = GetComponent<MainLogic>();
   buttonWithImage = GetComponent<CreateButtonWithImage>();

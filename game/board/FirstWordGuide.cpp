@@ -18,6 +18,7 @@
 using engine::Object;
 
 void FirstWordGuide::Start() {
+  ExpectWired("FirstWordGuide", {ENGINE_WIRED(mainLogic), ENGINE_WIRED(tiles), ENGINE_WIRED(row), ENGINE_WIRED(hand)});
   const int L = Translation::languageindex;
   if (L < 0 || L >= SaveValue::kLanguages) return;
   SaveValue saves(GetEngine());

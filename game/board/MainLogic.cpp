@@ -44,6 +44,10 @@ std::vector<Object*> MainLogic::PhotoCells() const {
 }
 
 void MainLogic::Start() {
+  ExpectWired("MainLogic", {ENGINE_WIRED(panelfortiles), ENGINE_WIRED(LevelComletedPanel),
+                            ENGINE_WIRED(ReglasPanel), ENGINE_WIRED(RatePanel), ENGINE_WIRED(AcceptAnswer),
+                            ENGINE_WIRED(progresText), ENGINE_WIRED(levelindexText), ENGINE_WIRED(coinsText),
+                            ENGINE_WIRED(coinCounter), ENGINE_WIRED(paidFrom)});
   const int L = Translation::languageindex;
   winSound = GetComponent<WinSound>();
   skipWord = GetComponent<SkipWord>();

@@ -26,6 +26,7 @@ constexpr int kExtraLetter = PrefabComponents::kExtraLetter;
 void HintLogic::Awake() { saves.emplace(GetEngine()); }
 
 void HintLogic::Start() {
+  ExpectWired("HintLogic", {ENGINE_WIRED(tile)});
   mainLogic = GetComponent<MainLogic>();
   buttonWithText = GetComponent<CreateButtonWithText>();
   ButtonEmptyLetters = GetComponent<CreateButtonEmptyLetters>();

@@ -36,6 +36,7 @@ int32_t PriceOf(size_t row) {
 }  // namespace
 
 void HintPanelWindow::Awake() {
+  ExpectWired("HintPanelWindow", {ENGINE_WIRED(HintPanel), ENGINE_WIRED(PanelText)});
   saves.emplace(GetEngine());
   const int32_t removal = Translation::ForLevel(Translation::bigcoi);
   const int32_t reveal = Translation::ForLevel(Translation::smallcoi);

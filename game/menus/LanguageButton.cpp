@@ -15,6 +15,7 @@ constexpr int32_t kNoLanguage = SaveValue::kNoLanguage;
 void LanguageButton::Awake() { saves.emplace(GetEngine()); }
 
 void LanguageButton::Start() {
+  ExpectWired("LanguageButton", {ENGINE_WIRED(langTransform), ENGINE_WIRED(langPrefab)});
   engine::Engine& e = GetEngine();
   // Anything at the path is the player's save, even one that cannot be read:
   // it is never taken for a first start and written over.

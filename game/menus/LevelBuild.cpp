@@ -27,6 +27,7 @@ int32_t WordsOf(const engine::Resources& resources, int32_t level) {
 void LevelBuild::Awake() { saves.emplace(GetEngine()); }
 
 void LevelBuild::Start() {
+  ExpectWired("LevelBuild", {ENGINE_WIRED(Tlevel), ENGINE_WIRED(PrLevel), ENGINE_WIRED(chooseLevel)});
   if (chooseLevel) chooseLevel->text = std::u16string(Translation::ForLanguage(Translation::m_chooseLevel));
   colIndex = 0;
   for (int32_t i = 0; i < colLevel; ++i) {

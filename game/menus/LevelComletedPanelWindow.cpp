@@ -7,6 +7,8 @@
 #include <engine/Unicode.h>
 
 void LevelComletedPanelWindow::Awake() {
+  ExpectWired("LevelComletedPanelWindow", {ENGINE_WIRED(LevelComletedPanel), ENGINE_WIRED(bravoText),
+                                           ENGINE_WIRED(nextText), ENGINE_WIRED(wordText), ENGINE_WIRED(paidText)});
   m_bravoText = {{
       {u"Excellent!", u"Perfect!", u"Well done!", u"Good job!"},
       {u"Excellent!", u"Parfait!", u"Félicitation!", u"Bravo!"},

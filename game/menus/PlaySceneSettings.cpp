@@ -31,6 +31,9 @@ size_t PlaySceneSettings::LanguageSlot() {
 }
 
 void PlaySceneSettings::Start() {
+  ExpectWired("PlaySceneSettings", {ENGINE_WIRED(ResetProgressPanel), ENGINE_WIRED(ResetButton),
+                                    ENGINE_WIRED(progressText), ENGINE_WIRED(playText), ENGINE_WIRED(resetText),
+                                    ENGINE_WIRED(ourGameText)});
   if (engine::Text* t = playText.Get()) t->text = std::u16string(Translation::ForLanguage(Translation::m_play));
   if (engine::Text* t = resetText.Get()) t->text = std::u16string(Translation::ForLanguage(Translation::m_reset));
   if (engine::Text* t = ourGameText.Get()) t->text = std::u16string(Translation::ForLanguage(Translation::ourgame));

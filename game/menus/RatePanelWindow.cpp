@@ -7,6 +7,8 @@
 #include "state/Translation.h"
 
 void RatePanelWindow::Awake() {
+  ExpectWired("RatePanelWindow", {ENGINE_WIRED(RatePanel), ENGINE_WIRED(panelText), ENGINE_WIRED(rateText),
+                                  ENGINE_WIRED(laterText), ENGINE_WIRED(fullText)});
   saves.emplace(GetEngine());
   const std::u16string rate(Translation::ForLanguage(Translation::m_rate));
   if (panelText) panelText->text = rate;

@@ -7,6 +7,8 @@
 #include "state/Translation.h"
 
 void ReglasPanelWindow::Awake() {
+  ExpectWired("ReglasPanelWindow", {ENGINE_WIRED(ReglasPanel), ENGINE_WIRED(okTet), ENGINE_WIRED(PanelText),
+                                    ENGINE_WIRED(ReglationText)});
   saves.emplace(GetEngine());
   if (okTet) okTet->text = engine::ToUpper(Translation::ForLanguage(Translation::m_ok));
   if (PanelText) PanelText->text = std::u16string(Translation::ForLanguage(Translation::m_rules));

@@ -8,6 +8,9 @@
 #include "state/Translation.h"
 
 void ResetProgressPanelWindow::Awake() {
+  ExpectWired("ResetProgressPanelWindow", {ENGINE_WIRED(ResetProgressPanel), ENGINE_WIRED(ResetButton),
+                                           ENGINE_WIRED(progressText), ENGINE_WIRED(topText), ENGINE_WIRED(okText),
+                                           ENGINE_WIRED(messageText)});
   saves.emplace(GetEngine());
   if (engine::Text* t = topText.Get()) t->text = std::u16string(Translation::ForLanguage(Translation::m_reset));
   if (engine::Text* t = okText.Get()) t->text = engine::ToUpper(Translation::ForLanguage(Translation::m_ok));

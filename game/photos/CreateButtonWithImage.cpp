@@ -21,6 +21,9 @@ constexpr float kArrived = 0.00001f;
 void CreateButtonWithImage::Awake() { saves.emplace(GetEngine()); }
 
 void CreateButtonWithImage::Start() {
+  ExpectWired("CreateButtonWithImage", {ENGINE_WIRED(trInst), ENGINE_WIRED(gmImst), ENGINE_WIRED(doNotPanel),
+                                        ENGINE_WIRED(bigimage), ENGINE_WIRED(bigImageposition),
+                                        ENGINE_WIRED(BigImagePanel), ENGINE_WIRED(bigAnswer)});
   mainLogic = GetComponent<MainLogic>();
   crBtText = GetComponent<CreateButtonWithText>();
   if (bigimage) {
@@ -267,7 +270,18 @@ void CreateButtonWithImage::TapCell(Object* cell) {
   big->SetWorldPosition(cell->WorldPosition());
   if (auto* anim = ZoomAnimation()) anim->Play("BigImagePanel_start");
   slicetiledposition = cell->WorldPosition();
+  zoomedCell = cell;
   click = true;
+}
+
+void CreateButtonWithImage::OnScreenChange(const engine::Screen&) {
+  if (!bigimage || !BigImagePanel || !BigImagePanel->ActiveInHierarchy()) return;
+  if (Object* cell = zoomedCell.Get()) slicetiledposition = cell->WorldPosition();
+  // Opening or open: it is where it was going. Closing goes on, to the new place.
+  if (!click2 && bigImageposition) {
+    bigimage->GameObject()->SetWorldPosition(bigImageposition->GameObject()->WorldPosition());
+    click = false;
+  }
 }
 
 void CreateButtonWithImage::CloseZoom() {

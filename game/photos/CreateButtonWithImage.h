@@ -72,6 +72,9 @@ class CreateButtonWithImage : public engine::Component {
   void Awake() override;
   void Start() override;
   void Update() override;
+  // The open zoom after a resize or rotation: it rests on the new rest mark
+  // and closes to its cell's new place.
+  void OnScreenChange(const engine::Screen& screen) override;
 
  private:
   engine::Routine StartAnimImages();
@@ -86,5 +89,6 @@ class CreateButtonWithImage : public engine::Component {
   MainLogic* mainLogic = nullptr;
   CreateButtonWithText* crBtText = nullptr;
   std::optional<GridShape> designShape;  // the grid as the scene made it
+  engine::Ref<engine::Object> zoomedCell;  // the cell the zoom opened from
 };
 

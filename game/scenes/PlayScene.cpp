@@ -121,6 +121,11 @@ engine::Template SlotTemplate(const GameAssets& assets) {
           }};
 }
 
+// The keys of a solved photo's clips.
+constexpr float kSolvedPhotoAlpha = 0.55f;
+const std::initializer_list<engine::Keyframe> kSolvedPop = {{0, 1}, {0.1f, 1.12f}, {0.25f, 1}};
+const std::initializer_list<engine::Keyframe> kSolvedFade = {{0, 1}, {0.3f, kSolvedPhotoAlpha}};
+
 // A dark outline around a picture's shape: its silhouette drawn shifted each
 // way, as children of `under`, which is drawn before the picture. A pale
 // picture stands out from a pale card, and a dark one has the card around it.
@@ -161,7 +166,12 @@ engine::Template PhotoCellTemplate(const GameAssets& assets) {
             auto* photoAnim = photo->AddComponent<engine::Animation>();
             const auto pop = Clip("ImageObject_start", {{"", TrackProperty::Scale, {{0, 0}, {0.12f, 1.08f}, {0.2f, 1}}}});
             photoAnim->AddClip(pop);
-            photoAnim->AddClip(Clip("ImageObject_imsolved", {{"", TrackProperty::Alpha, {{0, 1}, {0.3f, 0.55f}}}}));
+            // A solved photo pops and fades to kSolvedPhotoAlpha. The intro restores the
+            // marks with this clip on the photo; a solve plays the root's, which ends in
+            // the same look, so a photo looks solved the same whenever it was solved.
+            // The pop also ends a show-up pop this clip cut short.
+            photoAnim->AddClip(Clip("ImageObject_imsolved", {{"", TrackProperty::Scale, kSolvedPop},
+                                                             {"", TrackProperty::Alpha, kSolvedFade}}));
             backdrop->AddComponent<engine::Animation>()->AddClip(pop);
             // The solved mark: a third of the cell's side, in the photo's corner,
             // so that it covers a small part of the photo at any cell size.
@@ -182,8 +192,9 @@ engine::Template PhotoCellTemplate(const GameAssets& assets) {
             }
             auto* anim = cell.AddComponent<engine::Animation>();
             anim->AddClip(Clip("ImageObject_chooseim", {{"", TrackProperty::Scale, {{0, 1}, {0.1f, 1.1f}, {0.22f, 1}}}}));
-            std::vector<engine::Track> landed{{"", TrackProperty::Scale, {{0, 1}, {0.1f, 1.12f}, {0.25f, 1}}},
-                                                    {"Solved", TrackProperty::Scale, {{0, 0}, {0.15f, 1.25f}, {0.25f, 1}}}};
+            std::vector<engine::Track> landed{{"", TrackProperty::Scale, kSolvedPop},
+                                              {"Photo", TrackProperty::Alpha, kSolvedFade},
+                                              {"Solved", TrackProperty::Scale, {{0, 0}, {0.15f, 1.25f}, {0.25f, 1}}}};
             for (size_t k = 0; k < std::size(kSparks); ++k) {
               const std::string name = "Solved/Spark" + std::to_string(k);
               const float t0 = kSparks[k].delay;
@@ -459,10 +470,10 @@ void PlaceZoom(Object& root, const engine::Rect& area) {
     card->Rect() = RectTransform::At({0, 0}, photo, {side + 2 * kZoomCardMargin, side + 2 * kZoomCardMargin});
   }
   if (Object* big = root.FindPath("BigImagePanel/BigImage")) {
-    // Its scale and place belong to the zoom's motion and clips; only its size and rest are the layout's.
+    // Its scale and place belong to the zoom's motion and clips, which the
+    // photo board lays out again itself; only its size and rest are the layout's.
     big->Rect().anchorMin = big->Rect().anchorMax = {0, 0};
     big->Rect().sizeDelta = {side, side};
-    if (!root.FindPath("BigImagePanel")->ActiveSelf()) big->Rect().anchoredPosition = photo;
   }
   if (Object* a = root.FindPath("BigImagePanel/Answer")) a->Rect() = RectTransform::At({0, 0}, answer, kZoomAnswer);
 }

@@ -8,6 +8,7 @@ void SoundButtonLogic::Show() {
 }
 
 void SoundButtonLogic::Start() {
+  ExpectWired("SoundButtonLogic", {ENGINE_WIRED(soundbutton)});
   saves->LoadSave();
   active = saves->sound;
   Show();

@@ -1,18 +1,22 @@
 // The windowed frame loop on the headless front end: at rest it sleeps instead
 // of running frames, draws nothing, and a routine due during the sleep wakes
-// it at its due time in game time.
+// it at its due time; game time keeps the wall clock however the sleep ends.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
 
 #include <chrono>
+#include <memory>
 #include <thread>
+#include <vector>
 
+#include <draw/FramePacing.h>
 #include <frontend/SdlFrontend.h>
 
 #include "EngineFixture.h"
 #include "HeadlessFrontend.h"
 #include "GameLoop.h"
+#include "ads/LocalAds.h"
 
 using namespace engine;
 using testing_support::EngineFixture;
@@ -118,28 +122,68 @@ TEST_F(WindowLoopTest, ATapDuringTheSleepIsHandledAndDrawn) {
   EXPECT_TRUE(E().AtRest());
 }
 
-// A routine waiting far ahead must not let the frame that a tap wakes count
-// the whole sleep as its step: a screen that counts time (a video's countdown)
-// would see seconds pass in that one frame.
-TEST_F(WindowLoopTest, AFrameWokenByATapDoesNotTakeTheTimeSlept) {
-  auto* dimmer = panel->AddComponent<Dimmer>();
-  dimmer->wait = 30;
-  float tapStep = -1;
-  double tapAt = -1;
-  panel->AddComponent<Button>()->AddListener([&] {
-    tapStep = E().time.deltaTime;
-    tapAt = E().time.time;
-  });
+// Taps every 0.4 s end every sleep early; the time slept is still game time,
+// so a 2 s routine resumes when the wall clock says, while each tap's frame
+// steps no more than one frame slot.
+TEST_F(WindowLoopTest, GameTimeKeepsTheWallClockWhileThePlayerTaps) {
+  std::vector<float> tapSteps;
+  panel->AddComponent<Button>()->AddListener([&] { tapSteps.push_back(E().time.deltaTime); });
   Run(0.1);
   ASSERT_TRUE(E().AtRest());
-  const double before = E().time.time;
-  std::thread tapper = TapTheMiddleAfter(std::chrono::milliseconds(400));
-  Run(0.6);
+  // Started in the loop's first frame, so all of its wait is under one loop.
+  auto* dimmer = panel->AddComponent<Dimmer>();
+  dimmer->wait = 2;
+  std::thread tapper([] {
+    for (int i = 1; i <= 6; ++i) {
+      TapTheMiddleAfter(std::chrono::milliseconds(400)).join();
+    }
+  });
+  Run(2.6);
   tapper.join();
-  ASSERT_GE(tapStep, 0) << "the tap was handled";
-  EXPECT_LE(tapStep, 0.05) << "about one frame, not the 0.4 s slept";
-  EXPECT_LT(tapAt - before, 0.1) << "the sleep before the tap is not game time";
-  EXPECT_LT(dimmer->resumedAt, 0) << "the routine is still waiting";
+  ASSERT_GE(tapSteps.size(), 5u) << "the taps were handled";
+  for (float step : tapSteps) EXPECT_LE(step, draw::kFrameSeconds + 1e-6) << "a tap's frame steps one slot at most";
+  ASSERT_GE(dimmer->resumedAt, 0) << "the taps held the routine back";
+  const double wall = std::chrono::duration<double>(dimmer->wallResumed - dimmer->wallStarted).count();
+  EXPECT_GE(wall, dimmer->wait - 0.02);
+  EXPECT_LE(wall, dimmer->wait + 0.1) << "resumed within 2.1 s of the wall clock";
+  EXPECT_NEAR(dimmer->resumedAt - dimmer->startedAt, wall, 0.05) << "game time is the wall clock";
+}
+
+// A rewarded video closed early, then opened again by a tap after 8 s at
+// rest: the tap's frame takes the 8 s as game time, but the video counts from
+// the frame after it opened, so it does not pay before it has played.
+TEST_F(WindowLoopTest, AVideoOpenedByATapAfterARestDoesNotPayBeforeItHasPlayed) {
+  auto sdkOwner = std::make_unique<LocalAds>(E(), LocalAds::Fill::Always);
+  LocalAds& sdk = *sdkOwner;
+  E().ads.Install(std::move(sdkOwner));
+  auto& video = sdk.RewardBasedVideo();
+  int rewards = 0, closes = 0;
+  video.OnAdRewarded.Add([&](auto&, const engine::Reward&) { ++rewards; });
+  video.OnAdClosed.Add([&](auto&, const auto&) { ++closes; });
+  panel->AddComponent<Button>()->AddListener([&] { video.Show(); });
+  auto loaded = [&] {
+    video.LoadAd({}, "unit");
+    Run(LocalAds::kLoadDelay + 0.3);
+    return video.IsLoaded();
+  };
+  ASSERT_TRUE(loaded());
+  video.Show();
+  Run(1.0);
+  ASSERT_TRUE(sdk.FullScreenShown());
+  E().input.PushBackKey();  // closed early
+  Run(0.2);
+  ASSERT_EQ(closes, 1);
+  ASSERT_EQ(rewards, 0);
+  ASSERT_TRUE(loaded());
+  ASSERT_TRUE(E().AtRest());
+
+  std::thread tapper = TapTheMiddleAfter(std::chrono::milliseconds(8000));
+  Run(8.3);
+  tapper.join();
+  ASSERT_TRUE(sdk.FullScreenShown()) << "the tap opened the video";
+  EXPECT_EQ(rewards, 0) << "paid for a video that has not played";
+  auto* screen = E().KeptRoot()->FindPath("AdVideo")->GetComponent<LocalAdScreen>();
+  EXPECT_LT(screen->elapsed, 0.4f) << "the video counted the rest before it";
 }
 
 // Work posted from another thread (an advertising SDK's callback) while the

@@ -8,4 +8,4 @@ pw_target_defaults(play_harness)
 pw_add_test(board_tests ${CMAKE_CURRENT_LIST_DIR}/WordBoardTest.cpp ${CMAKE_CURRENT_LIST_DIR}/DurableSaveTest.cpp
             ${CMAKE_CURRENT_LIST_DIR}/KeyboardTest.cpp ${CMAKE_CURRENT_LIST_DIR}/FeedbackTest.cpp
             ${CMAKE_CURRENT_LIST_DIR}/GuideTest.cpp ${CMAKE_CURRENT_LIST_DIR}/CoinCounterTest.cpp
-            ${CMAKE_CURRENT_LIST_DIR}/MotionTest.cpp LIBS play_harness)
+            ${CMAKE_CURRENT_LIST_DIR}/MotionTest.cpp ${CMAKE_CURRENT_LIST_DIR}/WiringTest.cpp LIBS play_harness)

@@ -100,6 +100,7 @@ std::vector<BuildCase> Cases() {
     label.dst = kBox;
     label.color = {0, 0, 0, 0xFF};
     label.text = "ABCDEFGHIJKLMNOPQRST";
+    label.lines = {label.text};
     label.size = 40;
     label.hAlign = draw::HAlign::Left;
     label.vAlign = draw::VAlign::Top;
@@ -115,6 +116,7 @@ std::vector<BuildCase> Cases() {
     // 25 characters fit 400 px at 32 px (25 * 16).
     Command shrunk = label;
     shrunk.text = "ABCDEFGHIJKLMNOPQRSTUVWXY";
+    shrunk.lines = {shrunk.text};
     shrunk.size = 32;
     shrunk.hAlign = draw::HAlign::Center;
     shrunk.vAlign = draw::VAlign::Bottom;
@@ -130,6 +132,7 @@ std::vector<BuildCase> Cases() {
     // Far too long: never below kMinFitFraction (ceil(40 * 0.6) = 24).
     Command smallest = label;
     smallest.text = std::string(60, 'A');
+    smallest.lines = {smallest.text};
     smallest.size = 24;
     smallest.hAlign = draw::HAlign::Center;
     smallest.vAlign = draw::VAlign::Middle;
@@ -145,6 +148,7 @@ std::vector<BuildCase> Cases() {
     // 80 + 2 * 82 = 244 px high: 80 fits.
     Command wrapped = smallest;
     wrapped.text = "AAAAAAAAA BBBBBBBBB CCCCCCCCC";
+    wrapped.lines = {"AAAAAAAAA", "BBBBBBBBB", "CCCCCCCCC"};
     wrapped.size = 80;
     wrapped.wrapWidth = 400;
     wrapped.bold = true;
@@ -172,6 +176,17 @@ std::vector<BuildCase> Cases() {
                      o.SetActive(false);
                    },
                    {}});
+  // A label box squeezed to no width or no height draws nothing, its text
+  // included: a label drawn there would spill from a box that shows nothing.
+  for (engine::Vec2 size : {engine::Vec2{0, 400}, engine::Vec2{400, 0}}) {
+    cases.push_back({"ZeroAreaObjectAddsNothing",
+                     [size](Object& o) {
+                       o.Rect().sizeDelta = size;
+                       o.AddComponent<Image>();
+                       o.AddComponent<Text>()->text = u"squeezed";
+                     },
+                     {}});
+  }
   cases.push_back({"ZeroScaleObjectAddsNothing",
                    [](Object& o) {
                      o.AddComponent<Image>();
@@ -202,7 +217,7 @@ std::string Describe(const std::vector<Command>& list) {
          std::to_string(c.dst.y) + " " + std::to_string(c.dst.w) + "x" + std::to_string(c.dst.h) + " rgba " +
          std::to_string(c.color.r) + "," + std::to_string(c.color.g) + "," + std::to_string(c.color.b) + "," +
          std::to_string(c.color.a) + " '" + c.text + "' size " + std::to_string(c.size) + " wrap " +
-         std::to_string(c.wrapWidth) + " align " + std::to_string(static_cast<int>(c.hAlign)) + "/" +
+         std::to_string(c.wrapWidth) + " lines " + std::to_string(c.lines.size()) + " align " + std::to_string(static_cast<int>(c.hAlign)) + "/" +
          std::to_string(static_cast<int>(c.vAlign)) + " scale " + std::to_string(c.scale.x) + "]";
   }
   return s.empty() ? "nothing" : s;

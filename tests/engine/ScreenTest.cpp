@@ -112,4 +112,36 @@ TEST_F(ScreenTest, AScreenLayoutRunsAtOnceOnEveryChangeAndGoesWithItsObject) {
   EXPECT_EQ(runs, 2) << "a destroyed layout never runs";
 }
 
+// A component that places a part itself hears of the change after the scene
+// was placed, while its object is active; an inactive one is not told.
+TEST_F(ScreenTest, ComponentsOfActiveObjectsHearOfTheChangeAfterTheScreenLayouts) {
+  struct Follower : Component {
+    std::vector<Rect> seen;  // the placed panel, as each notice found it
+    Ref<Object> panel;
+    void OnScreenChange(const Screen&) override { seen.push_back(panel->CanvasRect()); }
+  };
+  Object* panel = E().CreateObject("panel", nullptr, RectTransform::At({0, 0}, {0, 0}, {100, 100}));
+  panel->AddComponent<ScreenLayout>()->apply = [](Object& self, const Screen& screen) {
+    self.Rect().anchoredPosition = {screen.CanvasSize().x - 50, 50};
+    self.GetEngine().MarkLayoutDirty();
+  };
+  Object* kept = E().CreateObject("kept");
+  E().scenes.KeepAcrossScenes(kept);
+  Object* away = E().CreateObject("away");
+  auto* here = E().CreateObject("here", panel)->AddComponent<Follower>();
+  auto* keptOne = kept->AddComponent<Follower>();
+  auto* awayOne = away->AddComponent<Follower>();
+  for (Follower* f : {here, keptOne, awayOne}) f->panel = panel;
+  away->SetActive(false);
+
+  E().SetScreenSize(1920, 1080);
+  EXPECT_EQ(here->seen, (std::vector<Rect>{{1820, 0, 100, 100}})) << "told at once, on the placed scene";
+  EXPECT_EQ(keptOne->seen.size(), 1u) << "kept objects too";
+  EXPECT_TRUE(awayOne->seen.empty()) << "an inactive object is not told";
+  away->SetActive(true);
+  E().SetSafeArea({40, 0, 0, 0});
+  EXPECT_EQ(awayOne->seen.size(), 1u);
+  EXPECT_EQ(here->seen.size(), 2u);
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 // The window draws exactly the shared draw list that any front end builds for
-// the same scene from the same fonts and picture files, so a front end that
-// executes the list shows what the window shows.
+// the same scene from the same fonts and picture files, lines of wrapped
+// labels included, so a front end that executes the list shows what the
+// window shows.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -42,16 +43,20 @@ class SharedDrawListTest : public PlayHarness {
     builder.Build(E(), built);
     const std::vector<draw::Command>& drawn = front.DrawList();
     ASSERT_EQ(drawn.size(), built.size());
-    size_t pictures = 0, labels = 0, scaledNow = 0;
+    size_t pictures = 0, labels = 0, scaledNow = 0, brokenNow = 0;
     for (size_t i = 0; i < drawn.size(); ++i) {
+      // Equal commands carry equal lines: both front ends draw a label's
+      // lines as the list broke them, so a line break that differs shows here.
       EXPECT_EQ(drawn[i], built[i]) << "command " << i << " ('" << built[i].text << "')";
       pictures += drawn[i].kind == draw::Command::Kind::Picture;
       labels += drawn[i].kind == draw::Command::Kind::Label;
+      brokenNow += drawn[i].lines.size() > 1;
       scaledNow += drawn[i].scale != engine::Vec2{1, 1};
     }
     EXPECT_GT(pictures, 0u);
     EXPECT_GT(labels, 0u);
     scaled.push_back(scaledNow);
+    broken.push_back(brokenNow);
     dimmed.push_back(draw::HeldBoundary(drawn) > 0);
   }
   frontend::SdlFrontend front;
@@ -60,6 +65,7 @@ class SharedDrawListTest : public PlayHarness {
   draw::DrawListBuilder builder{measure.Measurer(), sizes};
   // Per check: commands drawn scaled, and whether a dialog dimmed the canvas.
   std::vector<size_t> scaled;
+  std::vector<size_t> broken;  // labels drawn on more than one line
   std::vector<bool> dimmed;
 };
 
@@ -76,6 +82,16 @@ TEST_F(SharedDrawListTest, ThePlaySceneIntroBoardAndDialog) {
   EXPECT_GT(scaled[0], 0u) << "the intro pops the photos in";
   EXPECT_EQ(scaled[1], 0u);
   EXPECT_TRUE(dimmed[2]) << "the word-solved dialog dims the board";
+}
+
+// The first level opens with its rules: a wrapped body of many lines, compared
+// line by line.
+TEST_F(SharedDrawListTest, TheRulesDialogLineByLine) {
+  Open(0);
+  ASSERT_TRUE(DialogOpen("ReglasPanel"));
+  RunSeconds(0.5);
+  ExpectTheSameList("the rules");
+  EXPECT_GT(broken[0], 0u) << "the rules' body is drawn on its broken lines";
 }
 
 }  // namespace

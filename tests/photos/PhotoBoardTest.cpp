@@ -10,6 +10,7 @@
 #include "hints/HintLogic.h"
 
 #include <engine/Unicode.h>
+#include <script/SceneDump.h>
 
 using engine::Object;
 
@@ -206,6 +207,88 @@ TEST_F(PhotoBoardTest, ASolvedPhotoZoomsWithItsAnswerAndLeavesTheCurrentWordAndC
   // An open photo shows no answer in its zoom.
   ASSERT_TRUE(TapPhoto(current));
   EXPECT_FALSE(Board()->bigAnswer->GameObject()->ActiveSelf());
+}
+
+// How a cell looks: every part that draws (shown, not fully transparent),
+// with its path, scale and colour.
+std::string Look(Object& o, const std::string& path = "") {
+  if (!o.ActiveInHierarchy()) return "";
+  std::string s;
+  const engine::Color* color = nullptr;
+  if (auto* image = o.GetComponent<engine::Image>()) color = &image->color;
+  if (auto* text = o.GetComponent<engine::Text>()) color = &text->color;
+  if (color && color->a > 0) {
+    const engine::Vec3 scale = o.LocalScale();
+    s += path + " scale " + std::to_string(scale.x) + "," + std::to_string(scale.y) + " rgba " +
+         std::to_string(color->r) + "," + std::to_string(color->g) + "," + std::to_string(color->b) + "," +
+         std::to_string(color->a) + "\n";
+  }
+  for (size_t i = 0; i < o.ChildCount(); ++i) {
+    Object* child = o.GetChild(i);
+    s += Look(*child, path + "/" + child->Name());
+  }
+  return s;
+}
+
+// A photo solved since the level opened and one solved before it (restored by
+// the intro) end in the same look: the clip of each path ends where the other's does.
+TEST_F(PhotoBoardTest, APhotoSolvedNowLooksLikeOneSolvedBefore) {
+  Open(1);
+  const int solved = Current();
+  SolveCurrent();
+  ASSERT_TRUE(TapPath("LevelComletedPanel/Card/NextButton"));
+  RunSeconds(1);
+  ASSERT_NE(Current(), solved);
+  const std::string solvedNow = Look(*Cells()[static_cast<size_t>(solved)]);
+
+  ReopenWithSolved({solved});
+  ASSERT_NE(Current(), solved);
+  ASSERT_TRUE(Cell(solved)->imSolved->GameObject()->ActiveSelf());
+  EXPECT_EQ(Look(*Cells()[static_cast<size_t>(solved)]), solvedNow);
+}
+
+// An object's rectangle in a scene dump, {x, y, w, h}; empty when it is not shown.
+std::vector<float> DumpedRect(const script::Json& dump, const std::string& path) {
+  for (const auto& o : dump["objects"]) {
+    if (o["path"] == path) return o["rect"].get<std::vector<float>>();
+  }
+  return {};
+}
+
+// An open zoom turned to landscape is laid out again: the photo rests on the
+// new rest mark inside the new canvas, and closing flies it back to its
+// cell's new place, not to where the cell was before the rotation.
+TEST_F(PhotoBoardTest, AnOpenZoomFollowsARotationAndClosesToItsCellsNewPlace) {
+  Open(1);
+  const int word = Current();
+  ASSERT_TRUE(TapPhoto(word));
+  RunSeconds(1);
+  ASSERT_FALSE(Board()->click) << "the zoom is open";
+  const engine::Vec2 cellBefore = Cells()[static_cast<size_t>(word)]->WorldPosition();
+
+  E().SetScreenSize(1920, 1080);
+  RunFrames(1);
+  const script::Json dump = script::DumpScene(E(), script::DumpRegistry::WithEngineWidgets());
+  ASSERT_EQ(dump["canvas"]["height"], 1080);
+  const std::vector<float> photo = DumpedRect(dump, "BigImagePanel/BigImage");
+  const std::vector<float> rest = DumpedRect(dump, "BigImagePanel/BigImagePosition");
+  ASSERT_EQ(photo.size(), 4u) << "the zoom stays open";
+  ASSERT_EQ(rest.size(), 4u);
+  EXPECT_GE(photo[1], 0) << "inside the canvas";
+  EXPECT_LE(photo[1] + photo[3], 1080);
+  EXPECT_GE(photo[0], 0);
+  EXPECT_LE(photo[0] + photo[2], 1920);
+  EXPECT_NEAR(photo[0] + photo[2] / 2, rest[0] + rest[2] / 2, 1) << "centred on its rest mark";
+  EXPECT_NEAR(photo[1] + photo[3] / 2, rest[1] + rest[3] / 2, 1);
+  const engine::Rect banner = E().GetScreen().SafeRect();
+  EXPECT_LE(photo[1] + photo[3], banner.y + banner.h - scenekit::kBannerStripHeight + 1) << "over the banner's strip";
+
+  Object* cell = Cells()[static_cast<size_t>(word)];
+  ASSERT_GT((cell->WorldPosition() - cellBefore).Length(), 0.5f) << "the rotation moved the cell";
+  ASSERT_TRUE(Tap(BigImage()));
+  RunSeconds(1.5);
+  EXPECT_FALSE(Board()->click2) << "the close motion arrived";
+  EXPECT_LT((BigImage()->WorldPosition() - cell->WorldPosition()).Length(), 0.01f) << "at the cell's new place";
 }
 
 TEST_F(PhotoBoardTest, ATapAnywhereOnTheZoomPanelClosesIt) {

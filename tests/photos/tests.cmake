@@ -1,1 +1,1 @@
-pw_add_test(photo_tests ${CMAKE_CURRENT_LIST_DIR}/PhotoBoardTest.cpp LIBS play_harness)
+pw_add_test(photo_tests ${CMAKE_CURRENT_LIST_DIR}/PhotoBoardTest.cpp LIBS play_harness play_script)

@@ -96,8 +96,11 @@ class Engine {
   // The first active object with this name, in the scene and then among the kept objects.
   Object* Find(std::string_view name) const;
 
-  // Runs one frame of `dt` seconds (see the frame order above).
-  void Frame(float dt);
+  // Runs one frame of `dt` seconds (see the frame order above). `rest` is
+  // game time that passed at rest before it (a window's sleep): the clock
+  // moves by it first, so routines and timers keep the wall clock, while
+  // motion and clips advance by `dt` alone.
+  void Frame(float dt, double rest = 0);
 
   // Lays out the tree now if anything changed since the last pass.
   void EnsureLayout();

@@ -1,6 +1,7 @@
 // Objects of the scene tree, the components attached to them, and weak handles.
 #pragma once
 
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -14,6 +15,7 @@ class Engine;
 class Object;
 class Component;
 class Routine;
+class Screen;
 
 // Placement of an object inside its parent's rectangle, in canvas units with y
 // down. The anchors pick a reference area of the parent (0..1 on each axis);
@@ -88,6 +90,17 @@ class Component {
 
   bool IsStarted() const { return started; }
 
+  // A field the scene builder sets, by name, and whether it was set.
+  struct Wiring {
+    const char* field;
+    bool wired;
+  };
+  // Logs an error naming each field the scene never wired ("MainLogic on
+  // 'PlayController': the scene never wired 'RatePanel'"), so a builder that
+  // forgot one fails loudly as the component starts instead of leaving it to
+  // do nothing. True when every field is wired.
+  bool ExpectWired(std::string_view component, std::initializer_list<Wiring> fields) const;
+
  protected:
   // Lifecycle, called by the engine. See docs/architecture.md.
   virtual void Awake() {}
@@ -96,6 +109,11 @@ class Component {
   virtual void Start() {}
   virtual void Update() {}
   virtual void OnDestroy() {}
+  // The screen changed shape or safe area (a resize, a rotation): called at
+  // once, after every ScreenLayout has placed its scene, on each awake
+  // component of an active object. A component that places objects itself
+  // (a motion toward a point, a panel it sized) lays them out again here.
+  virtual void OnScreenChange(const Screen& screen) { (void)screen; }
 
  private:
   friend class Object;
@@ -106,6 +124,9 @@ class Component {
   bool started = false;
   bool queuedForStart = false;
 };
+
+// One entry of Component::ExpectWired: the field's name as written, and whether it is set.
+#define ENGINE_WIRED(field) ::engine::Component::Wiring{#field, static_cast<bool>(field)}
 
 class Object : public std::enable_shared_from_this<Object> {
  public:

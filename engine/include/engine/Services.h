@@ -15,8 +15,8 @@
 namespace engine {
 
 struct Time {
-  float deltaTime = 0;      // duration of the current frame, seconds
-  double time = 0;          // game time at the start of the current frame
+  float deltaTime = 0;      // the current frame's step, seconds: what motion and clips advance by
+  double time = 0;          // game time of the current frame (a rest before it included)
   long long frameCount = 0; // frames started so far
 };
 

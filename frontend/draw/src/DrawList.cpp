@@ -65,6 +65,14 @@ int DrawListBuilder::FittedSize(const std::string& text, int size, bool bold, fl
   return s;
 }
 
+const std::vector<std::string>& DrawListBuilder::Lines(const std::string& text, int size, bool bold, int wrapWidth) {
+  std::string key = text;
+  key += '\0' + std::to_string(size) + (bold ? "b" : "r") + std::to_string(wrapWidth);
+  if (auto it = broken.find(key); it != broken.end()) return it->second;
+  if (broken.size() >= kMaxFittedSizes) broken.clear();
+  return broken.emplace(std::move(key), BreakLines(measure, text, size, bold, wrapWidth)).first->second;
+}
+
 void DrawListBuilder::AddFill(const engine::Rect& r, Rgba c, std::vector<Command>& out) {
   if (c.a == 0) return;
   Command cmd;
@@ -103,6 +111,7 @@ void DrawListBuilder::AddLabel(engine::Object& o, const engine::Text& t, std::ve
   cmd.hAlign = Horizontal(t.alignment);
   cmd.vAlign = Vertical(t.alignment);
   cmd.scale = {sx, sy};
+  cmd.lines = Lines(cmd.text, cmd.size, cmd.bold, cmd.wrapWidth);
   out.push_back(std::move(cmd));
 }
 
@@ -143,7 +152,7 @@ void DrawListBuilder::Add(engine::Object& o, std::vector<Command>& out) {
       if (slider && slider->fillRect.Get() == &o) AddFill(r, kSliderFill, out);
     }
   }
-  if (auto* text = o.GetComponent<engine::Text>()) AddLabel(o, *text, out);
+  if (auto* text = o.GetComponent<engine::Text>(); text && hasArea) AddLabel(o, *text, out);
 }
 
 void DrawListBuilder::Build(engine::Engine& e, std::vector<Command>& out) {

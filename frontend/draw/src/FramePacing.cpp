@@ -16,28 +16,27 @@ FrameStep FramePacer::Begin(const WakeReason& wake) {
   started = true;
   last = wake.now;
   frameStart = wake.now;
-  double step = 0;
+  FrameStep out{true, 0, 0};
   if (away || wake.resumed) {
     // The time away is not game time.
-    step = kFrameSeconds;
+    out.dt = static_cast<float>(kFrameSeconds);
     mustDraw = true;
-  } else if (slept && wake.woken) {
-    // Input, a redraw or posted work ended the rest early: the frame handles
-    // it at once. Counting the sleep would let a screen that counts time see
-    // seconds pass in this one frame.
-    step = std::min(elapsed, kFrameSeconds);
   } else if (slept) {
-    // Woken when the routine it waited for is due: the sleep is game time,
-    // up to that routine and no further.
-    step = std::min(elapsed, std::max(kFrameSeconds, restAllowance));
+    // The sleep is game time however it ended, so taps cannot hold back a
+    // routine; but only the clock moves through it, and the frame itself
+    // steps one slot at most, so a screen that counts frame time (a video's
+    // countdown) never sees the sleep pass in one frame.
+    const double step = std::min(elapsed, kFrameSeconds);
+    out.dt = static_cast<float>(step);
+    out.rest = elapsed - step;
   } else {
-    step = std::min(elapsed, kMaxFrameStep);
+    out.dt = static_cast<float>(std::min(elapsed, kMaxFrameStep));
   }
   away = false;
   slept = false;
   ran = true;
   if (wake.redraw) mustDraw = true;
-  return {true, static_cast<float>(step)};
+  return out;
 }
 
 FrameWake FramePacer::End(const FrameOutcome& outcome) {
@@ -48,7 +47,6 @@ FrameWake FramePacer::End(const FrameOutcome& outcome) {
   mustDraw = false;
   if (outcome.atRest) {
     slept = true;
-    restAllowance = std::isfinite(outcome.nextWakeIn) ? std::max(0.0, outcome.nextWakeIn) : 0;
     out.at = std::isfinite(outcome.nextWakeIn) ? outcome.now + std::max(0.0, outcome.nextWakeIn) : kNever;
   } else {
     out.animate = true;

@@ -483,12 +483,12 @@ void SdlFrontend::Impl::AddFill(const draw::Command& c) {
 
 void SdlFrontend::Impl::AddLabel(const draw::Command& c) {
   TextKey key;
-  key.text = c.text;
+  // The list's own lines, one per newline: SDL_ttf breaks nothing else.
+  for (size_t i = 0; i < c.lines.size(); ++i) key.text += (i ? "\n" : "") + c.lines[i];
   key.size = c.size;
   key.bold = c.bold;
   key.align = c.hAlign;
   key.r = c.color.r, key.g = c.color.g, key.b = c.color.b;
-  key.wrapWidth = c.wrapWidth;
   bool modulate = false;
   const TextTexture* tex = texts->Get(key, frame, modulate);
   if (!tex) return;

@@ -100,7 +100,6 @@ size_t TextKeyHash::operator()(const TextKey& k) const {
   auto mix = [&h](size_t v) { h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2); };
   mix(static_cast<size_t>(k.size));
   mix(k.bold ? 1 : 0);
-  mix(static_cast<size_t>(k.wrapWidth));
   mix(static_cast<size_t>(k.align));
   mix(static_cast<size_t>(k.r) << 16 | static_cast<size_t>(k.g) << 8 | k.b);
   return h;
@@ -171,8 +170,8 @@ const TextTexture* TextCache::Render(const TextKey& key, long long frame) {
                                 : key.align == HAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
                                                              : TTF_WRAPPED_ALIGN_CENTER);
 #endif
-  SDL_Surface* surface = TTF_RenderUTF8_Blended_Wrapped(face, key.text.c_str(), SDL_Color{key.r, key.g, key.b, 255},
-                                                        static_cast<Uint32>(std::max(0, key.wrapWidth)));
+  // A wrap length of 0 breaks at the newlines only: the lines are the draw list's.
+  SDL_Surface* surface = TTF_RenderUTF8_Blended_Wrapped(face, key.text.c_str(), SDL_Color{key.r, key.g, key.b, 255}, 0);
   ++renders;
   if (!surface) return fail(TTF_GetError());
   if (surface->w > kMaxTextureSide || surface->h > kMaxTextureSide) {

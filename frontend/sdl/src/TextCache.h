@@ -1,5 +1,5 @@
 // The bundled fonts and the cache of label textures: one texture per label
-// content (text, size, weight, wrap width, alignment, colour), made once and
+// content (lines, size, weight, alignment, colour), made once and
 // kept while it is drawn. Glyphs are rendered in the label's own colour, so
 // drawing one blends it and no more (tinting at draw time takes the software
 // renderer's slow path); a colour change makes a new texture, unless the
@@ -46,10 +46,9 @@ class Fonts {
 using draw::HAlign;
 
 struct TextKey {
-  std::string text;  // UTF-8
+  std::string text;  // UTF-8, its lines already broken (by the draw list) at newlines
   int size = 0;
   bool bold = false;
-  int wrapWidth = 0;  // pixels; 0 breaks only at newlines
   HAlign align = HAlign::Center;
   Uint8 r = 255, g = 255, b = 255;  // the glyphs' colour; alpha is the label's, at draw time
   bool operator==(const TextKey&) const = default;

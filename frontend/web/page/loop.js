@@ -8,15 +8,12 @@ import { host } from './host.js';
 let animation = 0;  // a requested animation frame
 let timer = 0;      // a timeout for the next due routine
 let running = false;
-let woken = false;  // input, posted work or a redraw asked for the coming frame
 
 function frame(now) {
   animation = 0;
   if (document.hidden) return;
   host.counts.frames += 1;
-  const wasWoken = woken;
-  woken = false;
-  schedule(host.module._pw_frame(now / 1000, wasWoken ? 1 : 0));
+  schedule(host.module._pw_frame(now / 1000));
 }
 
 function schedule(next) {
@@ -35,7 +32,6 @@ function schedule(next) {
 
 // A frame as soon as the browser draws one: input, posted work, a resize.
 function wake() {
-  woken = true;
   if (!running || animation || document.hidden) return;
   clearTimeout(timer);
   timer = 0;

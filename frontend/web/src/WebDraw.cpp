@@ -9,9 +9,6 @@ namespace web {
 
 namespace {
 
-// The page keeps every string it was told about; past this many the table is
-// rebuilt, so labels that keep changing (a countdown) cannot grow it forever.
-constexpr size_t kMaxStrings = 4096;
 constexpr size_t kMaxMeasures = 8192;
 
 }  // namespace
@@ -55,29 +52,19 @@ void PagePictures::Arrived(const std::string& address, int width, int height) {
 
 int WebDraw::StringId(const std::string& s) {
   if (auto it = strings.find(s); it != strings.end()) return it->second;
-  if (strings.size() >= kMaxStrings) {
-    strings.clear();
-    HostClearStrings();
-  }
   const int id = static_cast<int>(strings.size());
   strings.emplace(s, id);
   HostString(id, s);
   return id;
 }
 
-const std::string& WebDraw::Lines(const draw::Command& label) {
-  std::string key = label.text;
-  key += '\0' + std::to_string(label.size) + (label.bold ? "b" : "r") + std::to_string(label.wrapWidth);
-  if (auto it = lines.find(key); it != lines.end()) return it->second;
-  if (lines.size() >= kMaxMeasures) lines.clear();
+std::string WebDraw::Lines(const draw::Command& label) {
   std::string joined;
-  bool first = true;
-  for (const std::string& line : draw::BreakLines(text, label.text, label.size, label.bold, label.wrapWidth)) {
-    if (!first) joined += '\n';
-    joined += line;
-    first = false;
+  for (size_t i = 0; i < label.lines.size(); ++i) {
+    if (i) joined += '\n';
+    joined += label.lines[i];
   }
-  return lines.emplace(std::move(key), std::move(joined)).first->second;
+  return joined;
 }
 
 void WebDraw::Push(const draw::Command& c, Kind kind, int string, int flags, float lineHeight, float lineSkip) {
@@ -102,6 +89,10 @@ void WebDraw::Push(const draw::Command& c, Kind kind, int string, int flags, flo
 }
 
 void WebDraw::Draw(engine::Engine& engine) {
+  if (strings.size() >= kMaxStrings) {
+    strings.clear();
+    HostClearStrings();
+  }
   builder->Build(engine, commands);
   records.clear();
   for (const draw::Command& c : commands) {
@@ -123,7 +114,6 @@ void WebDraw::Draw(engine::Engine& engine) {
 
 void WebDraw::FontsChanged() {
   text.Forget();
-  lines.clear();
   // The builder keeps fitted sizes by content and box; a new one measures with the new fonts.
   builder = std::make_unique<draw::DrawListBuilder>(text, pictures);
 }

@@ -66,10 +66,10 @@ std::string WebFrontend::Address(const std::string& file) const {
   return file.rfind(config.siteRoot, 0) == 0 ? file.substr(config.siteRoot.size()) : file;
 }
 
-double WebFrontend::Frame(double now, bool woken) {
-  const draw::FrameStep step = pacer.Begin({now, woken, false, false, std::exchange(resumed, false)});
+double WebFrontend::Frame(double now) {
+  const draw::FrameStep step = pacer.Begin({now, false, false, std::exchange(resumed, false)});
   if (!step.run) return kNoWake;
-  engine.Frame(step.dt);
+  engine.Frame(step.dt, step.rest);
   if (std::exchange(backPushed, false)) HostBackHandled(engine.scenes.QuitRequested());
   const draw::FrameWake wake = pacer.End({now, engine.AtRest(), engine.NextWakeTime() - engine.time.time,
                                           engine.DrawnChanged()});
@@ -93,12 +93,10 @@ void WebFrontend::Redraw(bool fontsChanged) {
 extern "C" {
 
 // Runs one frame at the page's clock `now` (seconds), paced by the shared
-// step, and draws it when something drawn changed. `woken`: input, posted
-// work or a redraw brought this frame, not the animation or the due routine
-// the last one asked for. Returns when the next frame is due: kAnimate for
-// the next animation frame, else seconds from now (infinity: only input or
-// posted work wakes it).
-EMSCRIPTEN_KEEPALIVE double pw_frame(double now, int woken) { return live ? live->Frame(now, woken != 0) : kNoWake; }
+// step, and draws it when something drawn changed. Returns when the next
+// frame is due: kAnimate for the next animation frame, else seconds from now
+// (infinity: only input or posted work wakes it).
+EMSCRIPTEN_KEEPALIVE double pw_frame(double now) { return live ? live->Frame(now) : kNoWake; }
 
 // The page was hidden and is back: the time away is not game time.
 EMSCRIPTEN_KEEPALIVE void pw_resume() {

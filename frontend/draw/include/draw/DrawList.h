@@ -43,6 +43,10 @@ struct Command {
   int size = 0;        // the font size after fitting, in pixels at scale 1
   bool bold = false;
   int wrapWidth = 0;   // lines break at spaces to fit this width at scale 1 (0: only at newlines)
+  // The text as the lines to draw, broken by BreakLines at `size` and
+  // `wrapWidth`: every front end draws these and breaks nothing itself, so
+  // all of them show the same lines.
+  std::vector<std::string> lines;
   HAlign hAlign = HAlign::Center;
   VAlign vAlign = VAlign::Middle;
   // The label is laid out at scale 1 and drawn scaled by this (both > 0), so
@@ -110,6 +114,7 @@ class DrawListBuilder {
 
  private:
   int FittedSize(const std::string& text, int size, bool bold, float w, float h, bool wrap);
+  const std::vector<std::string>& Lines(const std::string& text, int size, bool bold, int wrapWidth);
   void AddFill(const engine::Rect& r, Rgba c, std::vector<Command>& out);
   void AddLabel(engine::Object& o, const engine::Text& t, std::vector<Command>& out);
 
@@ -117,6 +122,8 @@ class DrawListBuilder {
   PictureSource& pictures;
   // A label is measured once for its content and box, not every frame.
   std::unordered_map<std::string, int> fitted;
+  // And broken into lines once, by content, size and width (as many kept).
+  std::unordered_map<std::string, std::vector<std::string>> broken;
   // The size each fit group is drawn at in the list being built.
   std::unordered_map<int, int> groupSizes;
 };

@@ -10,8 +10,9 @@
 
 namespace draw {
 
-// The step of a frame that comes at once, and the slot a loop that draws
-// nothing waits out, so that work which changes nothing drawn never spins.
+// The step of a frame that comes at once, the most motion and clips advance
+// in the frame after a rest, and the slot a loop that draws nothing waits
+// out, so that work which changes nothing drawn never spins.
 inline constexpr double kFrameSeconds = 1.0 / 60;
 // The longest step of a running game: a stall does not jump it ahead.
 inline constexpr double kMaxFrameStep = 0.1;
@@ -19,17 +20,21 @@ inline constexpr double kNever = std::numeric_limits<double>::infinity();
 
 struct WakeReason {
   double now = 0;        // seconds on a steady clock
-  // Input, a redraw request (a picture loaded, the window exposed) or posted
-  // work arrived since the last step.
-  bool woken = false;
   bool redraw = false;   // something asked to be drawn again, whatever the engine changed
   bool hidden = false;   // in the background: no frame
   bool resumed = false;  // came back from the background since the last step
 };
 
+// The game time a frame moves: `rest`, the time slept at rest before it,
+// which only the clock sees (routines and timers fall due by it), then `dt`,
+// the frame's own step, which motion and clips advance by. Whatever ended the
+// sleep (its due time, a tap, posted work), the wall clock is kept; and since
+// the frame's input runs after the rest, what it opens starts at the frame's
+// time and never sees the sleep.
 struct FrameStep {
-  bool run = false;  // run an engine frame
-  float dt = 0;      // its step, in seconds of game time
+  bool run = false;  // run an engine frame: Engine::Frame(dt, rest)
+  float dt = 0;
+  double rest = 0;
 };
 
 struct FrameOutcome {
@@ -58,7 +63,6 @@ class FramePacer {
   bool ran = false;        // the last Begin ran a frame
   bool mustDraw = true;    // nothing drawn yet, back from the background, or a redraw asked
   bool slept = false;      // the last End was at rest
-  double restAllowance = 0;  // game time the rest may count: up to the routine it waited for
   double last = 0;
   double frameStart = 0;
 };

@@ -71,6 +71,12 @@ class PagePictures final : public draw::PictureSource {
 
 class WebDraw {
  public:
+  // The page keeps every string it was told about; once a frame leaves this
+  // many the table is rebuilt before the next one, so labels that keep
+  // changing (a countdown) cannot grow it forever. Never during a frame: the
+  // records already built refer to the strings by number.
+  static constexpr size_t kMaxStrings = 4096;
+
   // `siteRoot` is where the site's files are in the module's file system.
   explicit WebDraw(std::string siteRoot)
       : pictures(std::move(siteRoot)), builder(std::make_unique<draw::DrawListBuilder>(text, pictures)) {}
@@ -83,7 +89,8 @@ class WebDraw {
 
  private:
   int StringId(const std::string& s);
-  const std::string& Lines(const draw::Command& label);
+  // A label's lines, as the draw list broke them, joined by newlines.
+  static std::string Lines(const draw::Command& label);
   void Push(const draw::Command& c, Kind kind, int string, int flags, float lineHeight, float lineSkip);
 
   PageText text;
@@ -92,7 +99,6 @@ class WebDraw {
   std::vector<draw::Command> commands;
   std::vector<float> records;
   std::unordered_map<std::string, int> strings;
-  std::unordered_map<std::string, std::string> lines;  // a label's lines, joined by newlines, by content
 };
 
 }  // namespace web

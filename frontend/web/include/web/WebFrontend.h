@@ -38,7 +38,7 @@ class WebFrontend {
   std::string Address(const std::string& file) const;
 
   // The page's calls (the pw_* exports), for the one front end that lives.
-  double Frame(double now, bool woken);
+  double Frame(double now);
   void Resume() { resumed = true; }
   // The back key, from the browser's back or the keyboard: after the frame
   // that handles it, the page hears whether the game asked to end.
