@@ -59,6 +59,7 @@ void LevelBuild::CreateLevelClone(int32_t ind, const std::u16string& leveltext, 
   }
   if (parts->levelText) parts->levelText->text = leveltext;
   if (parts->fullImage) parts->fullImage->picture = fullImage;
+  for (engine::Image* o : parts->outline) o->picture = fullImage;
   if (auto* background = cell->GetComponent<engine::Image>()) {
     background->color = Translation::levelCol[static_cast<size_t>(colIndex) % Translation::levelCol.size()];
   }

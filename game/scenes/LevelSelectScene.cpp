@@ -32,7 +32,8 @@ constexpr float kGridTop = 230;
 constexpr float kGridSide = 30;     // from the safe area's left and right edges
 constexpr float kGridBottom = 50;   // from its bottom edge
 constexpr float kSpacing = 20;
-constexpr float kThumbWidth = 10;   // the scroll position's thumb, in the grid's side margin
+constexpr float kThumbWidth = 10;
+constexpr float kThumbOutline = 3;  // as the photo cells' (scenes::kPhotoOutline)   // the scroll position's thumb, in the grid's side margin
 
 // A landscape screen is short: the title beside the back control, the grid right under them.
 constexpr float kLandscapeTitleCentre = 90;
@@ -152,6 +153,8 @@ engine::Template LevelCellTemplate(const GameAssets& assets, engine::PictureRef 
             auto* parts = cell.AddComponent<LevelPrefabComponent>();
             // Sizes are fractions of the cell, so one template serves every grid shape.
             Object* backdrop = Panel(&cell, "Backdrop", Part(0.1f, 0.06f, 0.9f, 0.62f), colors::kSlot);
+            // The thumbnail's outline, as on the photo board's cells.
+            parts->outline = AddOutline(backdrop, kThumbOutline, 1, true);
             Object* photo = backdrop->AddChild("Thumb", RectTransform::Fill());
             parts->fullImage = photo->AddComponent<engine::Image>();
             parts->fullImage->preserveAspect = true;

@@ -60,8 +60,6 @@ struct Spark {
   float delay;
 };
 constexpr Spark kSparks[] = {{{0.0f, 0.0f}, 40, 0.12f}, {{1.0f, 0.2f}, 30, 0.2f}, {{0.15f, 1.0f}, 34, 0.28f}};
-// The picture's outline: its silhouette drawn this far off in each direction.
-constexpr engine::Vec2 kOutlineShifts[] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
 
 }  // namespace
 
@@ -125,24 +123,6 @@ engine::Template SlotTemplate(const GameAssets& assets) {
 constexpr float kSolvedPhotoAlpha = 0.55f;
 const std::initializer_list<engine::Keyframe> kSolvedPop = {{0, 1}, {0.1f, 1.12f}, {0.25f, 1}};
 const std::initializer_list<engine::Keyframe> kSolvedFade = {{0, 1}, {0.3f, kSolvedPhotoAlpha}};
-
-// A dark outline around a picture's shape: its silhouette drawn shifted each
-// way, as children of `under`, which is drawn before the picture. A pale
-// picture stands out from a pale card, and a dark one has the card around it.
-// Returns the silhouettes, which take the picture wherever it is set.
-std::vector<engine::Image*> AddOutline(Object* under, float shift, float alpha) {
-  std::vector<engine::Image*> copies;
-  for (size_t k = 0; k < std::size(kOutlineShifts); ++k) {
-    RectTransform at = RectTransform::Fill();
-    at.anchoredPosition = kOutlineShifts[k] * shift;
-    Object* o = under->AddChild("Outline" + std::to_string(k), at);
-    auto* img = o->AddComponent<engine::Image>();
-    img->color = {colors::kOutline.r, colors::kOutline.g, colors::kOutline.b, colors::kOutline.a * alpha};
-    img->raycastTarget = false;
-    copies.push_back(img);
-  }
-  return copies;
-}
 
 engine::Template PhotoCellTemplate(const GameAssets& assets) {
   return {"ImageObject", [assets](Object& cell) {

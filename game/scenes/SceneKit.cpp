@@ -147,6 +147,22 @@ engine::ClipRef Clip(const std::string& name, std::initializer_list<TrackSpec> t
   return clip;
 }
 
+std::vector<engine::Image*> AddOutline(Object* under, float shift, float alpha, bool preserveAspect) {
+  constexpr engine::Vec2 kShifts[] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
+  std::vector<engine::Image*> copies;
+  for (size_t k = 0; k < std::size(kShifts); ++k) {
+    engine::RectTransform at = engine::RectTransform::Fill();
+    at.anchoredPosition = kShifts[k] * shift;
+    Object* o = under->AddChild("Outline" + std::to_string(k), at);
+    auto* img = o->AddComponent<engine::Image>();
+    img->color = {colors::kOutline.r, colors::kOutline.g, colors::kOutline.b, colors::kOutline.a * alpha};
+    img->raycastTarget = false;
+    img->preserveAspect = preserveAspect;
+    copies.push_back(img);
+  }
+  return copies;
+}
+
 engine::ClipRef ClipOf(const std::string& name, std::vector<engine::Track> tracks, float length, bool loop) {
   auto clip = std::make_shared<engine::AnimationClip>();
   clip->name = name;

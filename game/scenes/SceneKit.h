@@ -104,6 +104,13 @@ void PlaceCentred(engine::Object* o, engine::Vec2 centre);
 // Runs `place` on the scene now and again at once on every resize or rotation.
 void PlaceOnEveryScreen(engine::Object& root, std::function<void(engine::Object& scene, const engine::Screen&)> place);
 
+// A dark outline around a picture's shape: its silhouette drawn `shift`
+// canvas units off each way, as children of `under`, which is drawn before the
+// picture. A pale picture stands out from a pale card, and a dark one has the
+// card around it. Returns the silhouettes (at `alpha` of the outline's own),
+// which take the picture wherever it is set.
+std::vector<engine::Image*> AddOutline(engine::Object* under, float shift, float alpha, bool preserveAspect = false);
+
 // Clip builders.
 struct TrackSpec {
   std::string target;

@@ -17,6 +17,8 @@
 #include "board/FirstWordGuide.h"
 #include "photos/CreateButtonWithImage.h"
 #include "photos/ImageComponents.h"
+#include "menus/LevelPrefabComponent.h"
+#include "scenes/LevelSelectScene.h"
 #include "scenes/SceneKit.h"
 
 #include <engine/Unicode.h>
@@ -314,9 +316,9 @@ TEST_F(PlayFeelAcrossShapes, TabletsShowThePhotosLargerThanPhones) {
   EXPECT_GT(tablets, phones);
 }
 
-// Each picture of the pack, as the photo cell draws it: its outer pixels
-// against what lies just outside them (the card, and the outline the cell
-// draws around the picture's shape), at the outline's thinnest (the largest cell).
+// Each picture of the pack, as the photo cell (and the level select's cell)
+// draws it: the outer pixels of the drawn shape (the picture and the outline
+// drawn around it) against the card, at the outline's thinnest (the largest cell).
 class PackPictures : public testing_support::EngineFixture {};
 
 TEST_F(PackPictures, EveryPictureStandsOutFromItsCard) {
@@ -329,6 +331,17 @@ TEST_F(PackPictures, EveryPictureStandsOutFromItsCard) {
   const Color ink = ic->outlineColor;
   std::vector<engine::Vec2> shifts;
   for (engine::Image* o : ic->outline) shifts.push_back(o->GameObject()->Rect().anchoredPosition);
+
+  // The level select draws each level's first picture on the same card with the same outline, no thinner.
+  Object* levelCell = E().Instantiate(scenes::LevelCellTemplate(scenekit::GameAssets{PW_ASSETS_DIR}), Root());
+  ASSERT_NE(levelCell, nullptr);
+  EXPECT_EQ(levelCell->FindPath("Backdrop")->GetComponent<engine::Image>()->color, card);
+  const auto& thumbOutline = levelCell->GetComponent<LevelPrefabComponent>()->outline;
+  ASSERT_EQ(thumbOutline.size(), shifts.size());
+  for (size_t k = 0; k < shifts.size(); ++k) {
+    EXPECT_EQ(thumbOutline[k]->color, ink);
+    EXPECT_EQ(thumbOutline[k]->GameObject()->Rect().anchoredPosition, shifts[k]) << "the thumbnail is smaller: as thick at least";
+  }
 
   struct Figure {
     std::string name;
@@ -349,38 +362,42 @@ TEST_F(PackPictures, EveryPictureStandsOutFromItsCard) {
         const uint8_t* p = &pic.pixels[(static_cast<size_t>(y) * static_cast<size_t>(pic.width) + static_cast<size_t>(x)) * 4];
         return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
       };
-      // What the cell shows at a pixel (the card, the outline's silhouettes,
-      // the picture) and how much of it is the drawn shape rather than the card.
-      struct Seen {
-        Color color;
-        float cover;
-      };
-      auto seen = [&](int x, int y, bool outlined) {
-        Color c = card;
-        float clear = 1;
-        if (outlined) {
-          for (engine::Vec2 s : shifts) {
-            const float a = ink.a * at(x - static_cast<int>(std::lround(s.x * scale)), y - static_cast<int>(std::lround(s.y * scale))).a;
-            c = Over({ink.r, ink.g, ink.b, a}, c);
-            clear *= 1 - a;
-          }
-        }
-        const Color p = at(x, y);
-        clear *= 1 - p.a;
-        return Seen{Over(p, c), 1 - clear};
-      };
+      // What the cell shows at each pixel around and in the picture (the card,
+      // the outline's silhouettes, the picture) and how much of it is the drawn
+      // shape rather than the card, once without the outline and once with it.
+      constexpr int kPad = 8;
+      const int w = pic.width + 2 * kPad, h = pic.height + 2 * kPad;
       std::vector<double> bare, outlined;
       for (bool withOutline : {false, true}) {
+        std::vector<Color> color(static_cast<size_t>(w) * static_cast<size_t>(h));
+        std::vector<float> cover(color.size());
+        for (int y = 0; y < h; ++y) {
+          for (int x = 0; x < w; ++x) {
+            const int px = x - kPad, py = y - kPad;
+            Color c = card;
+            float clear = 1;
+            if (withOutline) {
+              for (engine::Vec2 d : shifts) {
+                const float a = ink.a * at(px - static_cast<int>(std::lround(d.x * scale)), py - static_cast<int>(std::lround(d.y * scale))).a;
+                c = Over({ink.r, ink.g, ink.b, a}, c);
+                clear *= 1 - a;
+              }
+            }
+            const Color p = at(px, py);
+            const size_t k = static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x);
+            color[k] = Over(p, c);
+            cover[k] = 1 - clear * (1 - p.a);
+          }
+        }
+        // The drawn shape's outer pixels: mostly the shape, next to one mostly of the card.
         auto& out = withOutline ? outlined : bare;
-        // The drawn shape's edge: a pixel mostly of the card next to one mostly of the shape.
-        for (int y = -8; y < pic.height + 8; ++y) {
-          for (int x = -8; x < pic.width + 8; ++x) {
-            const Seen outside = seen(x, y, withOutline);
-            if (outside.cover >= 0.5f) continue;
-            const int nx[] = {x - 1, x + 1, x, x}, ny[] = {y, y, y - 1, y + 1};
-            for (int k = 0; k < 4; ++k) {
-              const Seen inside = seen(nx[k], ny[k], withOutline);
-              if (inside.cover >= 0.5f) out.push_back(Contrast(inside.color, card));
+        for (int y = 1; y + 1 < h; ++y) {
+          for (int x = 1; x + 1 < w; ++x) {
+            const size_t k = static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x);
+            if (cover[k] < 0.5f) continue;
+            const size_t row = static_cast<size_t>(w);
+            if (cover[k - 1] < 0.5f || cover[k + 1] < 0.5f || cover[k - row] < 0.5f || cover[k + row] < 0.5f) {
+              out.push_back(Contrast(color[k], card));
             }
           }
         }
