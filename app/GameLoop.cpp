@@ -182,6 +182,12 @@ int RunGame(const AppOptions& options, const RunPaths& paths, std::chrono::stead
   uint64_t seed = options.seed ? *options.seed : options.headless ? 1 : std::random_device{}();
 
   engine::Engine e({dataDir, options.resources, seed});
+  // However the run ends (a quit, the script's end, a failed script), what a
+  // refused write still holds gets one more try to reach the disk.
+  struct RetryAtEnd {
+    engine::Engine& e;
+    ~RetryAtEnd() { e.files.RetryHeld("before the game ended"); }
+  } retryAtEnd{e};
   // A shipped game's terminal stays quiet; the lines are still written to the log.
   e.log.echoInfo = options.headless || options.verbose;
   front.Attach(e);

@@ -236,17 +236,18 @@ bool Files::ReplaceAtomic(const std::string& path, std::string_view bytes, std::
   if (!Replace(path, bytes, cause)) return false;
   // Where the folder is only a copy in memory, every file the game replaces
   // is as durable as the save: a reward's ledger most of all.
-  if (persist) HandOver(path, bytes);
+  if (persist) HandOver(path, bytes, ++attempts);
   return true;
 }
 
-void Files::HandOver(const std::string& path, std::string_view bytes) {
+void Files::HandOver(const std::string& path, std::string_view bytes, long long attempt) {
   const long long serial = ++storeSerial;
-  unkept[path] = Landed{serial, std::string(bytes)};
+  unkept[path] = Landed{serial, attempt, std::string(bytes)};
   // A fault stands until the platform has kept this copy; reads meanwhile see the newest bytes.
   Standing& s = standing[path];
   if (s.fault) {
     s.held = std::string(bytes);
+    s.heldAt = attempt;
   } else {
     standing.erase(path);
   }
@@ -254,34 +255,80 @@ void Files::HandOver(const std::string& path, std::string_view bytes) {
 }
 
 Files::StoreResult Files::Store(const std::string& path, std::string_view bytes) {
-  Standing& s = standing[path];
+  const long long attempt = ++attempts;
   StoreResult result;
   StorageFault fault;
   fault.path = path;
-  if (s.keptUnwritten) {
+  std::shared_ptr<WriteGuard> guard;
+  if (auto g = guards.find(path); g != guards.end()) guard = g->second.lock();
+  bool refused = false;
+  if (standing[path].keptUnwritten) {
     fault.kind = StorageFault::Kind::Unreadable;
-    fault.cause = *s.keptUnwritten;
-  } else {
-    std::string cause;
-    if (Replace(path, bytes, &cause)) {
-      ++durableWrites;
-      result.written = true;
-      if (!persist) {
-        standing.erase(path);
-        return result;
-      }
-      HandOver(path, bytes);
-      return result;
-    }
+    fault.cause = *standing[path].keptUnwritten;
+    refused = true;
+  } else if (guard && !guard->BeforeWrite(bytes, fault)) {
+    fault.path = path;
+    refused = true;
+  }
+  std::string cause;
+  if (!refused && Replace(path, bytes, &cause)) {
+    ++durableWrites;
+    result.written = true;
+    known[path] = Memory{std::string(bytes), std::nullopt};
+    if (!persist) standing.erase(path);
+    if (guard) guard->AfterWrite(bytes, true);
+    if (persist) HandOver(path, bytes, attempt);
+    return result;
+  }
+  if (!refused) {
     fault.kind = KindOf(errno);
     fault.cause = cause;
   }
+  Standing& s = standing[path];
   result.cause = fault.cause;
   result.newFault = !s.fault || s.fault->cause != fault.cause || s.fault->kind != fault.kind;
   s.held = std::string(bytes);
+  s.heldAt = attempt;
   s.fault = std::move(fault);
   s.faultOrder = ++faultCounter;
+  if (guard) guard->AfterWrite(bytes, false);
   return result;
+}
+
+void Files::SetWriteGuard(const std::string& path, std::weak_ptr<WriteGuard> guard) { guards[path] = std::move(guard); }
+
+int Files::RetryHeld(std::string_view occasion) {
+  std::vector<std::pair<std::string, std::string>> retries;
+  for (const auto& [path, s] : standing) {
+    if (s.held && !s.keptUnwritten) retries.emplace_back(path, *s.held);
+  }
+  int still = 0;
+  for (const auto& [path, bytes] : retries) {
+    const StoreResult r = Store(path, bytes);
+    if (r.written) {
+      log.Info("Files: the held copy of '" + path + "' was written " + std::string(occasion));
+    } else {
+      ++still;
+      log.Error("Files: the held copy of '" + path + "' could not be written " + std::string(occasion) + " (" +
+                r.cause + "); what it holds is lost if the game ends now");
+    }
+  }
+  return still;
+}
+
+void Files::Remember(const std::string& path, std::string bytes) { known[path] = Memory{std::move(bytes), std::nullopt}; }
+
+const std::string* Files::Known(const std::string& path) const {
+  auto it = known.find(path);
+  return it != known.end() ? &it->second.bytes : nullptr;
+}
+
+bool Files::NoteFailedRead(const std::string& path, const std::string& cause) {
+  auto it = known.find(path);
+  if (it == known.end()) return true;
+  if (it->second.failedRead == cause) return false;
+  it->second.failedRead = cause;
+  return true;
 }
 
 void Files::SetPersist(Persist p) { persist = std::move(p); }
@@ -294,9 +341,12 @@ void Files::Persisted(long long serial, std::optional<StorageFault> failure) {
       continue;
     }
     Standing& s = standing[path];
+    // What a later Store held (a write the disk refused after this one
+    // landed) is that Store's, and an answer for this one does not settle it.
+    const bool later = s.held && s.heldAt > it->second.attempt;
     if (!failure) {
       // A file marked never to be written since keeps its held bytes and its fault.
-      if (!s.keptUnwritten) standing.erase(path);
+      if (!s.keptUnwritten && !later) standing.erase(path);
       it = unkept.erase(it);
       continue;
     }
@@ -305,9 +355,14 @@ void Files::Persisted(long long serial, std::optional<StorageFault> failure) {
       fault.path = path;
       const bool isNew = !s.fault || s.fault->kind != fault.kind || s.fault->cause != fault.cause;
       if (isNew) log.Error("Files: the storage did not keep '" + path + "': " + fault.cause);
-      s.held = it->second.bytes;
-      s.fault = std::move(fault);
-      s.faultOrder = ++faultCounter;
+      if (!later) {
+        s.held = it->second.bytes;
+        s.heldAt = it->second.attempt;
+      }
+      if (!later || !s.fault) {
+        s.fault = std::move(fault);
+        s.faultOrder = ++faultCounter;
+      }
     }
     ++it;  // still not kept: a later kept copy of the folder settles it
   }

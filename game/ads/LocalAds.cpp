@@ -325,19 +325,20 @@ class LocalAds::Video : public engine::RewardBasedVideoAd {
     if (state != State::Playing) return;
     state = State::Idle;
     if (Object* s = screen.Get()) engine.Destroy(s);
-    if (watched) {
-      Count();
-      RaiseRewarded(kRewardType, kRewardAmount);
-    }
+    // Like a network's own books, the record comes first: a reward it could
+    // not record is not reported, so the game never pays more than it counts.
+    if (watched && Count()) RaiseRewarded(kRewardType, kRewardAmount);
     RaiseClosed();
   }
   // Adds the reward to the stand-in's own record before reporting it.
-  void Count() {
+  bool Count() {
     const std::string path = RecordPath(engine.files);
     std::string cause;
     if (!engine.files.ReplaceAtomic(path, std::to_string(RewardsRecorded(engine.files) + 1) + "\n", &cause)) {
-      engine.log.Error("LocalAds: cannot write '" + path + "': " + cause);
+      engine.log.Error("LocalAds: cannot write '" + path + "': " + cause + "; the reward is not reported");
+      return false;
     }
+    return true;
   }
   LocalAds& sdk;
   engine::Engine& engine;

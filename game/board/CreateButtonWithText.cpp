@@ -103,6 +103,14 @@ std::vector<std::u16string> CreateButtonWithText::Extra() {
     saves->bighint[L].Clear();
     dealt = true;
   }
+  // A word no tile can fill (refused by the loader, or empty) is never
+  // dealt as open: the level plays without it, its entry kept in place.
+  for (size_t p = 0; p < textingame.size() && p < static_cast<size_t>(extra.Count()); ++p) {
+    if (textingame[p].empty() && saves->saveInt[L].Items()[p] == SaveValue::kWordOpen) {
+      saves->saveInt[L].Set(static_cast<int32_t>(p), SaveValue::kWordSolved);
+      dealt = true;
+    }
+  }
   dealt = dealt || static_cast<size_t>(extra.Count()) < textingame.size();
   for (size_t p = static_cast<size_t>(extra.Count()); p < textingame.size(); ++p) {
     const std::u16string& word = textingame[p];
@@ -114,7 +122,7 @@ std::vector<std::u16string> CreateButtonWithText::Extra() {
     }
     extra.Add(drawn);
     saves->randomhint[L].Add(u"");
-    saves->saveInt[L].Add(SaveValue::kWordOpen);
+    saves->saveInt[L].Add(word.empty() ? SaveValue::kWordSolved : SaveValue::kWordOpen);
     saves->bighint[L].Add(SaveValue::kExtrasInPlay);
   }
   if (dealt) saves->ValueSave();

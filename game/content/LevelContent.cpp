@@ -1,6 +1,7 @@
 // Loading a level's words and photos from the resource store.
 #include "content/LevelContent.h"
 
+#include <engine/Log.h>
 #include <settings/BuildSettings.h>
 
 #include "state/Translation.h"
@@ -28,7 +29,20 @@ void LevelContent::LoadTextFromREesources(std::u16string_view langkey) {
   }
   for (const engine::TextAsset& asset : resources.LoadAllText(TextFolder(levelIndex))) {
     std::u16string plain = PlainText(asset.bytes, settings::kContentScrambleKey);
-    for (std::u16string& word : WordFile::Words(plain, langkey, longKey)) textingame.push_back(std::move(word));
+    for (std::u16string& word : WordFile::Words(plain, langkey, longKey)) {
+      if (word.size() > static_cast<size_t>(Translation::kMaxWordLength)) {
+        // No tile pool holds it, and building one would cost time and memory
+        // in proportion. Its place stays, empty, so that word i still pairs
+        // with photo i and with the save's entry i; the level plays without it.
+        resources.GetLog().Error("LevelContent: " + TextFolder(levelIndex) + asset.name + ": a word of " +
+                                 std::to_string(word.size()) + " characters, more than the " +
+                                 std::to_string(Translation::kMaxWordLength) +
+                                 " the tile pool holds; the level is played without it");
+        word.clear();
+        word.shrink_to_fit();
+      }
+      textingame.push_back(std::move(word));
+    }
   }
 }
 

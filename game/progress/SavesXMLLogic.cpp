@@ -75,6 +75,22 @@ SavesXMLLogic::ReadResult LeaveAlone(engine::Engine& engine, const std::string& 
   return {SavesXMLLogic::Outcome::Unreadable, std::nullopt, std::move(reason)};
 }
 
+// A file this run read or wrote cannot be read now (an error of the moment,
+// its folder away): it is the game's own, so the game goes on with the bytes
+// it last read or wrote there, reads the file again at the next action, and
+// may write over it. Only a file the game never had is left alone.
+std::optional<SavesXMLLogic::ReadResult> GoOnWithKnown(engine::Engine& engine, const std::string& path,
+                                                       const std::string& reason, const SaveFields& into) {
+  const std::string* known = engine.files.Known(path);
+  if (!known || SaveDecoder::DecodeInto(*known, into).outcome != SaveDecoder::Outcome::Record) return std::nullopt;
+  into.Normalise();
+  if (engine.files.NoteFailedRead(path, reason)) {
+    engine.log.Error("Save file cannot be read (" + reason +
+                     "); the game goes on with what it last read or wrote there and reads it again next time");
+  }
+  return SavesXMLLogic::ReadResult{SavesXMLLogic::Outcome::Loaded, std::nullopt, reason};
+}
+
 }  // namespace
 
 std::string SavesXMLLogic::Path(const engine::Files& files) { return files.PersistentDataPath() + std::string(kFileName); }
@@ -92,6 +108,18 @@ std::vector<std::string> SavesXMLLogic::KeptCopies(const std::string& savePath) 
   // Time stamps and counters have fixed widths, so the names sort by age.
   std::sort(copies.begin(), copies.end());
   return copies;
+}
+
+std::string SavesXMLLogic::KeepAside(engine::Engine& engine, const std::string& path, std::string_view bytes,
+                                     std::string& cause) {
+  const std::string copy = NewCopyPath(path);
+  if (copy.empty()) {
+    cause = "no free name";
+    return {};
+  }
+  if (!engine.files.ReplaceAtomic(copy, bytes, &cause)) return {};
+  PruneCopies(engine, path, copy);
+  return copy;
 }
 
 void SavesXMLLogic::Open(engine::Engine& engine) { engine.files.RemoveStaleTemporaries(Path(engine.files)); }
@@ -146,12 +174,14 @@ SavesXMLLogic::ReadResult SavesXMLLogic::LoadSave(engine::Engine& engine, const 
     return result;
   }
 
+  auto cannotRead = [&](const std::string& reason) {
+    if (auto own = GoOnWithKnown(engine, path, reason, into)) return *own;
+    return LeaveAlone(engine, path, reason, "Save file cannot be read");
+  };
   std::error_code ec;
   const fs::file_status status = fs::status(path, ec);
-  if (status.type() == fs::file_type::not_found) {
-    return LeaveAlone(engine, path, "it is a link that leads nowhere", "Save file cannot be read");
-  }
-  if (ec) return LeaveAlone(engine, path, ec.message(), "Save file cannot be read");
+  if (status.type() == fs::file_type::not_found) return cannotRead("it is a link that leads nowhere");
+  if (ec) return cannotRead(ec.message());
   if (status.type() == fs::file_type::directory) return LeaveAlone(engine, path, "it is a folder", "Save file cannot be read");
   if (status.type() != fs::file_type::regular) {
     return LeaveAlone(engine, path, "it is not a plain file", "Save file cannot be read");
@@ -179,12 +209,13 @@ SavesXMLLogic::ReadResult SavesXMLLogic::LoadSave(engine::Engine& engine, const 
   }
 
   std::string cause;
-  const std::optional<std::string> bytes = engine.files.ReadAll(path, &cause, kMaxFileSize);
-  if (!bytes) return LeaveAlone(engine, path, cause, "Save file cannot be read");
+  std::optional<std::string> bytes = engine.files.ReadAll(path, &cause, kMaxFileSize);
+  if (!bytes) return cannotRead(cause);
 
   SaveDecoder::Status decoded = SaveDecoder::DecodeInto(*bytes, into);
   if (decoded.outcome == SaveDecoder::Outcome::Record) {
     into.Normalise();
+    engine.files.Remember(path, std::move(*bytes));
     result.outcome = Outcome::Loaded;
     return result;
   }

@@ -62,6 +62,11 @@ class SavesXMLLogic {
   // holds a record (Loaded).
   static ReadResult LoadSave(engine::Engine& engine, const SaveFields& into);
 
+  // Keeps a copy of `bytes`, the contents of the game's file `path` that
+  // cannot be used, beside it under a kept copy's name (oldest copies pruned).
+  // The copy's path, or "" with `cause` when none could be made.
+  static std::string KeepAside(engine::Engine& engine, const std::string& path, std::string_view bytes,
+                               std::string& cause);
   // The kept copies beside a save file, oldest first.
   static std::vector<std::string> KeptCopies(const std::string& savePath);
 

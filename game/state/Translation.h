@@ -57,7 +57,10 @@ class Translation {
   }
 
   // Sizing of the word board by word length (spaces counted).
-  // Tile pool size; 0 for words of 29 characters and more.
+  // The longest word the tile pool holds: the loader refuses longer ones and
+  // the content tool flags them.
+  static constexpr int32_t kMaxWordLength = 28;
+  // Tile pool size; 0 for words longer than kMaxWordLength.
   static int32_t ExtraLetter(int32_t word);
   // Tile pool layout: cell width and height, columns and letter size; returns the pool size.
   static int32_t BlockGrigFull(std::u16string_view word, int32_t& cellX, int32_t& cellY, int32_t& constrait,

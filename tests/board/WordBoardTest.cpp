@@ -12,6 +12,9 @@
 
 #include "PlayHarness.h"
 #include "board/CoinCounter.h"
+#include "content/LevelContent.h"
+#include "content/StartOperation.h"
+#include "state/Translation.h"
 #include "sound/SoundMain.h"
 
 using engine::Object;
@@ -289,6 +292,50 @@ TEST_F(WordBoardTest, ALevelWithEveryWordSolvedButNotRecordedIsCompletedOnOpenin
   EXPECT_EQ(E().scenes.ActiveSceneIndex(), scenes::kLevelSelectScene);
   EXPECT_EQ(Saved().progress_ended_levels[0], 2);
   EXPECT_TRUE(Saved().saveInt[0].Empty());
+}
+
+// A word longer than any tile pool holds is refused by the loader: the level
+// plays its other words, the refused word keeps its place (and its photo and
+// save entry theirs), and solving the others completes the level.
+TEST_F(WordBoardTest, AWordNoTilePoolHoldsIsLeftOutAndTheLevelCompletesWithoutIt) {
+  testing_support::TempDir pack;
+  std::filesystem::copy(testing_support::FixturesDir() / "resources", pack.Path(),
+                        std::filesystem::copy_options::recursive);
+  E().resources.SetRoot(pack.Path());
+  constexpr int kRefused = 2;
+  const std::filesystem::path file = pack.Path() / "Level_1" / "text" / (std::to_string(kRefused) + ".txt");
+  std::string stored;
+  {
+    std::ifstream in(file, std::ios::binary);
+    stored.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  std::u16string plain = LevelContent::PlainText(stored, settings::kContentScrambleKey);
+  const size_t line = plain.find(u"e:");
+  ASSERT_EQ(line, 0u) << "the English line comes first";
+  plain.replace(0, plain.find(u'\n'), u"e: " + std::u16string(10000, u'a'));
+  std::ofstream(file, std::ios::binary)
+      << engine::Utf16ToUtf8(StartOperation::Preobras(plain, settings::kContentScrambleKey));
+
+  Open(1);
+  const int words = static_cast<int>(Pool()->textingame.size());
+  ASSERT_EQ(words, 5);
+  EXPECT_TRUE(Pool()->textingame[kRefused].empty());
+  EXPECT_TRUE(E().log.ContainsError("Level_1/text/2: a word of 10000 characters"));
+  EXPECT_EQ(Logic()->progresText->text, Solved(1, words)) << "counted as done, never offered";
+  SaveValue s = Saved();
+  ASSERT_EQ(s.saveInt[0].Count(), words) << "one entry per place, the refused one included";
+  ASSERT_EQ(s.extraLetter[0].Count(), words);
+  for (int k = 0; k < words; ++k) EXPECT_EQ(s.saveInt[0][k], k == kRefused ? 0 : -1) << k;
+  for (int k = 0; k + 1 < words; ++k) {
+    ASSERT_NE(Current(), kRefused);
+    ASSERT_FALSE(Word().empty());
+    SolveCurrent();
+    RunSeconds(CoinCounter::kPaySeconds + 0.05);
+    if (k + 2 < words) {
+      ASSERT_TRUE(TapPath("LevelComletedPanel/Card/NextButton"));
+    }
+  }
+  EXPECT_EQ(Saved().progress_ended_levels[0], 2) << "the level is complete without it";
 }
 
 TEST_F(WordBoardTest, ALevelWithoutWordsGoesBackToTheLevelSelect) {

@@ -114,6 +114,25 @@ TEST_F(LevelContentTest, WordsComeInAssetOrderThenLineOrderAndPairWithPhotos) {
   EXPECT_EQ(LevelContent::LevelPicture(E().resources, 2)->name, "1");
 }
 
+// The loader refuses a word no tile pool holds, the same bound the content
+// tool checks, and keeps its place so that words and photos still pair up.
+TEST_F(LevelContentTest, AWordLongerThanTheTilePoolHoldsIsRefusedInItsPlace) {
+  const std::string longest(static_cast<size_t>(Translation::kMaxWordLength), 'b');
+  const std::string others = "\nf: Chat\nr: Кошка\ns: Gato\np: Gato\ng: Katze\ni: Gatto";
+  WritePlain(4, "0.txt", "e: Cat" + others);
+  WritePlain(4, "1.txt", "e: " + std::string(10000, 'a') + others);
+  WritePlain(4, "2.txt", "e: " + longest + others);
+  WritePlain(4, "3.txt", "e: " + longest + "c" + others);
+  std::string upper = longest;
+  for (char& c : upper) c = 'B';
+  EXPECT_EQ(Load(4, kEn), (Words{"CAT", "", upper, ""}));
+  EXPECT_TRUE(E().log.ContainsError("Level_4/text/1: a word of 10000 characters"));
+  EXPECT_TRUE(E().log.ContainsError("Level_4/text/3: a word of 29 characters"));
+  E().log.Clear();
+  EXPECT_EQ(Load(4, kFr), (Words{"CHAT", "CHAT", "CHAT", "CHAT"}));
+  EXPECT_FALSE(E().log.ContainsError("LevelContent")) << "only the language with the long word";
+}
+
 TEST_F(LevelContentTest, TextIsAppendedToWhatTheListHolds) {
   WritePlain(1, "0.txt", "e: Sun");
   LevelContent content(E().resources, 1);

@@ -170,6 +170,32 @@ TEST_F(PersistedFilesTest, AnAnswerSettlesOnlyTheStoresBeforeIt) {
   EXPECT_EQ(files.Unkept(), 0u);
 }
 
+// The answer for a Store that landed says nothing of a later Store the disk
+// refused: that one's bytes stay held and its fault stands, whether the
+// earlier copy was kept or lost.
+TEST_F(PersistedFilesTest, AnAnswerForAnOlderStoreLeavesALaterRefusedOneHeld) {
+  const std::string later = "a later record, longer than the disk takes";
+  for (const bool kept : {true, false}) {
+    const std::string save = PathOf(kept ? "kept.lexsav" : "lost.lexsav");
+    ASSERT_TRUE(files.Store(save, "landed").written);
+    const long long serial = asked.back();
+    {
+      testing_support::FileSizeLimit limit(8);
+      ASSERT_FALSE(files.Store(save, later).written);
+    }
+    kept ? files.Persisted(serial, std::nullopt) : files.Persisted(serial, full);
+    ASSERT_NE(files.Held(save), nullptr) << (kept ? "kept" : "lost");
+    EXPECT_EQ(*files.Held(save), later) << (kept ? "kept" : "lost");
+    ASSERT_TRUE(files.Fault());
+    EXPECT_EQ(files.Fault()->path, save);
+    EXPECT_EQ(files.Fault()->kind, StorageFault::Kind::Refused) << "the disk's own refusal, not the answer's";
+    ASSERT_TRUE(files.Store(save, "lands again").written);
+    files.Persisted(asked.back(), std::nullopt);
+    EXPECT_EQ(files.Held(save), nullptr);
+  }
+  EXPECT_FALSE(files.Fault());
+}
+
 // A reward's ledger is written by a plain replace: it reaches the platform as a Store does, in the same order.
 TEST_F(PersistedFilesTest, APlainReplaceIsHandedOnAndAnsweredLikeAStore) {
   const std::string ledger = PathOf("rewards.ledger");

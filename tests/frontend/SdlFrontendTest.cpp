@@ -22,6 +22,7 @@
 #include "EngineFixture.h"
 #include "HeadlessFrontend.h"
 #include "PictureCache.h"
+#include "StorageFaults.h"
 #include "TextCache.h"
 
 using namespace engine;
@@ -379,6 +380,24 @@ TEST_F(SdlFrontendTest, TextInputAndTheEditingKeysReachTheEngine) {
   EXPECT_EQ(watcher->typed, u"céж");
   EXPECT_EQ(watcher->keys, (std::vector<engine::Key>{engine::Key::Backspace, engine::Key::Enter, engine::Key::Enter}))
       << "a plain letter key is not a key of its own: its text event carries it";
+}
+
+// Going to the background, the game writes what a refused write holds: the
+// system may end it there without another word.
+TEST_F(SdlFrontendTest, BackgroundWritesHeldProgress) {
+  const std::string save = E().files.PersistentDataPath() + "/save.lexsav";
+  const std::string record = "a record the disk refused for a moment";
+  {
+    testing_support::FileSizeLimit tight(4);
+    ASSERT_FALSE(E().files.Store(save, record).written);
+  }
+  ASSERT_NE(E().files.Held(save), nullptr);
+  PushType(SDL_APP_WILLENTERBACKGROUND);
+  front.PollEvents();
+  ASSERT_TRUE(front.Paused());
+  EXPECT_EQ(E().files.Held(save), nullptr);
+  EXPECT_FALSE(E().files.Fault());
+  EXPECT_EQ(E().files.ReadAll(save), record);
 }
 
 TEST_F(SdlFrontendTest, BackgroundPausesInputAndDrawingUntilForeground) {

@@ -26,6 +26,7 @@
 #include "Monkey.h"
 #include "RunCommand.h"
 #include "ads/LocalAds.h"
+#include "ads/VideoRewards.h"
 #include "content/LevelContent.h"
 #include "scenes/PlayScene.h"
 #include "scenes/Scenes.h"
@@ -101,6 +102,23 @@ long long RewardsReported(const fs::path& data) {
   std::ifstream in(data / std::string(LocalAds::kRewardRecord).substr(1));
   long long n = 0;
   return in >> n ? n : 0;
+}
+
+// The oracle of the rewards: the stand-in records a reward before it hands
+// it over, and the game's ledger counts what was handed over, so the stand-in
+// is the truth of what the player earned. Without kills (a kill between the
+// two may leave one report that never reached the game; the storage attacks
+// hold that case) both counts are equal after every run, the ledger has paid
+// all of them (nothing left to decide), and the coins show exactly that many
+// rewards, never more and never fewer.
+std::string LedgerProblem(const fs::path& data, long long reported) {
+  std::ifstream in(data / std::string(VideoRewards::kFileName).substr(1), std::ios::binary);
+  const std::string ledger((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (ledger.empty() && reported == 0) return {};
+  const std::string settled = "reported " + std::to_string(reported) + "\npaid " + std::to_string(reported) + "\n";
+  if (ledger == settled) return {};
+  return "the reward ledger reads \"" + ledger + "\", but the stand-in reported " + std::to_string(reported) +
+         " rewards, all to be paid by now";
 }
 
 // Keeps a failed chain's folder (save, scripts, outputs) where the build's test output goes.
@@ -216,6 +234,7 @@ std::string Chain(std::uint64_t seed, int runs, int actions, bool rich, const so
     }
     std::vector<std::string> problems = soak::CheckRecord(after, content);
     const long long rewardsNow = RewardsReported(data);
+    if (std::string p = LedgerProblem(data, rewardsNow); !p.empty()) problems.push_back(std::move(p));
     const int videos = static_cast<int>(rewardsNow - rewardsBefore);
     rewardsBefore = rewardsNow;
     tally->videos += videos;

@@ -8,11 +8,13 @@
 
 #include <settings/BuildSettings.h>
 
+#include "state/Translation.h"
+
 class FontCoverage;
 
 class ContentCheck {
  public:
-  static constexpr int kMaxWordLength = 28;  // the largest tile pool
+  static constexpr int kMaxWordLength = Translation::kMaxWordLength;  // the largest tile pool
 
   struct Finding {
     std::string file;  // relative to the resource root, '/'-separated

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,6 +23,18 @@ struct StorageFault {
   Kind kind = Kind::Refused;
   std::string path;
   std::string cause;  // the system's words ("No space left on device") or the reader's reason
+};
+
+// Stands before the writes of one durable file: told of each Store's bytes
+// before they go to disk, it may refuse them (they are then held as when the
+// disk refuses, with the guard's reason as the fault), and after the attempt
+// it learns whether they landed. Called on the frame thread.
+class WriteGuard {
+ public:
+  virtual ~WriteGuard() = default;
+  // False, with the fault filled in, when the bytes must not reach the disk yet.
+  virtual bool BeforeWrite(std::string_view bytes, StorageFault& refusal) = 0;
+  virtual void AfterWrite(std::string_view bytes, bool landed) = 0;
 };
 
 class Files {
@@ -75,6 +88,23 @@ class Files {
   };
   StoreResult Store(const std::string& path, std::string_view bytes);
   const std::string* Held(const std::string& path) const;
+  // The guard of a durable file's writes (held weakly; one per path).
+  void SetWriteGuard(const std::string& path, std::weak_ptr<WriteGuard> guard);
+  // Stores again every durable file whose bytes are held (the disk refused
+  // them, not a file kept unwritten), as the game quits or goes to the
+  // background. Logs what landed and, plainly, what still could not be
+  // written and is lost if the game ends now; `occasion` names the moment.
+  // Returns how many are still held.
+  int RetryHeld(std::string_view occasion);
+  // The bytes this run last read from a durable file or wrote to it. A read
+  // that fails once afterwards need not stop the game: the file is the
+  // game's own, so it may go on with these and read again next time.
+  void Remember(const std::string& path, std::string bytes);
+  const std::string* Known(const std::string& path) const;
+  // Notes a read of a known file that failed; true when it is a new cause
+  // (to be logged), false while the same failure repeats. A read that works
+  // again clears it (Remember).
+  bool NoteFailedRead(const std::string& path, const std::string& cause);
   // Never write over this file in this run (it is there but could not be
   // read); Store then only holds. The reason is what Fault reports.
   void KeepUnwritten(const std::string& path, std::string reason);
@@ -116,6 +146,7 @@ class Files {
  private:
   struct Standing {
     std::optional<std::string> held;
+    long long heldAt = 0;  // the Store attempt that held them
     std::optional<std::string> keptUnwritten;  // the reason
     std::optional<std::string> readNote;
     std::optional<StorageFault> fault;
@@ -124,12 +155,17 @@ class Files {
 
   struct Landed {
     long long serial = 0;
+    long long attempt = 0;
     std::string bytes;
+  };
+  struct Memory {
+    std::string bytes;
+    std::optional<std::string> failedRead;
   };
 
   bool Replace(const std::string& path, std::string_view bytes, std::string* cause) const;
   // A replace that landed, to the platform that persists: kept or not, its answer tells.
-  void HandOver(const std::string& path, std::string_view bytes);
+  void HandOver(const std::string& path, std::string_view bytes, long long attempt);
 
   std::filesystem::path dataDir;
   Log& log;
@@ -137,6 +173,9 @@ class Files {
   Persist persist;
   long long storeSerial = 0;
   std::map<std::string, Landed> unkept;
+  std::map<std::string, std::weak_ptr<WriteGuard>> guards;
+  std::map<std::string, Memory> known;
+  long long attempts = 0;  // every Store, landed or not
   long long faultCounter = 0;
   long long durableWrites = 0;
   int lockFd = -1;

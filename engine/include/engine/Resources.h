@@ -38,6 +38,7 @@ class Resources {
   Resources(std::filesystem::path root, Log& log);
 
   const std::filesystem::path& Root() const { return root; }
+  Log& GetLog() const { return log; }
   void SetRoot(std::filesystem::path newRoot) { root = std::move(newRoot); }
 
   // All text assets directly in `folder` (e.g. "Level_3/text/"), in natural

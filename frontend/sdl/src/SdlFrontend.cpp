@@ -324,6 +324,9 @@ void SdlFrontend::Impl::SetPaused(bool on) {
   paused = on;
   taps.Cancel();
   if (mixer) on ? mixer->Pause() : mixer->Resume();
+  // A phone may end a game in the background without a word: what a refused
+  // write holds goes to disk now, while it still can.
+  if (on && engine) engine->files.RetryHeld("as the game went to the background");
   if (!on) {
     resumed = true;
     // Coming back, the system may have dropped what the window and the canvas showed.

@@ -56,3 +56,8 @@ document.addEventListener('visibilitychange', () => {
     wake();
   }
 });
+
+// Leaving or hiding the page: held writes get one more try to be kept.
+const retryHeld = () => { if (host.module && host.module._pw_hidden) host.module._pw_hidden(); };
+window.addEventListener('pagehide', retryHeld);
+document.addEventListener('visibilitychange', () => { if (document.hidden) retryHeld(); });

@@ -103,6 +103,13 @@ EMSCRIPTEN_KEEPALIVE void pw_resume() {
   if (live) live->Resume();
 }
 
+// The page is being hidden or left: what a refused write holds is stored
+// again now (and so handed to the page's storage), as a phone may end the
+// page without another word.
+EMSCRIPTEN_KEEPALIVE void pw_hidden() {
+  if (live) live->GetEngine().files.RetryHeld("as the page was hidden");
+}
+
 // Draws the current frame again (a picture or the fonts arrived, the canvas was resized).
 EMSCRIPTEN_KEEPALIVE void pw_redraw(int fontsChanged) {
   if (live) live->Redraw(fontsChanged != 0);
