@@ -40,20 +40,6 @@ function wordState(d) {
 }
 const coins = (d) => Number(textOf(d, 'TopBar/Coins/CoinsText'));
 
-async function tapPath(page, p) {
-  const d = await lib.dump(page);
-  const o = active(d, p);
-  assert.ok(o, `no active object at '${p}' in scene ${d.scene.name}`);
-  await lib.tapObject(page, d, o);
-}
-
-async function tapText(page, text) {
-  const d = await lib.dump(page);
-  const label = d.objects.find((o) => o.text === text);
-  assert.ok(label, `nothing shows '${text}' in scene ${d.scene.name}`);
-  await lib.tapObject(page, d, label);
-}
-
 // Waits until the game rests: two dumps 300 ms apart show the same frame count.
 async function settle(page) {
   let before = await lib.dump(page);
@@ -118,7 +104,7 @@ async function solveCurrentWord(page) {
 async function closeWordSolved(page) {
   await lib.until(page, (d) => active(d, 'LevelComletedPanel/Card/NextButton'), 'the word-solved dialog');
   await settle(page);
-  await tapPath(page, 'LevelComletedPanel/Card/NextButton');
+  await lib.tapPath(page, 'LevelComletedPanel/Card/NextButton');
   await lib.until(page, (d) => !active(d, 'LevelComletedPanel/Card/NextButton'), 'the dialog closed');
 }
 
@@ -126,17 +112,17 @@ async function closeWordSolved(page) {
 async function firstStartToLevel(page, shots) {
   await lib.until(page, (d) => scene(d) === 0 && textOf(d, 'LanguageList/LanguageButton[0]/Text'), 'the language menu');
   if (shots) await screenshot(page, 'language-menu');
-  await tapText(page, 'English');
+  await lib.tapText(page, 'English');
   await lib.until(page, (d) => scene(d) === 1 && active(d, 'PlayButton'), 'the home screen');
   if (shots) await screenshot(page, 'home');
   return toLevel(page, shots);
 }
 
 async function toLevel(page, shots) {
-  await tapPath(page, 'PlayButton');
+  await lib.tapPath(page, 'PlayButton');
   await lib.until(page, (d) => scene(d) === 2 && active(d, 'LevelGrid/LevelCell[0]'), 'the level select');
   if (shots) await screenshot(page, 'level-select');
-  await tapPath(page, 'LevelGrid/LevelCell[0]');
+  await lib.tapPath(page, 'LevelGrid/LevelCell[0]');
   await lib.until(page, (d) => scene(d) === 3, 'the play scene');
   // The rules follow the photo intro on a timer, with frames at rest between;
   // a level the player has played before opens without them.
@@ -147,7 +133,7 @@ async function toLevel(page, shots) {
     d = await lib.dump(page);
   }
   if (active(d, 'ReglasPanel/Card/OkButton')) {
-    await tapPath(page, 'ReglasPanel/Card/OkButton');
+    await lib.tapPath(page, 'ReglasPanel/Card/OkButton');
     await lib.until(page, (n) => !active(n, 'ReglasPanel/Card/OkButton'), 'the rules closed');
   }
   return settle(page);
@@ -244,16 +230,16 @@ async function playedThroughKeptAndOffline() {
     const afterWords = coins(d);
     assert.ok(afterWords > start, `solving pays coins (${start} -> ${afterWords})`);
 
-    await tapPath(page, 'BottomBar/HintButton');
+    await lib.tapPath(page, 'BottomBar/HintButton');
     await lib.until(page, (n) => active(n, 'HintPanel/Card/Offer0'), 'the hint dialog');
     await settle(page);
     await screenshot(page, 'hint-dialog');
-    await tapPath(page, 'HintPanel/Card/Offer0');
+    await lib.tapPath(page, 'HintPanel/Card/Offer0');
     d = await lib.until(page, (n) => coins(n) === afterWords - 50 && n, 'a revealed letter paid with 50 coins');
 
     await lib.until(page, (n) => active(n, 'BottomBar/ADSButton'), 'the video button', VIDEO_BUTTON_MS);
     await settle(page);
-    await tapPath(page, 'BottomBar/ADSButton');
+    await lib.tapPath(page, 'BottomBar/ADSButton');
     await lib.until(page, (n) => !active(n, 'AdVideo') && coins(n) === afterWords - 50 + 20, 'the video paid 20 coins', VIDEO_MS);
     const expected = afterWords - 50 + 20;
     await screenshot(page, 'play-after-video');
@@ -264,7 +250,7 @@ async function playedThroughKeptAndOffline() {
     await lib.until(page, (n) => scene(n) === 1 && active(n, 'PlayButton'), 'the home screen after the reload');
     const pages = browser.pages().then((p) => p.length);
     const opened = new Promise((resolve) => browser.once('targetcreated', resolve));
-    await tapPath(page, 'OurGamesButton');
+    await lib.tapPath(page, 'OurGamesButton');
     const target = await Promise.race([opened, new Promise((r) => setTimeout(() => r(null), 5000))]);
     assert.ok(target, 'the store link opens a new tab');
     assert.equal((await lib.dump(page)).scene.index, 1, 'the game stays on its home screen');
@@ -407,7 +393,7 @@ async function fullOrBlockedStorageShowsTheNoticeAndLosesNothing() {
     await lib.until(page, (n) => scene(n) === 0 && textOf(n, 'StorageNotice/Strip/Message') === NOTICE_UNREADABLE,
       'the notice on a blocked storage');
     await screenshot(page, 'storage-blocked');
-    await tapText(page, 'English');
+    await lib.tapText(page, 'English');
     await lib.until(page, (n) => scene(n) === 1, 'the home screen, playing in memory');
     await page.close();
     page = await lib.phonePage(browser, problems);
@@ -448,7 +434,7 @@ async function aDamagedSaveIsKeptAside() {
     page = await lib.phonePage(browser, problems);
     await lib.openGame(page, site.url + '?seed=1');
     await lib.until(page, (d) => scene(d) === 0 && textOf(d, 'LanguageList/LanguageButton[0]/Text'), 'a fresh start');
-    await tapText(page, 'English');
+    await lib.tapText(page, 'English');
     await lib.until(page, (d) => scene(d) === 1, 'the home screen');
     const files = await lib.poll(page, async () => {
       const names = await new Promise((resolve) => {
@@ -723,7 +709,7 @@ async function watchVideoThenFreeze(page) {
   await lib.until(page, (n) => active(n, 'BottomBar/ADSButton'), 'the video button', VIDEO_BUTTON_MS);
   await settle(page);
   await freezeAfterReward(page);
-  await tapPath(page, 'BottomBar/ADSButton');
+  await lib.tapPath(page, 'BottomBar/ADSButton');
   await lib.poll(page, () => window.frozenAfter, 'the reward counted', VIDEO_MS);
 }
 
@@ -794,7 +780,7 @@ async function recordsNoGameWritesAreLeftAlone() {
       await lib.openGame(page, site.url + '?seed=1');
       await lib.until(page, (d) => scene(d) === 0 && textOf(d, 'LanguageList/LanguageButton[0]/Text'), `${c.name}: the language menu`);
       assert.equal(await noticeText(page), c.unsaved ? NOTICE_UNREADABLE : undefined, `${c.name}: the notice`);
-      await tapText(page, 'English');
+      await lib.tapText(page, 'English');
       await lib.until(page, (d) => scene(d) === 1, `${c.name}: the home screen`);
       let after = await storedRecords(page);
       for (let i = 0; i < 100 && !c.unsaved && !after['"save.lexsav"']; i++) {

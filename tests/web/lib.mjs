@@ -200,6 +200,22 @@ export async function tapObject(page, d, o) {
   await page.touchscreen.tap(px, py);
 }
 
+// Taps the active object at a path of the scene dump; fails when there is none.
+export async function tapPath(page, p) {
+  const d = await dump(page);
+  const o = objectAt(d, p);
+  if (!o) throw new Error(`no active object at '${p}' in scene ${d.scene.name}`);
+  await tapObject(page, d, o);
+}
+
+// Taps the first object that shows `text`; fails when none does.
+export async function tapText(page, text) {
+  const d = await dump(page);
+  const label = d.objects.find((o) => o.text === text);
+  if (!label) throw new Error(`nothing shows '${text}' in scene ${d.scene.name}`);
+  await tapObject(page, d, label);
+}
+
 // Waits until `test(dump)` gives a value (and returns it), polling the page's dump.
 export async function until(page, test, what, timeoutMs = 15000) {
   const end = Date.now() + timeoutMs;

@@ -23,20 +23,6 @@ const active = (d, p) => lib.objectAt(d, p);
 const textOf = (d, p) => (active(d, p) || {}).text;
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
-async function tapPath(page, p) {
-  const d = await lib.dump(page);
-  const o = active(d, p);
-  assert.ok(o, `no active object at '${p}' in scene ${d.scene.name}`);
-  await lib.tapObject(page, d, o);
-}
-
-async function tapText(page, text) {
-  const d = await lib.dump(page);
-  const label = d.objects.find((o) => o.text === text);
-  assert.ok(label, `nothing shows '${text}' in scene ${d.scene.name}`);
-  await lib.tapObject(page, d, label);
-}
-
 function check(problems) {
   assert.deepEqual(problems, [], 'uncaught or console errors');
 }
@@ -81,10 +67,10 @@ async function backButton() {
     }
 
     // Below the home screen back is the game's back key, as often as pressed.
-    await tapText(page, 'English');
+    await lib.tapText(page, 'English');
     await lib.until(page, (d) => scene(d) === 1 && active(d, 'PlayButton'), 'the home screen');
     for (let i = 0; i < 2; i++) {
-      await tapPath(page, 'PlayButton');
+      await lib.tapPath(page, 'PlayButton');
       await lib.until(page, (d) => scene(d) === 2 && active(d, 'LevelGrid/LevelCell[0]'), 'the level select');
       await goBack();
       await lib.until(page, (d) => scene(d) === 1 && active(d, 'PlayButton'), 'the home screen, one back later');
@@ -147,11 +133,11 @@ async function consoleWarningsOnly() {
     page.on('console', (m) => told.push({ type: m.type(), text: m.text() }));
     await lib.openGame(page, site.url + '?seed=1');
     await lib.until(page, (d) => scene(d) === 0 && textOf(d, 'LanguageList/LanguageButton[0]/Text'), 'the language menu');
-    await tapText(page, 'English');
+    await lib.tapText(page, 'English');
     await lib.until(page, (d) => scene(d) === 1 && active(d, 'PlayButton'), 'the home screen');
-    await tapPath(page, 'PlayButton');
+    await lib.tapPath(page, 'PlayButton');
     await lib.until(page, (d) => scene(d) === 2, 'the level select');
-    await tapPath(page, 'LevelGrid/LevelCell[0]');
+    await lib.tapPath(page, 'LevelGrid/LevelCell[0]');
     await lib.until(page, (d) => scene(d) === 3 && !active(d, 'TouchBlocker'), 'the play scene after its intro');
     await sleep(500);
     const chatter = told.filter((m) => !['warning', 'warn', 'error'].includes(m.type));
@@ -189,7 +175,7 @@ async function storeConnectionLetsGo() {
     const session = await page.createCDPSession();
     await session.send('Storage.clearDataForOrigin', { origin: new URL(site.url).origin, storageTypes: 'indexeddb' });
     await sleep(300);
-    await tapText(page, 'English');
+    await lib.tapText(page, 'English');
     await lib.until(page, (d) => scene(d) === 1, 'the home screen');
     const names = await lib.poll(page, () => new Promise((resolve) => {
       const open = indexedDB.open('photowords');
@@ -263,7 +249,7 @@ async function picturesLetGoAndComeBack() {
     const photos = (m) => m.held.filter((u) => u.startsWith('levels/Level_0/image/'));
     const openLevel = async () => {
       await lib.until(page, (d) => scene(d) === 2 && active(d, 'LevelGrid/LevelCell[0]'), 'the level select');
-      await tapPath(page, 'LevelGrid/LevelCell[0]');
+      await lib.tapPath(page, 'LevelGrid/LevelCell[0]');
       await lib.until(page, (d) => scene(d) === 3 && !active(d, 'TouchBlocker'), 'the level after its intro');
       return lib.poll(page, () => {
         const m = window.photowords.pictures();
@@ -321,7 +307,7 @@ async function updateMarkRestartsIntoTheNewBuild() {
     await lib.poll(page, async () => !!(await navigator.serviceWorker.getRegistration()).waiting, 'the new build waiting', 30000);
     await sleep(300);
     assert.equal(await markShown(page), null, 'no update mark on the language menu');
-    await tapText(page, 'English');
+    await lib.tapText(page, 'English');
     await lib.until(page, (d) => scene(d) === 1 && active(d, 'PlayButton'), 'the home screen');
     const mark = await lib.poll(page, () => {
       const m = document.getElementById('update');
@@ -330,7 +316,7 @@ async function updateMarkRestartsIntoTheNewBuild() {
     // A control of at least 126 canvas units.
     assert.ok(mark.width / mark.canvas * 1080 >= 126, `the mark is ${(mark.width / mark.canvas * 1080).toFixed(0)} canvas units`);
     await page.screenshot({ path: path.join(outDir, 'update-mark.png') });
-    await tapPath(page, 'PlayButton');
+    await lib.tapPath(page, 'PlayButton');
     await lib.until(page, (d) => scene(d) === 2, 'the level select');
     await sleep(300);
     assert.equal(await markShown(page), null, 'no update mark off the home screen');

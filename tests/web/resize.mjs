@@ -33,13 +33,6 @@ function state(d) {
   return out;
 }
 
-async function tapPath(page, p) {
-  const d = await lib.dump(page);
-  const o = lib.objectAt(d, p);
-  assert.ok(o, `no active object at '${p}' in scene ${d.scene.name}`);
-  await lib.tapObject(page, d, o);
-}
-
 const problems = [];
 const site = await lib.serveSite(siteDir);
 const browser = await lib.launch();
@@ -51,9 +44,9 @@ try {
   await lib.until(page, (d) => d.scene.index === 3 && tile(d), 'the play scene');
   // The photo intro takes taps only once it is over.
   await lib.until(page, (d) => !lib.objectAt(d, 'TouchBlocker'), 'the end of the photo intro');
-  await tapPath(page, tile(await lib.dump(page)).path);
+  await lib.tapPath(page, tile(await lib.dump(page)).path);
   await lib.until(page, (d) => d.objects.some((o) => o.path.startsWith('AcceptAnswer/AnswerRow/') && o.text), 'a placed letter');
-  await tapPath(page, 'BottomBar/HintButton');
+  await lib.tapPath(page, 'BottomBar/HintButton');
   await lib.until(page, (d) => lib.objectAt(d, 'HintPanel/Card'), 'the hint dialog');
   // Its opening clip and the placed letter's have ended: what follows is state, not motion.
   await new Promise((resolve) => setTimeout(resolve, 800));
@@ -74,16 +67,16 @@ try {
 
   // The dialog answers its close button in the landscape layout.
   await new Promise((resolve) => setTimeout(resolve, 500));
-  await tapPath(page, 'HintPanel/Card/CloseButton');
+  await lib.tapPath(page, 'HintPanel/Card/CloseButton');
   await lib.until(page, (d) => !lib.objectAt(d, 'HintPanel'), 'the hint dialog to close');
   await page.setViewport(lib.PHONE);
   const back = await lib.until(page, (d) => d.canvas.height > d.canvas.width && d, 'the portrait canvas again');
   assert.equal(back.canvas.width, 1080);
   assert.equal(lib.objectAt(back, 'TopBar').rect[2], 1080);
   // The on-screen back controls do what the back key does: play scene, level select, home screen.
-  await tapPath(page, 'TopBar/BackButton');
+  await lib.tapPath(page, 'TopBar/BackButton');
   await lib.until(page, (d) => d.scene.index === 2 && lib.objectAt(d, 'BackButton'), 'the level select');
-  await tapPath(page, 'BackButton');
+  await lib.tapPath(page, 'BackButton');
   await lib.until(page, (d) => d.scene.index === 1, 'the home screen');
   // A viewport past the shapes the game lays out (1:5): the page around the
   // canvas shows the scene's own background, not black bars.
