@@ -12,6 +12,7 @@
 
 #include <frontend/PngImage.h>
 
+#include "AuditColour.h"
 #include "AuditShapes.h"
 #include "PlayHarness.h"
 #include "board/FirstWordGuide.h"
@@ -43,17 +44,9 @@ constexpr double kOutlineSlack = 0.10;
 // No band wider than this share of the screen's long side between the photos and the word board.
 constexpr float kEmptyBand = 0.06f;
 
-double Channel(float c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); }
-double Luminance(const Color& c) { return 0.2126 * Channel(c.r) + 0.7152 * Channel(c.g) + 0.0722 * Channel(c.b); }
-double Contrast(const Color& a, const Color& b) {
-  double x = Luminance(a), y = Luminance(b);
-  if (x < y) std::swap(x, y);
-  return (x + 0.05) / (y + 0.05);
-}
-Color Over(const Color& top, const Color& under) {
-  const float a = std::clamp(top.a, 0.0f, 1.0f);
-  return {top.r * a + under.r * (1 - a), top.g * a + under.g * (1 - a), top.b * a + under.b * (1 - a), 1};
-}
+using audit::Contrast;
+using audit::Luminance;
+using audit::Over;
 double Area(const Rect& r) { return static_cast<double>(r.w) * r.h; }
 Rect Intersection(const Rect& a, const Rect& b) {
   const float x = std::max(a.x, b.x), y = std::max(a.y, b.y);

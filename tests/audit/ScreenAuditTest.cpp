@@ -18,6 +18,7 @@
 #include <engine/ScrollView.h>
 #include <engine/Unicode.h>
 
+#include "AuditColour.h"
 #include "AuditShapes.h"
 #include "FontCoverage.h"
 #include "PlayHarness.h"
@@ -41,19 +42,9 @@ constexpr double kTextContrast = 4.5;
 constexpr double kLargeTextContrast = 3.0;
 constexpr int kLargeText = 72;  // canvas px
 
-double Channel(float c) {
-  return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-}
-double Luminance(const Color& c) { return 0.2126 * Channel(c.r) + 0.7152 * Channel(c.g) + 0.0722 * Channel(c.b); }
-double Contrast(const Color& a, const Color& b) {
-  double x = Luminance(a), y = Luminance(b);
-  if (x < y) std::swap(x, y);
-  return (x + 0.05) / (y + 0.05);
-}
-Color Over(const Color& top, const Color& under) {
-  const float a = std::clamp(top.a, 0.0f, 1.0f);
-  return {top.r * a + under.r * (1 - a), top.g * a + under.g * (1 - a), top.b * a + under.b * (1 - a), 1};
-}
+using audit::Contrast;
+using audit::Luminance;
+using audit::Over;
 std::string Hex(const Color& c) {
   char buf[8];
   auto byte = [](float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
