@@ -59,7 +59,7 @@ class GeneratorTest(unittest.TestCase):
         self.tmp = Path(tempfile.mkdtemp(prefix="pack-test-"))
         self.packages = self.tmp / "node_modules"
         self.emoji = [f"1F3{k:02X}" for k in range(build_pack.WORDS_PER_LEVEL)]
-        for name in ("emojibase-data", "@twemoji/svg"):
+        for name in ("emojibase-data", "@twemoji/svg", "openmoji"):
             (self.packages / name).mkdir(parents=True)
             version = LOCK["packages"][f"node_modules/{name}"]["version"]
             (self.packages / name / "package.json").write_text(json.dumps({"version": version}))
@@ -205,6 +205,27 @@ class GeneratorTest(unittest.TestCase):
             with self.subTest(row=row[:2] + row[3:4]):
                 self.rows[4] = [0] + row
                 code, _, err = self.run_generator("--validate-only", "--clipart", str(library))
+                if refusal:
+                    self.assertEqual(code, 1, err)
+                    self.assertIn(refusal, err)
+                else:
+                    self.assertEqual(code, 0, err)
+
+    def test_openmoji_rows_need_their_svg_and_every_answer_written(self):
+        folder = self.packages / "openmoji" / "color" / "svg"
+        folder.mkdir(parents=True)
+        (folder / "E344.svg").write_text("<svg/>")
+        barrow = ["openmoji/E344", "wheelbarrow", "wheelbarrow", "brouette", "тачка", "carretilla", "carrinho",
+                  "Schubkarre", "carriola"]
+        cases = [
+            (barrow, None),
+            ([barrow[0], "wheelbarrow"] + ["="] * len(CODES), "emojibase-data has no English label"),
+            (["openmoji/E345"] + barrow[1:], "the openmoji package has no picture E345"),
+        ]
+        for row, refusal in cases:
+            with self.subTest(row=row[:2] + row[3:4]):
+                self.rows[4] = [0] + row
+                code, _, err = self.run_generator("--validate-only")
                 if refusal:
                     self.assertEqual(code, 1, err)
                     self.assertIn(refusal, err)

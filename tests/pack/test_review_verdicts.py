@@ -152,23 +152,26 @@ class LaterRoundTest(unittest.TestCase):
                                         f"(Italian {taken.entries['it'].answer!r})")
         self.assertEqual(taken.outcome, "in pack: level 0")
 
-    def test_emoji_and_clip_art_never_share_a_level(self):
+    def test_each_source_fills_levels_of_its_own(self):
+        sources = {"twemoji": lambda k: None, "openclipart": lambda k: f"openclipart/food/{k}.svg",
+                   "openmoji": lambda k: f"openmoji/E{k:03X}"}
         cases = [
-            # new emoji, new clip art: levels added, of which source, spares left
-            (PER_LEVEL, PER_LEVEL, ["emoji", "clip art"], 2),
-            (PER_LEVEL - 3, PER_LEVEL + 1, ["clip art"], 2 + PER_LEVEL - 3 + 1),
+            # new pictures by source: levels added (of which source, in order), spares left
+            ({"twemoji": PER_LEVEL, "openclipart": PER_LEVEL}, ["twemoji", "openclipart"], 2),
+            ({"twemoji": PER_LEVEL - 3, "openclipart": PER_LEVEL + 1}, ["openclipart"], 2 + PER_LEVEL - 3 + 1),
+            ({"openmoji": 2 * PER_LEVEL + 5, "openclipart": 4}, ["openmoji", "openmoji"], 2 + 5 + 4),
+            ({"openmoji": PER_LEVEL - 1, "openclipart": PER_LEVEL - 1}, [], 2 + 2 * (PER_LEVEL - 1)),
         ]
-        for emoji, drawn, sources, spares in cases:
-            with self.subTest(emoji=emoji, clip_art=drawn):
+        for counts, levels_wanted, spares in cases:
+            with self.subTest(counts=counts):
                 first, shipped = self.shipped()
-                new = [picture(100 + k, "y" + word_for(k)) for k in range(emoji)]
-                new += [picture(300 + k, "z" + word_for(k), emoji=f"openclipart/food/{k}.svg") for k in range(drawn)]
+                new = [picture(100 * (1 + s) + k, "yz"[s % 2] + "q" * (s // 2) + word_for(k), emoji=sources[source](k))
+                       for s, source in enumerate(sources) for k in range(counts.get(source, 0))]
                 added = rv.decide_more(shipped, first, new, None)
                 levels = [added[k:k + PER_LEVEL] for k in range(0, len(added), PER_LEVEL)]
-                self.assertEqual([("clip art" if rv.clipart.is_clipart(level[0].emoji) else "emoji") for level in levels],
-                                 sources)
+                self.assertEqual([rv.source_of(level[0].emoji) for level in levels], levels_wanted)
                 for level in levels:
-                    self.assertEqual(len({rv.clipart.is_clipart(p.emoji) for p in level}), 1)
+                    self.assertEqual(len({rv.source_of(p.emoji) for p in level}), 1)
                 self.assertEqual(sum(p.outcome.startswith("spare") for p in first + new), spares)
 
     def test_too_few_passing_pictures_add_no_level(self):

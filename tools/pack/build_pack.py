@@ -4,7 +4,9 @@
 Rows whose emoji column reads "openclipart/PATH" show a picture of the Open
 Clip Art Library instead (Debian package openclipart-svg), cropped to its
 drawing as clipart.py renders it; their name column is the picture's
-provisional English name and every answer is written out.
+provisional English name and every answer is written out. Rows reading
+"openmoji/HEXCODE" show OpenMoji's picture (npm package openmoji), cropped
+the same way, with every answer written out too.
 
 The pack is built whole in a staging folder beside the output, scrambled and
 checked with photowords-content, read back word by word, and only then put in
@@ -32,6 +34,7 @@ from dataclasses import dataclass, field
 from pathlib import Path
 
 import clipart
+import openmoji
 
 HERE = Path(__file__).resolve().parent
 ROOT = HERE.parents[1]
@@ -52,7 +55,7 @@ MAX_WORD_LENGTH = 14  # the tile pool has 14 tiles for words of up to 14 charact
 PICTURE_SIZE = 256
 # Levels players already have: they keep their place and words whatever the
 # difficulty figures say; levels added later are dealt after them.
-RELEASED_LEVELS = 29
+RELEASED_LEVELS = 31
 SAME_AS_CLDR = "="
 COLUMNS = ["level", "emoji", "name"] + [code for code, _, _ in LANGUAGES]
 
@@ -233,6 +236,9 @@ def read_choices(path: Path, labels: dict[str, dict[str, str]], packages: Path,
             if not clipart.svg_file(clipart_source, emoji).is_file():
                 problems.append(f"{at}: the clip-art library {clipart_source} has no picture {emoji}"
                                 " (Debian package openclipart-svg)")
+        elif openmoji.is_openmoji(emoji):
+            if not openmoji.svg_file(packages, emoji).is_file():
+                problems.append(f"{at}: the openmoji package has no picture {openmoji.hexcode(emoji)}")
         else:
             english = labels["en"].get(emoji)
             if english is None:
@@ -324,6 +330,15 @@ def render_clipart(svg: Path, png: Path) -> None:
     run(["optipng", "-quiet", "-o2", "-strip", "all", "--", str(png)], f"optimising {png.name}")
 
 
+def render_openmoji(svg: Path, png: Path) -> None:
+    # Cropped to the drawing as the naming review showed it: OpenMoji leaves a wide margin.
+    try:
+        clipart.render_picture(svg, png, draws_text=False)
+    except (subprocess.SubprocessError, OSError, ValueError) as e:
+        raise PackError(f"rendering {svg.name}: {e}") from e
+    run(["optipng", "-quiet", "-o2", "-strip", "all", "--", str(png)], f"optimising {png.name}")
+
+
 def need_programs(tool: Path) -> None:
     missing = [f"{p} (Debian package {pkg})" for p, pkg in (("rsvg-convert", "librsvg2-bin"), ("optipng", "optipng"))
                if shutil.which(p) is None]
@@ -356,6 +371,8 @@ def build(levels: list[list[Word]], packages: Path, resources: Path, jobs: int,
             (text / f"{word.index}.txt").write_bytes(lines.encode("utf-8"))
             if clipart.is_clipart(word.emoji):
                 renders.append((render_clipart, clipart.svg_file(clipart_source, word.emoji), image / f"{word.index}.png"))
+            elif openmoji.is_openmoji(word.emoji):
+                renders.append((render_openmoji, openmoji.svg_file(packages, word.emoji), image / f"{word.index}.png"))
             else:
                 renders.append((render, svg_path(packages, word.emoji), image / f"{word.index}.png"))
     manifest = {"levels": len(levels), "wordsPerLevel": WORDS_PER_LEVEL}

@@ -19,6 +19,11 @@ of their own (takeoff and landing, the medals, fog), signs and symbols
 body parts. Its numbers go on from the first round's last, so that a number
 names one picture across both, and are written to review/pictures-2.tsv.
 
+A fourth round (--round 4) draws OpenMoji's pictures (npm package openmoji),
+picked by openmoji.py: its extras of things, emoji newer than the pack's
+Twemoji, and its drawings of emoji reviewed before that did not enter the
+pack; numbered on from the third round, written to review/pictures-4.tsv.
+
 A third round (--round 3) draws pictures of the Open Clip Art Library
 (Debian package openclipart-svg), picked by clipart.py: colour pictures of
 one nameable thing, cropped to the drawing, none of a concept the pack
@@ -46,6 +51,7 @@ from pathlib import Path
 
 import build_pack
 import clipart
+import openmoji
 import review_verdicts
 
 HERE = Path(__file__).resolve().parent
@@ -140,6 +146,7 @@ ROUND_TWO = {
 }
 SHUFFLE_SEED_TWO = 20261225
 SHUFFLE_SEED_THREE = 20270101
+SHUFFLE_SEED_FOUR = 20270102
 PER_SHEET_COLUMNS = 6
 PER_SHEET_ROWS = 5
 SHUFFLE_SEED = 20261224
@@ -154,6 +161,18 @@ def emoji_in_choices(path: Path) -> list[str]:
     return found
 
 
+def first_round_wants(entry: dict, meta: dict) -> bool:
+    """Whether the first round's choice of emoji takes this emojibase entry."""
+    if "group" not in entry:
+        return False
+    group = meta["groups"][str(entry["group"])]
+    subgroup = meta["subgroups"][str(entry["subgroup"])]
+    name = entry["label"]
+    return name in ALSO or (
+        group in WHOLE_GROUPS and subgroup not in LEFT_OUT_SUBGROUPS and name not in LEFT_OUT
+        and "face" not in name and "o’clock" not in name and "-thirty" not in name)
+
+
 def candidates(packages: Path, choices: Path) -> list[tuple[str, str]]:
     """(emoji, English CLDR name) of every candidate picture, in emojibase order."""
     data = json.loads((packages / "emojibase-data" / "en" / "data.json").read_text(encoding="utf-8"))
@@ -163,12 +182,7 @@ def candidates(packages: Path, choices: Path) -> list[tuple[str, str]]:
     for entry in data:
         if "group" not in entry:
             continue
-        group = meta["groups"][str(entry["group"])]
-        subgroup = meta["subgroups"][str(entry["subgroup"])]
-        name = entry["label"]
-        wanted = entry["hexcode"] in shipped or name in ALSO or (
-            group in WHOLE_GROUPS and subgroup not in LEFT_OUT_SUBGROUPS and name not in LEFT_OUT
-            and "face" not in name and "o’clock" not in name and "-thirty" not in name)
+        wanted = entry["hexcode"] in shipped or first_round_wants(entry, meta)
         if wanted and build_pack.svg_path(packages, entry["hexcode"]) is not None:
             picked.append((entry["hexcode"], name))
     return picked
@@ -199,6 +213,34 @@ def round_three(packages: Path, choices: Path, source: Path, pictures: Path, job
     return [(c.id, c.name) for c in found if not c.reason]
 
 
+def openmoji_candidates(packages: Path, choices: Path, pictures: Path, jobs: int) -> list[openmoji.Candidate]:
+    """Every OpenMoji picture looked at for the fourth round, rendered into `pictures` when it stays.
+
+    The pack's words are its levels' and its spares' (spares may fill a later
+    level), as the committed review files give them."""
+    labels = build_pack.load_labels(packages)
+    data = json.loads((packages / "emojibase-data" / "en" / "data.json").read_text(encoding="utf-8"))
+    meta = json.loads((packages / "emojibase-data" / "meta" / "groups.json").read_text(encoding="utf-8"))
+    by_code = {e["hexcode"]: e for e in data if "hexcode" in e}
+    answers = dict(review_verdicts.pack_answers(choices, labels))
+    reviewed: dict[str, list[dict[str, str]]] = {}
+    rounds = review_verdicts.committed_rounds()
+    review_verdicts.decide_rounds(rounds, None)  # the outcomes and answers the review gives
+    for pictures_of_round in rounds:
+        for p in pictures_of_round:
+            if p.outcome.startswith("spare"):
+                answers[p.emoji] = [p.entries[code].answer for code, _, _ in build_pack.LANGUAGES]
+            reviewed[p.emoji] = [{code: e.word.removesuffix(review_verdicts.UNSURE) for code, e in p.entries.items()},
+                                 {code: e.answer for code, e in p.entries.items()}]
+    codes = [code for code, _, _ in build_pack.LANGUAGES]
+    pack_by_language = {code: clipart.pack_words([[row[i]] for row in answers.values()]) for i, code in enumerate(codes)}
+    known = clipart.pack_words(list(answers.values()))
+    found = openmoji.select(openmoji.read_data(packages), labels,
+                            lambda code: code in by_code and first_round_wants(by_code[code], meta),
+                            reviewed, set(answers), pack_by_language, known)
+    return openmoji.build(packages, pictures, found, jobs)
+
+
 def numbered(path: Path) -> list[tuple[int, str]]:
     """(number, emoji) of a numbering file."""
     rows = []
@@ -213,7 +255,7 @@ def main() -> int:
     parser = argparse.ArgumentParser(description="Draw numbered picture sheets for the blind naming review.")
     parser.add_argument("--packages", type=Path, default=HERE / "node_modules")
     parser.add_argument("--choices", type=Path, default=HERE / "choices.tsv")
-    parser.add_argument("--round", type=int, choices=(1, 2, 3), default=1)
+    parser.add_argument("--round", type=int, choices=(1, 2, 3, 4), default=1)
     parser.add_argument("--numbering", type=Path,
                         help="where the picture numbers are written (default: review/pictures.tsv, "
                              "review/pictures-N.tsv for round N)")
@@ -233,10 +275,10 @@ def main() -> int:
     except build_pack.PackError as e:
         sys.exit(f"review_sheets: {e}")
     first_numbering = HERE / "review" / "pictures.tsv"
-    if args.round == 3:
+    if args.round >= 3:
         missing = [f"{m} (Debian package {pkg})" for m, pkg in (("PIL", "python3-pil"), ("numpy", "python3-numpy"))
                    if importlib.util.find_spec(m) is None]
-        if not args.source.is_dir():
+        if args.round == 3 and not args.source.is_dir():
             missing.append(f"{args.source} (Debian package openclipart-svg)")
         if missing:
             sys.exit("review_sheets: missing: " + ", ".join(missing))
@@ -254,12 +296,17 @@ def main() -> int:
         try:
             if args.round == 2:
                 pictures = round_two(args.packages, [e for _, e in earlier])
-            else:
+            elif args.round == 3:
                 rendered = Path(tempfile.mkdtemp(prefix="review-clipart-"))
                 pictures = round_three(args.packages, args.choices, args.source, rendered, args.jobs)
-        except build_pack.PackError as e:
+            else:
+                rendered = Path(tempfile.mkdtemp(prefix="review-openmoji-"))
+                pictures = [(c.id, c.name) for c in openmoji_candidates(args.packages, args.choices, rendered, args.jobs)
+                            if not c.reason]
+        except (build_pack.PackError, review_verdicts.ReviewError) as e:
             sys.exit(f"review_sheets: {e}")
-        random.Random(SHUFFLE_SEED_TWO if args.round == 2 else SHUFFLE_SEED_THREE).shuffle(pictures)
+        seed = {2: SHUFFLE_SEED_TWO, 3: SHUFFLE_SEED_THREE, 4: SHUFFLE_SEED_FOUR}[args.round]
+        random.Random(seed).shuffle(pictures)
     args.numbering.parent.mkdir(parents=True, exist_ok=True)
     lines = ["# number\temoji\tname\n"] + [f"{n}\t{e}\t{name}\n"
                                             for n, (e, name) in enumerate(pictures, start=start)]
@@ -273,6 +320,10 @@ def main() -> int:
         if args.round == 3:
             for (e, _), png in zip(pictures, pngs):
                 shutil.copyfile(rendered / (e[len(clipart.PREFIX):-4] + ".png"), png)
+            shutil.rmtree(rendered)
+        elif args.round == 4:
+            for (e, _), png in zip(pictures, pngs):
+                shutil.copyfile(rendered / (openmoji.hexcode(e) + ".png"), png)
             shutil.rmtree(rendered)
         else:
             with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, args.jobs)) as pool:

@@ -30,7 +30,10 @@ earlier rounds' spares fill the new levels by the same rule, and a word the
 pack already gives a picture in a language is taken (the shipped picture stays).
 The third round's pictures are clip art ("openclipart/PATH" in the emoji
 column): the answer before the review is the picture's provisional English
-name in English and none in the other languages.
+name in English and none in the other languages. The fourth round's are
+OpenMoji's ("openmoji/HEXCODE"): its drawing of an emoji has the emoji's
+labels as the answers before the review, an extra has its provisional name
+in English only.
 
     tools/pack/review_verdicts.py                    # from the committed review files
     tools/pack/review_verdicts.py --answers DIR --before OLD_CHOICES
@@ -39,6 +42,8 @@ name in English and none in the other languages.
                         # import a later round's answers (numbered in review/pictures-2.tsv)
     tools/pack/review_verdicts.py --answers DIR --round 3
                         # the third round's (review/pictures-3.tsv, clip art)
+    tools/pack/review_verdicts.py --answers DIR --round 4
+                        # the fourth round's (review/pictures-4.tsv, OpenMoji)
 """
 
 from __future__ import annotations
@@ -50,6 +55,7 @@ from pathlib import Path
 
 import build_pack
 import clipart
+import openmoji
 
 HERE = Path(__file__).resolve().parent
 REVIEW = HERE / "review"
@@ -171,6 +177,10 @@ def answer_before(p: Picture, i: int, code: str, before: dict[str, list[str]], l
         return before[p.emoji][i]
     if clipart.is_clipart(p.emoji):
         return p.name if code == "en" else ""
+    if openmoji.is_openmoji(p.emoji):
+        # OpenMoji's drawing of an emoji has the emoji's labels; an extra has none.
+        label = labels[code].get(openmoji.hexcode(p.emoji))
+        return label if label is not None else (p.name if code == "en" else "")
     return labels[code].get(p.emoji, "")
 
 
@@ -309,19 +319,30 @@ def decide_more(shipped: list[Picture], earlier: list[Picture], pictures: list[P
     spares among them are the ones left out of whole levels) and on this round's
     pictures that pass. A word the pack already gives a picture in a language is
     taken: a new picture named so is confusable and dropped, and the shipped one stays.
-    Emoji and clip art never share a level.
+    Pictures of different sources never share a level.
     """
     spares = [p for p in earlier if p.outcome.startswith("spare")]
     pool = drop_confusable(spares + drop_failing(pictures), shipped)
-    # A level's pictures share one look: the emoji and the clip art fill levels of their own.
+    # A level's pictures share one look: each source fills levels of its own.
     chosen: list[Picture] = []
-    for drawn in (False, True):
-        part = [p for p in pool if clipart.is_clipart(p.emoji) == drawn]
+    for source in SOURCES:
+        part = [p for p in pool if source_of(p.emoji) == source]
         done = len(chosen) // build_pack.WORDS_PER_LEVEL
         if part and (levels_wanted is None or levels_wanted > done):
             chosen += fill_levels(part, len(shipped) // build_pack.WORDS_PER_LEVEL + done,
                                   None if levels_wanted is None else levels_wanted - done)
     return chosen
+
+
+SOURCES = ("twemoji", "openclipart", "openmoji")  # the order in which a round's levels are dealt
+
+
+def source_of(picture: str) -> str:
+    if clipart.is_clipart(picture):
+        return "openclipart"
+    if openmoji.is_openmoji(picture):
+        return "openmoji"
+    return "twemoji"
 
 
 def decide_rounds(rounds: list[list[Picture]], levels_wanted: int | None) -> list[Picture]:
