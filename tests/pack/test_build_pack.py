@@ -19,6 +19,7 @@ import build_pack  # noqa: E402
 
 TOOL = Path(os.environ.get("PW_CONTENT_TOOL", ROOT / "build" / "bin" / "photowords-content"))
 LOCK = json.loads((ROOT / "tools" / "pack" / "package-lock.json").read_text(encoding="utf-8"))
+MANIFEST = json.loads((ROOT / "tools" / "pack" / "package.json").read_text(encoding="utf-8"))
 CODES = [code for code, _, _ in build_pack.LANGUAGES]
 STEMS = {"en": "alpha", "fr": "beta", "ru": "гамма", "es": "delta", "pt": "épsilon", "de": "zeta", "it": "eta"}
 
@@ -59,7 +60,7 @@ class GeneratorTest(unittest.TestCase):
         self.tmp = Path(tempfile.mkdtemp(prefix="pack-test-"))
         self.packages = self.tmp / "node_modules"
         self.emoji = [f"1F3{k:02X}" for k in range(build_pack.WORDS_PER_LEVEL)]
-        for name in ("emojibase-data", "@twemoji/svg", "openmoji"):
+        for name in MANIFEST["dependencies"]:
             (self.packages / name).mkdir(parents=True)
             version = LOCK["packages"][f"node_modules/{name}"]["version"]
             (self.packages / name / "package.json").write_text(json.dumps({"version": version}))
@@ -224,6 +225,28 @@ class GeneratorTest(unittest.TestCase):
         ]
         for row, refusal in cases:
             with self.subTest(row=row[:2] + row[3:4]):
+                self.rows[4] = [0] + row
+                code, _, err = self.run_generator("--validate-only")
+                if refusal:
+                    self.assertEqual(code, 1, err)
+                    self.assertIn(refusal, err)
+                else:
+                    self.assertEqual(code, 0, err)
+
+    def test_streamline_rows_need_a_known_set_and_its_icon(self):
+        folder = self.packages / "@iconify-json" / "streamline-ultimate-color"
+        folder.mkdir(parents=True, exist_ok=True)
+        (folder / "icons.json").write_text(json.dumps({"icons": {"filter-1": {"body": "<path/>"}}}))
+        funnel = ["streamline/ultimate-color/filter-1", "funnel", "funnel", "entonnoir", "воронка", "embudo", "funil",
+                  "Trichter", "imbuto"]
+        cases = [
+            (funnel, None),
+            (["streamline/ultimate-color/filter-2"] + funnel[1:], "streamline-ultimate-color has no icon filter-2"),
+            (["streamline/freehand-color/filter-1"] + funnel[1:], "'freehand-color' is not a Streamline set"),
+            (["streamline/color/filter-1"] + funnel[1:], "cannot read Streamline's color icons"),
+        ]
+        for row, refusal in cases:
+            with self.subTest(row=row[0]):
                 self.rows[4] = [0] + row
                 code, _, err = self.run_generator("--validate-only")
                 if refusal:

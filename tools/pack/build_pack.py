@@ -6,7 +6,8 @@ Clip Art Library instead (Debian package openclipart-svg), cropped to its
 drawing as clipart.py renders it; their name column is the picture's
 provisional English name and every answer is written out. Rows reading
 "openmoji/HEXCODE" show OpenMoji's picture (npm package openmoji), cropped
-the same way, with every answer written out too.
+the same way, with every answer written out too, and rows reading
+"streamline/SET/ICON" a Streamline icon (npm @iconify-json/streamline-SET).
 
 The pack is built whole in a staging folder beside the output, scrambled and
 checked with photowords-content, read back word by word, and only then put in
@@ -35,6 +36,7 @@ from pathlib import Path
 
 import clipart
 import openmoji
+import streamline
 
 HERE = Path(__file__).resolve().parent
 ROOT = HERE.parents[1]
@@ -239,6 +241,12 @@ def read_choices(path: Path, labels: dict[str, dict[str, str]], packages: Path,
         elif openmoji.is_openmoji(emoji):
             if not openmoji.svg_file(packages, emoji).is_file():
                 problems.append(f"{at}: the openmoji package has no picture {openmoji.hexcode(emoji)}")
+        elif streamline.is_streamline(emoji):
+            icon_set, icon = streamline.split_id(emoji)
+            if icon_set not in streamline.LOOKS:
+                problems.append(f"{at}: {icon_set!r} is not a Streamline set the pack draws from")
+            elif icon not in streamline_icons(packages, icon_set):
+                problems.append(f"{at}: @iconify-json/streamline-{icon_set} has no icon {icon}")
         else:
             english = labels["en"].get(emoji)
             if english is None:
@@ -339,6 +347,24 @@ def render_openmoji(svg: Path, png: Path) -> None:
     run(["optipng", "-quiet", "-o2", "-strip", "all", "--", str(png)], f"optimising {png.name}")
 
 
+def streamline_icons(packages: Path, icon_set: str) -> dict:
+    try:
+        return streamline.read_set(packages, icon_set)["icons"]
+    except (OSError, ValueError, KeyError) as e:
+        raise PackError(f"cannot read Streamline's {icon_set} icons: {e}") from e
+
+
+def render_streamline(where: tuple[Path, str], png: Path) -> None:
+    # Cropped to the drawing as the naming review showed it.
+    packages, picture = where
+    icon_set, icon = streamline.split_id(picture)
+    try:
+        streamline.render(streamline.read_set(packages, icon_set), icon, png)
+    except (subprocess.SubprocessError, OSError, ValueError, KeyError) as e:
+        raise PackError(f"rendering {picture}: {e}") from e
+    run(["optipng", "-quiet", "-o2", "-strip", "all", "--", str(png)], f"optimising {png.name}")
+
+
 def need_programs(tool: Path) -> None:
     missing = [f"{p} (Debian package {pkg})" for p, pkg in (("rsvg-convert", "librsvg2-bin"), ("optipng", "optipng"))
                if shutil.which(p) is None]
@@ -373,6 +399,8 @@ def build(levels: list[list[Word]], packages: Path, resources: Path, jobs: int,
                 renders.append((render_clipart, clipart.svg_file(clipart_source, word.emoji), image / f"{word.index}.png"))
             elif openmoji.is_openmoji(word.emoji):
                 renders.append((render_openmoji, openmoji.svg_file(packages, word.emoji), image / f"{word.index}.png"))
+            elif streamline.is_streamline(word.emoji):
+                renders.append((render_streamline, (packages, word.emoji), image / f"{word.index}.png"))
             else:
                 renders.append((render, svg_path(packages, word.emoji), image / f"{word.index}.png"))
     manifest = {"levels": len(levels), "wordsPerLevel": WORDS_PER_LEVEL}

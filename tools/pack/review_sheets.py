@@ -24,6 +24,9 @@ picked by openmoji.py: its extras of things, emoji newer than the pack's
 Twemoji, and its drawings of emoji reviewed before that did not enter the
 pack; numbered on from the third round, written to review/pictures-4.tsv.
 
+A fifth round (--round 5) draws Streamline's icons (npm @iconify-json/
+streamline-*), picked by streamline.py; numbered on, to review/pictures-5.tsv.
+
 A third round (--round 3) draws pictures of the Open Clip Art Library
 (Debian package openclipart-svg), picked by clipart.py: colour pictures of
 one nameable thing, cropped to the drawing, none of a concept the pack
@@ -52,6 +55,7 @@ from pathlib import Path
 import build_pack
 import clipart
 import openmoji
+import streamline
 import review_verdicts
 
 HERE = Path(__file__).resolve().parent
@@ -147,6 +151,7 @@ ROUND_TWO = {
 SHUFFLE_SEED_TWO = 20261225
 SHUFFLE_SEED_THREE = 20270101
 SHUFFLE_SEED_FOUR = 20270102
+SHUFFLE_SEED_FIVE = 20270103
 PER_SHEET_COLUMNS = 6
 PER_SHEET_ROWS = 5
 SHUFFLE_SEED = 20261224
@@ -213,15 +218,11 @@ def round_three(packages: Path, choices: Path, source: Path, pictures: Path, job
     return [(c.id, c.name) for c in found if not c.reason]
 
 
-def openmoji_candidates(packages: Path, choices: Path, pictures: Path, jobs: int) -> list[openmoji.Candidate]:
-    """Every OpenMoji picture looked at for the fourth round, rendered into `pictures` when it stays.
-
-    The pack's words are its levels' and its spares' (spares may fill a later
-    level), as the committed review files give them."""
+def pack_and_reviewed(packages: Path, choices: Path) -> tuple[dict[str, list[str]], dict[str, list[dict[str, str]]]]:
+    """The pack's answers by picture, its levels' and its spares' (spares may fill a later
+    level), and every word the reviewers gave each picture reviewed so far, by language,
+    as the committed review files give them."""
     labels = build_pack.load_labels(packages)
-    data = json.loads((packages / "emojibase-data" / "en" / "data.json").read_text(encoding="utf-8"))
-    meta = json.loads((packages / "emojibase-data" / "meta" / "groups.json").read_text(encoding="utf-8"))
-    by_code = {e["hexcode"]: e for e in data if "hexcode" in e}
     answers = dict(review_verdicts.pack_answers(choices, labels))
     reviewed: dict[str, list[dict[str, str]]] = {}
     rounds = review_verdicts.committed_rounds()
@@ -232,6 +233,16 @@ def openmoji_candidates(packages: Path, choices: Path, pictures: Path, jobs: int
                 answers[p.emoji] = [p.entries[code].answer for code, _, _ in build_pack.LANGUAGES]
             reviewed[p.emoji] = [{code: e.word.removesuffix(review_verdicts.UNSURE) for code, e in p.entries.items()},
                                  {code: e.answer for code, e in p.entries.items()}]
+    return answers, reviewed
+
+
+def openmoji_candidates(packages: Path, choices: Path, pictures: Path, jobs: int) -> list[openmoji.Candidate]:
+    """Every OpenMoji picture looked at for the fourth round, rendered into `pictures` when it stays."""
+    labels = build_pack.load_labels(packages)
+    data = json.loads((packages / "emojibase-data" / "en" / "data.json").read_text(encoding="utf-8"))
+    meta = json.loads((packages / "emojibase-data" / "meta" / "groups.json").read_text(encoding="utf-8"))
+    by_code = {e["hexcode"]: e for e in data if "hexcode" in e}
+    answers, reviewed = pack_and_reviewed(packages, choices)
     codes = [code for code, _, _ in build_pack.LANGUAGES]
     pack_by_language = {code: clipart.pack_words([[row[i]] for row in answers.values()]) for i, code in enumerate(codes)}
     known = clipart.pack_words(list(answers.values()))
@@ -239,6 +250,16 @@ def openmoji_candidates(packages: Path, choices: Path, pictures: Path, jobs: int
                             lambda code: code in by_code and first_round_wants(by_code[code], meta),
                             reviewed, set(answers), pack_by_language, known)
     return openmoji.build(packages, pictures, found, jobs)
+
+
+def streamline_candidates(packages: Path, choices: Path, pictures: Path, jobs: int) -> list[streamline.Candidate]:
+    """Every Streamline icon looked at for the fifth round, rendered into `pictures` when it stays."""
+    answers, reviewed = pack_and_reviewed(packages, choices)
+    sets = streamline.read_sets(packages)
+    codes = [code for code, _, _ in build_pack.LANGUAGES]
+    pack_by_language = {code: clipart.pack_words([[row[i]] for row in answers.values()]) for i, code in enumerate(codes)}
+    found = streamline.select(sets, clipart.pack_words(list(answers.values())), reviewed, pack_by_language)
+    return streamline.build(sets, pictures, found, jobs)
 
 
 def numbered(path: Path) -> list[tuple[int, str]]:
@@ -255,7 +276,7 @@ def main() -> int:
     parser = argparse.ArgumentParser(description="Draw numbered picture sheets for the blind naming review.")
     parser.add_argument("--packages", type=Path, default=HERE / "node_modules")
     parser.add_argument("--choices", type=Path, default=HERE / "choices.tsv")
-    parser.add_argument("--round", type=int, choices=(1, 2, 3, 4), default=1)
+    parser.add_argument("--round", type=int, choices=(1, 2, 3, 4, 5), default=1)
     parser.add_argument("--numbering", type=Path,
                         help="where the picture numbers are written (default: review/pictures.tsv, "
                              "review/pictures-N.tsv for round N)")
@@ -299,13 +320,17 @@ def main() -> int:
             elif args.round == 3:
                 rendered = Path(tempfile.mkdtemp(prefix="review-clipart-"))
                 pictures = round_three(args.packages, args.choices, args.source, rendered, args.jobs)
-            else:
+            elif args.round == 4:
                 rendered = Path(tempfile.mkdtemp(prefix="review-openmoji-"))
                 pictures = [(c.id, c.name) for c in openmoji_candidates(args.packages, args.choices, rendered, args.jobs)
                             if not c.reason]
+            else:
+                rendered = Path(tempfile.mkdtemp(prefix="review-streamline-"))
+                pictures = [(c.id, c.name) for c in streamline_candidates(args.packages, args.choices, rendered, args.jobs)
+                            if not c.reason]
         except (build_pack.PackError, review_verdicts.ReviewError) as e:
             sys.exit(f"review_sheets: {e}")
-        seed = {2: SHUFFLE_SEED_TWO, 3: SHUFFLE_SEED_THREE, 4: SHUFFLE_SEED_FOUR}[args.round]
+        seed = {2: SHUFFLE_SEED_TWO, 3: SHUFFLE_SEED_THREE, 4: SHUFFLE_SEED_FOUR, 5: SHUFFLE_SEED_FIVE}[args.round]
         random.Random(seed).shuffle(pictures)
     args.numbering.parent.mkdir(parents=True, exist_ok=True)
     lines = ["# number\temoji\tname\n"] + [f"{n}\t{e}\t{name}\n"
@@ -324,6 +349,11 @@ def main() -> int:
         elif args.round == 4:
             for (e, _), png in zip(pictures, pngs):
                 shutil.copyfile(rendered / (openmoji.hexcode(e) + ".png"), png)
+            shutil.rmtree(rendered)
+        elif args.round == 5:
+            for (e, _), png in zip(pictures, pngs):
+                icon_set, icon = streamline.split_id(e)
+                shutil.copyfile(rendered / icon_set / f"{icon}.png", png)
             shutil.rmtree(rendered)
         else:
             with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, args.jobs)) as pool:

@@ -33,7 +33,8 @@ column): the answer before the review is the picture's provisional English
 name in English and none in the other languages. The fourth round's are
 OpenMoji's ("openmoji/HEXCODE"): its drawing of an emoji has the emoji's
 labels as the answers before the review, an extra has its provisional name
-in English only.
+in English only. The fifth round's are Streamline's icons
+("streamline/SET/ICON"), named before the review in English only too.
 
     tools/pack/review_verdicts.py                    # from the committed review files
     tools/pack/review_verdicts.py --answers DIR --before OLD_CHOICES
@@ -44,6 +45,8 @@ in English only.
                         # the third round's (review/pictures-3.tsv, clip art)
     tools/pack/review_verdicts.py --answers DIR --round 4
                         # the fourth round's (review/pictures-4.tsv, OpenMoji)
+    tools/pack/review_verdicts.py --answers DIR --round 5
+                        # the fifth round's (review/pictures-5.tsv, Streamline)
 """
 
 from __future__ import annotations
@@ -56,6 +59,7 @@ from pathlib import Path
 import build_pack
 import clipart
 import openmoji
+import streamline
 
 HERE = Path(__file__).resolve().parent
 REVIEW = HERE / "review"
@@ -175,7 +179,7 @@ def answer_before(p: Picture, i: int, code: str, before: dict[str, list[str]], l
     reviewer writes there is a change)."""
     if p.emoji in before:
         return before[p.emoji][i]
-    if clipart.is_clipart(p.emoji):
+    if clipart.is_clipart(p.emoji) or streamline.is_streamline(p.emoji):
         return p.name if code == "en" else ""
     if openmoji.is_openmoji(p.emoji):
         # OpenMoji's drawing of an emoji has the emoji's labels; an extra has none.
@@ -334,7 +338,7 @@ def decide_more(shipped: list[Picture], earlier: list[Picture], pictures: list[P
     return chosen
 
 
-SOURCES = ("twemoji", "openclipart", "openmoji")  # the order in which a round's levels are dealt
+SOURCES = ("twemoji", "openclipart", "openmoji", "streamline")  # the order in which a round's levels are dealt
 
 
 def source_of(picture: str) -> str:
@@ -342,6 +346,9 @@ def source_of(picture: str) -> str:
         return "openclipart"
     if openmoji.is_openmoji(picture):
         return "openmoji"
+    if streamline.is_streamline(picture):
+        # Its full-colour and its blue icons share one maker's shapes and line.
+        return "streamline"
     return "twemoji"
 
 
