@@ -736,15 +736,27 @@ TEST_F(EndToEndTest, TheLevelSelectFlungToItsEndLooksAsCommitted) {
   ExpectMatchesGolden("shots/level_select.png", "level_select_end.png");
 }
 
-// A level of the second art source (clip art) as a player meets it, once its photos are in.
-TEST_F(EndToEndTest, AClipArtLevelLooksAsCommitted) {
-  auto o = Play(
-      "wait 3\n"
-      "expect TopBar/LevelText level 30\n"
-      "screenshot shots/clipart.png\n",
-      {"--headless", "--scene", "3", "--language", "0", "--level", "29"});
-  ASSERT_EQ(o.exitCode, 0) << o.output;
-  ExpectMatchesGolden("shots/clipart.png", "play_scene_clipart.png");
+// A level of each later art source as a player meets it, once its photos are in:
+// the pictures are cropped to their drawing and share the cell as the emoji do.
+TEST_F(EndToEndTest, ALevelOfEachLaterArtSourceLooksAsCommitted) {
+  struct Case {
+    int level;  // as the command line counts: from 0
+    const char* golden;
+  };
+  const Case cases[] = {
+      {29, "play_scene_clipart.png"},     // the Open Clip Art Library
+      {31, "play_scene_streamline.png"},  // Streamline's icons
+      {32, "play_scene_openmoji.png"},    // OpenMoji
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.golden);
+    auto o = Play("wait 3\n"
+                  "expect TopBar/LevelText level " + std::to_string(c.level + 1) + "\n"
+                  "screenshot shots/level.png\n",
+                  {"--headless", "--scene", "3", "--language", "0", "--level", std::to_string(c.level)});
+    ASSERT_EQ(o.exitCode, 0) << o.output;
+    ExpectMatchesGolden("shots/level.png", c.golden);
+  }
 }
 
 // Every object of a dump and its state (components, text) by path, wherever it is.
