@@ -745,8 +745,8 @@ TEST_F(EndToEndTest, ALevelOfEachLaterArtSourceLooksAsCommitted) {
   };
   const Case cases[] = {
       {29, "play_scene_clipart.png"},     // the Open Clip Art Library
-      {31, "play_scene_streamline.png"},  // Streamline's icons
-      {32, "play_scene_openmoji.png"},    // OpenMoji
+      {31, "play_scene_openmoji.png"},    // OpenMoji
+      {32, "play_scene_streamline.png"},  // Streamline's icons
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.golden);
