@@ -49,6 +49,28 @@ class RoundTwoTest(unittest.TestCase):
                 else:
                     self.assertEqual(review_sheets.round_two(self.packages, ["1F6AD"]), want)
 
+    def test_the_first_rounds_pick_of_emoji_in_emojibase_order(self):
+        meta = {"groups": {"3": "objects", "8": "symbols", "0": "smileys-emotion"},
+                "subgroups": {"1": "tool", "2": "place-religious", "3": "face-smiling"}}
+        (self.packages / "emojibase-data" / "meta").mkdir()
+        (self.packages / "emojibase-data" / "meta" / "groups.json").write_text(json.dumps(meta))
+        entries = [
+            {"hexcode": "1F528", "label": "hammer", "group": 3, "subgroup": 1},  # a thing: picked
+            {"hexcode": "1F54C", "label": "mosque", "group": 3, "subgroup": 2},  # a left-out subgroup
+            {"hexcode": "1F600", "label": "grinning face", "group": 0, "subgroup": 3},  # a face
+            {"hexcode": "1F6AD", "label": "no smoking", "group": 8, "subgroup": 1},  # a sign asked for by name
+            {"hexcode": "2796", "label": "minus", "group": 8, "subgroup": 1},  # in the pack already
+            {"hexcode": "1F9FF", "label": "nazar amulet", "group": 3, "subgroup": 1},  # left out by name
+            {"hexcode": "1FA8F", "label": "shovel", "group": 3, "subgroup": 1},  # no Twemoji picture
+        ]
+        (self.packages / "emojibase-data" / "en" / "data.json").write_text(json.dumps(entries))
+        for code in ("1f528", "1f54c", "1f600", "1f9ff"):
+            (self.packages / "@twemoji" / "svg" / f"{code}.svg").write_text("<svg/>")
+        choices = self.tmp / "choices.tsv"
+        choices.write_text("0\t2796\tminus\t=\n", encoding="utf-8")
+        self.assertEqual(review_sheets.candidates(self.packages, choices),
+                         [("1F528", "hammer"), ("1F6AD", "no smoking"), ("2796", "minus")])
+
     def test_the_committed_rounds_share_no_picture_and_no_number(self):
         first = review_sheets.numbered(REVIEW / "pictures.tsv")
         second = review_sheets.numbered(REVIEW / "pictures-2.tsv")

@@ -19,6 +19,13 @@ of their own (takeoff and landing, the medals, fog), signs and symbols
 body parts. Its numbers go on from the first round's last, so that a number
 names one picture across both, and are written to review/pictures-2.tsv.
 
+A third round (--round 3) draws pictures of the Open Clip Art Library
+(Debian package openclipart-svg), picked by clipart.py: colour pictures of
+one nameable thing, cropped to the drawing, none of a concept the pack
+already has. Its rows name an SVG of the library ("openclipart/PATH") instead
+of an emoji, with the picture's provisional English name; its numbers go on
+from the second round's, written to review/pictures-3.tsv.
+
 A fourth round (--round 4) draws OpenMoji's pictures (npm package openmoji),
 picked by openmoji.py: its extras of things, emoji newer than the pack's
 Twemoji, and its drawings of emoji reviewed before that did not enter the
@@ -27,16 +34,9 @@ pack; numbered on from the third round, written to review/pictures-4.tsv.
 A fifth round (--round 5) draws Streamline's icons (npm @iconify-json/
 streamline-*), picked by streamline.py; numbered on, to review/pictures-5.tsv.
 
-A third round (--round 3) draws pictures of the Open Clip Art Library
-(Debian package openclipart-svg), picked by clipart.py: colour pictures of
-one nameable thing, cropped to the drawing, none of a concept the pack
-already has. Its rows name an SVG of the library ("openclipart/PATH") instead
-of an emoji, with the picture's provisional English name; its numbers go on
-from the second round's, written to review/pictures-3.tsv.
-
 Needs the emoji packages (npm ci --prefix tools/pack), rsvg-convert and
-optipng (as build_pack.py) and ImageMagick's montage; the third round also
-openclipart-svg, python3-pil and python3-numpy.
+optipng (as build_pack.py) and ImageMagick's montage; the later rounds also
+python3-pil and python3-numpy, and the third openclipart-svg.
 """
 
 from __future__ import annotations
@@ -189,7 +189,7 @@ def candidates(packages: Path, choices: Path) -> list[tuple[str, str]]:
             continue
         wanted = entry["hexcode"] in shipped or first_round_wants(entry, meta)
         if wanted and build_pack.svg_path(packages, entry["hexcode"]) is not None:
-            picked.append((entry["hexcode"], name))
+            picked.append((entry["hexcode"], entry["label"]))
     return picked
 
 
@@ -236,6 +236,12 @@ def pack_and_reviewed(packages: Path, choices: Path) -> tuple[dict[str, list[str
     return answers, reviewed
 
 
+def words_by_language(answers: dict[str, list[str]]) -> dict[str, set[str]]:
+    """The pack's words of each language, folded as clipart.pack_words folds them."""
+    return {code: clipart.pack_words([[row[i]] for row in answers.values()])
+            for i, (code, _, _) in enumerate(build_pack.LANGUAGES)}
+
+
 def openmoji_candidates(packages: Path, choices: Path, pictures: Path, jobs: int) -> list[openmoji.Candidate]:
     """Every OpenMoji picture looked at for the fourth round, rendered into `pictures` when it stays."""
     labels = build_pack.load_labels(packages)
@@ -243,12 +249,9 @@ def openmoji_candidates(packages: Path, choices: Path, pictures: Path, jobs: int
     meta = json.loads((packages / "emojibase-data" / "meta" / "groups.json").read_text(encoding="utf-8"))
     by_code = {e["hexcode"]: e for e in data if "hexcode" in e}
     answers, reviewed = pack_and_reviewed(packages, choices)
-    codes = [code for code, _, _ in build_pack.LANGUAGES]
-    pack_by_language = {code: clipart.pack_words([[row[i]] for row in answers.values()]) for i, code in enumerate(codes)}
-    known = clipart.pack_words(list(answers.values()))
     found = openmoji.select(openmoji.read_data(packages), labels,
                             lambda code: code in by_code and first_round_wants(by_code[code], meta),
-                            reviewed, set(answers), pack_by_language, known)
+                            reviewed, set(answers), words_by_language(answers), clipart.pack_words(list(answers.values())))
     return openmoji.build(packages, pictures, found, jobs)
 
 
@@ -256,9 +259,7 @@ def streamline_candidates(packages: Path, choices: Path, pictures: Path, jobs: i
     """Every Streamline icon looked at for the fifth round, rendered into `pictures` when it stays."""
     answers, reviewed = pack_and_reviewed(packages, choices)
     sets = streamline.read_sets(packages)
-    codes = [code for code, _, _ in build_pack.LANGUAGES]
-    pack_by_language = {code: clipart.pack_words([[row[i]] for row in answers.values()]) for i, code in enumerate(codes)}
-    found = streamline.select(sets, clipart.pack_words(list(answers.values())), reviewed, pack_by_language)
+    found = streamline.select(sets, clipart.pack_words(list(answers.values())), reviewed, words_by_language(answers))
     return streamline.build(sets, pictures, found, jobs)
 
 
