@@ -59,7 +59,7 @@ class SelectTest(unittest.TestCase):
         labels["en"]["1F438"] = "frog face"  # newer, but the same word as the pack's frog in French
         labels["fr"]["1F438"] = "grenouille"
         reviewed = {"1FAA3": [{"en": "bucket"}], "26FA": [{"en": "tent", "es": "tienda de campaña"}],
-                    "1F408": [{"en": "cat", "de": "Frosch"}]}
+                    "1F408": [{"en": "cat", "de": "Frosch"}], "openmoji/E001": [{"en": "lawnmower"}]}
         data = [
             extra("E000", "goldfish", "animals-nature"),
             extra("E001", "lawn mower", "gardening", tags="garden, grass"),
@@ -85,7 +85,7 @@ class SelectTest(unittest.TestCase):
         cases = [
             # hexcode, kind, reason (its start; "" stays in)
             ("E000", "extra", ""),
-            ("E001", "extra", ""),
+            ("E001", "reviewed", "reviewed already in this drawing"),
             ("E002", "extra", "subgroup brand"),
             ("E003", "extra", "a skin-tone variant"),
             ("E004", "extra", "a geometric sign"),

@@ -60,7 +60,8 @@ class SelectTest(unittest.TestCase):
         # Italian word is the pack's word for a shipped picture.
         reviewed = {"1F944": [{"en": "spoon"}], "openclipart/spoon.svg": [{"en": "spoon"}],
                     "openclipart/ladle.svg": [{"en": "ladle", "fr": "louche"}],
-                    "openclipart/anvil.svg": [{"en": "anvil", "it": "martello"}]}
+                    "openclipart/anvil.svg": [{"en": "anvil", "it": "martello"}],
+                    "streamline/ultimate-color/harp": [{"en": "lyre"}]}
         pack = {"en": {"frog", "hammer"}, "it": {"martello"}}
         found = {c.id: c for c in streamline.select(sets, set().union(*pack.values()), reviewed, pack, decisions)}
         cases = [
@@ -74,6 +75,7 @@ class SelectTest(unittest.TestCase):
             ("ultimate-color/spoon", "reviewed twice before"),
             ("ultimate-color/anvil", "named before as a picture in the pack is (openclipart/anvil.svg: it)"),
             ("color/iron-flat", ""),
+            ("ultimate-color/harp", "reviewed already in this drawing"),
             ("color/iron", "not picked by eye"),
             ("color/stool-flat", "not picked by eye"),  # a flat icon without a plain twin is looked at
         ]

@@ -56,7 +56,7 @@ KEPT_EXTRA_SUBGROUPS = {
 class Candidate:
     hexcode: str
     name: str  # the provisional English name: the CLDR label, or OpenMoji's annotation for an extra
-    kind: str  # "extra", "newer" or "redrawn"
+    kind: str  # "extra", "newer" or "redrawn" ("reviewed" once its own drawing was)
     labels: dict[str, str] = field(default_factory=dict)  # the CLDR labels by language, for an emoji
     reason: str = ""  # why it is left out; empty while it stays
     stats: dict[str, float] = field(default_factory=dict)
@@ -123,6 +123,9 @@ def select(data: list[dict], labels: dict[str, dict[str, str]], wanted_emoji, re
     found: list[Candidate] = []
     for entry in data:
         code = entry["hexcode"]
+        if PREFIX + code in reviewed:
+            found.append(Candidate(code, entry["annotation"], "reviewed", reason="reviewed already in this drawing"))
+            continue
         if entry["group"] in EXTRA_GROUPS:
             c = Candidate(code, entry["annotation"], "extra")
             c.reason = extra_reason(entry)

@@ -180,7 +180,9 @@ def select(sets: dict[str, dict], known: set[str], reviewed: dict[str, list[dict
         for icon in icons:
             c = Candidate(icon_set, icon)
             twin = icon.removesuffix("-flat")
-            if icon.endswith("-flat") and twin in icons and c.id not in names:
+            if c.id in reviewed:
+                c.reason = "reviewed already in this drawing"
+            elif icon.endswith("-flat") and twin in icons and c.id not in names:
                 c.reason = f"the flat twin of {twin}"
             else:
                 c.reason = name_reason(twin) if c.id not in names else ""
