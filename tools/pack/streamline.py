@@ -104,10 +104,6 @@ def split_id(picture: str) -> tuple[str, str]:
     return icon_set, icon
 
 
-def look_of(picture: str) -> str:
-    return LOOKS.get(split_id(picture)[0], "streamline")
-
-
 def package(packages: Path, icon_set: str) -> Path:
     return packages / "@iconify-json" / f"streamline-{icon_set}" / "icons.json"
 
