@@ -255,6 +255,23 @@ class GeneratorTest(unittest.TestCase):
                 else:
                     self.assertEqual(code, 0, err)
 
+    def test_a_drawn_row_needs_its_drawing(self):
+        kettle = ["kettle", "kettle", "bouilloire", "чайник", "hervidor", "chaleira", "Wasserkocher", "bollitore"]
+        cases = [
+            (["drawn/kettle"] + kettle, None),
+            (["drawn/kettle-that-is-not-drawn"] + kettle, "there is no drawing"),
+        ]
+        for row, refusal in cases:
+            with self.subTest(row=row[0]), mock.patch.object(build_pack.drawn, "FOLDER", self.tmp):
+                (self.tmp / "kettle.svg").write_text("<svg/>")
+                self.rows[4] = [0] + row
+                code, _, err = self.run_generator("--validate-only")
+                if refusal:
+                    self.assertEqual(code, 1, err)
+                    self.assertIn(refusal, err)
+                else:
+                    self.assertEqual(code, 0, err)
+
     def test_stops_on_a_label_missing_in_a_language(self):
         del self.labels["fr"][2]["label"]
         self.write_labels()

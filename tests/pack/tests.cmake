@@ -32,7 +32,7 @@ if(PW_PACK_PYTHON_LACKS)
   endif()
 endif()
 add_test(NAME pack_generator
-  COMMAND ${PW_PACK_PYTHON} -m unittest -v test_build_pack test_review_verdicts test_review_sheets test_clipart test_openmoji test_streamline
+  COMMAND ${PW_PACK_PYTHON} -m unittest -v test_build_pack test_review_verdicts test_review_sheets test_clipart test_openmoji test_streamline test_drawn
   WORKING_DIRECTORY ${CMAKE_CURRENT_LIST_DIR})
 set_tests_properties(pack_generator PROPERTIES
   ENVIRONMENT "PW_CONTENT_TOOL=$<TARGET_FILE:photowords-content>;PYTHONDONTWRITEBYTECODE=1")

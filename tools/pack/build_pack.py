@@ -7,7 +7,8 @@ drawing as clipart.py renders it; their name column is the picture's
 provisional English name and every answer is written out. Rows reading
 "openmoji/HEXCODE" show OpenMoji's picture (npm package openmoji), cropped
 the same way, with every answer written out too, and rows reading
-"streamline/SET/ICON" a Streamline icon (npm @iconify-json/streamline-SET).
+"streamline/SET/ICON" a Streamline icon (npm @iconify-json/streamline-SET),
+and rows reading "drawn/FILE" a drawing made for the game (tools/pack/drawn/).
 
 The pack is built whole in a staging folder beside the output, scrambled and
 checked with photowords-content, read back word by word, and only then put in
@@ -35,6 +36,7 @@ from dataclasses import dataclass, field
 from pathlib import Path
 
 import clipart
+import drawn
 import openmoji
 import streamline
 
@@ -241,6 +243,9 @@ def read_choices(path: Path, labels: dict[str, dict[str, str]], packages: Path,
         elif openmoji.is_openmoji(emoji):
             if not openmoji.svg_file(packages, emoji).is_file():
                 problems.append(f"{at}: the openmoji package has no picture {openmoji.hexcode(emoji)}")
+        elif drawn.is_drawn(emoji):
+            if not drawn.svg_file(emoji).is_file():
+                problems.append(f"{at}: there is no drawing {rel(drawn.svg_file(emoji))}")
         elif streamline.is_streamline(emoji):
             icon_set, icon = streamline.split_id(emoji)
             if icon_set not in streamline.LOOKS:
@@ -338,8 +343,8 @@ def render_clipart(svg: Path, png: Path) -> None:
     run(["optipng", "-quiet", "-o2", "-strip", "all", "--", str(png)], f"optimising {png.name}")
 
 
-def render_openmoji(svg: Path, png: Path) -> None:
-    # Cropped to the drawing as the naming review showed it: OpenMoji leaves a wide margin.
+def render_cropped(svg: Path, png: Path) -> None:
+    # Cropped to the drawing as the naming review showed it (OpenMoji leaves a wide margin).
     try:
         clipart.render_picture(svg, png, draws_text=False)
     except (subprocess.SubprocessError, OSError, ValueError) as e:
@@ -398,7 +403,9 @@ def build(levels: list[list[Word]], packages: Path, resources: Path, jobs: int,
             if clipart.is_clipart(word.emoji):
                 renders.append((render_clipart, clipart.svg_file(clipart_source, word.emoji), image / f"{word.index}.png"))
             elif openmoji.is_openmoji(word.emoji):
-                renders.append((render_openmoji, openmoji.svg_file(packages, word.emoji), image / f"{word.index}.png"))
+                renders.append((render_cropped, openmoji.svg_file(packages, word.emoji), image / f"{word.index}.png"))
+            elif drawn.is_drawn(word.emoji):
+                renders.append((render_cropped, drawn.svg_file(word.emoji), image / f"{word.index}.png"))
             elif streamline.is_streamline(word.emoji):
                 renders.append((render_streamline, (packages, word.emoji), image / f"{word.index}.png"))
             else:

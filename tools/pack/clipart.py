@@ -446,6 +446,34 @@ def pack_words(answers: list[list[str]]) -> set[str]:
     return words
 
 
+def one_more_look(reviewed: dict[str, list[dict[str, str]]], pack_by_language: dict[str, set[str]]):
+    """A judge of whether a thing reviewed before in another drawing may be reviewed again.
+
+    `reviewed` gives, by picture reviewed before, its words by language (the
+    reviewers' and the answers); `pack_by_language` the pack's words by language.
+    A thing gets one more look, and no more: not when two pictures reviewed before
+    were named so in English, nor when the one that was had a word in some language
+    that the pack gives a picture. The judge takes an English name and returns the
+    reason it is left out, or ''."""
+    by_english: dict[str, list[str]] = {}
+    for picture, said in reviewed.items():
+        for word in {w for words in said for w in pack_words([[words.get("en", "")]])}:
+            by_english.setdefault(word, []).append(picture)
+
+    def judge(name: str) -> str:
+        pictures = sorted({p for w in pack_words([[name]]) for p in by_english.get(w, [])})
+        if len(pictures) > 1:
+            return f"reviewed twice before ({', '.join(pictures[:2])})"
+        for picture in pictures:
+            hits = sorted({lang for words in reviewed[picture] for lang, word in words.items()
+                           if pack_words([[word]]) & pack_by_language.get(lang, set())})
+            if hits:
+                return f"named before as a picture in the pack is ({picture}: {', '.join(hits)})"
+        return ""
+
+    return judge
+
+
 def build(source: Path, pictures: Path, known: set[str], jobs: int = 4,
           decisions: Path = DECISIONS, log=None) -> list[Candidate]:
     """All candidates, in path order: the ones that pass every filter have an empty reason

@@ -34,6 +34,9 @@ pack; numbered on from the third round, written to review/pictures-4.tsv.
 A fifth round (--round 5) draws Streamline's icons (npm @iconify-json/
 streamline-*), picked by streamline.py; numbered on, to review/pictures-5.tsv.
 
+A sixth round (--round 6) draws the game's own drawings (tools/pack/drawn/),
+picked by drawn.py; numbered on, to review/pictures-6.tsv.
+
 Needs the emoji packages (npm ci --prefix tools/pack), rsvg-convert and
 optipng (as build_pack.py) and ImageMagick's montage; the later rounds also
 python3-pil and python3-numpy, and the third openclipart-svg.
@@ -54,6 +57,7 @@ from pathlib import Path
 
 import build_pack
 import clipart
+import drawn
 import openmoji
 import streamline
 import review_verdicts
@@ -152,6 +156,7 @@ SHUFFLE_SEED_TWO = 20261225
 SHUFFLE_SEED_THREE = 20270101
 SHUFFLE_SEED_FOUR = 20270102
 SHUFFLE_SEED_FIVE = 20270103
+SHUFFLE_SEED_SIX = 20270104
 PER_SHEET_COLUMNS = 6
 PER_SHEET_ROWS = 5
 SHUFFLE_SEED = 20261224
@@ -263,6 +268,23 @@ def streamline_candidates(packages: Path, choices: Path, pictures: Path, jobs: i
     return streamline.build(sets, pictures, found, jobs)
 
 
+def drawn_candidates(packages: Path, choices: Path, pictures: Path, jobs: int) -> list[drawn.Candidate]:
+    """Every drawing looked at for the sixth round, rendered into `pictures` when it stays."""
+    answers, reviewed = pack_and_reviewed(packages, choices)
+    found = drawn.select(clipart.pack_words(list(answers.values())), reviewed, words_by_language(answers))
+    return drawn.build(pictures, found, jobs=jobs)
+
+
+def rendered_png(picture: str) -> str:
+    """Where a candidate builder of the later rounds renders a picture, inside its folder."""
+    if openmoji.is_openmoji(picture):
+        return openmoji.hexcode(picture) + ".png"
+    if streamline.is_streamline(picture):
+        icon_set, icon = streamline.split_id(picture)
+        return f"{icon_set}/{icon}.png"
+    return picture[len(drawn.PREFIX):] + ".png"
+
+
 def numbered(path: Path) -> list[tuple[int, str]]:
     """(number, emoji) of a numbering file."""
     rows = []
@@ -277,7 +299,7 @@ def main() -> int:
     parser = argparse.ArgumentParser(description="Draw numbered picture sheets for the blind naming review.")
     parser.add_argument("--packages", type=Path, default=HERE / "node_modules")
     parser.add_argument("--choices", type=Path, default=HERE / "choices.tsv")
-    parser.add_argument("--round", type=int, choices=(1, 2, 3, 4, 5), default=1)
+    parser.add_argument("--round", type=int, choices=(1, 2, 3, 4, 5, 6), default=1)
     parser.add_argument("--numbering", type=Path,
                         help="where the picture numbers are written (default: review/pictures.tsv, "
                              "review/pictures-N.tsv for round N)")
@@ -321,17 +343,14 @@ def main() -> int:
             elif args.round == 3:
                 rendered = Path(tempfile.mkdtemp(prefix="review-clipart-"))
                 pictures = round_three(args.packages, args.choices, args.source, rendered, args.jobs)
-            elif args.round == 4:
-                rendered = Path(tempfile.mkdtemp(prefix="review-openmoji-"))
-                pictures = [(c.id, c.name) for c in openmoji_candidates(args.packages, args.choices, rendered, args.jobs)
-                            if not c.reason]
             else:
-                rendered = Path(tempfile.mkdtemp(prefix="review-streamline-"))
-                pictures = [(c.id, c.name) for c in streamline_candidates(args.packages, args.choices, rendered, args.jobs)
-                            if not c.reason]
+                rendered = Path(tempfile.mkdtemp(prefix="review-pictures-"))
+                pick = {4: openmoji_candidates, 5: streamline_candidates, 6: drawn_candidates}[args.round]
+                pictures = [(c.id, c.name) for c in pick(args.packages, args.choices, rendered, args.jobs) if not c.reason]
         except (build_pack.PackError, review_verdicts.ReviewError) as e:
             sys.exit(f"review_sheets: {e}")
-        seed = {2: SHUFFLE_SEED_TWO, 3: SHUFFLE_SEED_THREE, 4: SHUFFLE_SEED_FOUR, 5: SHUFFLE_SEED_FIVE}[args.round]
+        seed = {2: SHUFFLE_SEED_TWO, 3: SHUFFLE_SEED_THREE, 4: SHUFFLE_SEED_FOUR, 5: SHUFFLE_SEED_FIVE,
+                6: SHUFFLE_SEED_SIX}[args.round]
         random.Random(seed).shuffle(pictures)
     args.numbering.parent.mkdir(parents=True, exist_ok=True)
     lines = ["# number\temoji\tname\n"] + [f"{n}\t{e}\t{name}\n"
@@ -347,14 +366,9 @@ def main() -> int:
             for (e, _), png in zip(pictures, pngs):
                 shutil.copyfile(rendered / (e[len(clipart.PREFIX):-4] + ".png"), png)
             shutil.rmtree(rendered)
-        elif args.round == 4:
+        elif args.round >= 4:
             for (e, _), png in zip(pictures, pngs):
-                shutil.copyfile(rendered / (openmoji.hexcode(e) + ".png"), png)
-            shutil.rmtree(rendered)
-        elif args.round == 5:
-            for (e, _), png in zip(pictures, pngs):
-                icon_set, icon = streamline.split_id(e)
-                shutil.copyfile(rendered / icon_set / f"{icon}.png", png)
+                shutil.copyfile(rendered / rendered_png(e), png)
             shutil.rmtree(rendered)
         else:
             with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, args.jobs)) as pool:

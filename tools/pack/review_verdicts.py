@@ -34,7 +34,8 @@ name in English and none in the other languages. The fourth round's are
 OpenMoji's ("openmoji/HEXCODE"): its drawing of an emoji has the emoji's
 labels as the answers before the review, an extra has its provisional name
 in English only. The fifth round's are Streamline's icons
-("streamline/SET/ICON"), named before the review in English only too.
+("streamline/SET/ICON"), named before the review in English only too, and
+so are the sixth round's, the game's own drawings ("drawn/FILE").
 
     tools/pack/review_verdicts.py                    # from the committed review files
     tools/pack/review_verdicts.py --answers DIR --before OLD_CHOICES
@@ -47,6 +48,8 @@ in English only. The fifth round's are Streamline's icons
                         # the fourth round's (review/pictures-4.tsv, OpenMoji)
     tools/pack/review_verdicts.py --answers DIR --round 5
                         # the fifth round's (review/pictures-5.tsv, Streamline)
+    tools/pack/review_verdicts.py --answers DIR --round 6
+                        # the sixth round's (review/pictures-6.tsv, the game's own drawings)
 """
 
 from __future__ import annotations
@@ -58,6 +61,7 @@ from pathlib import Path
 
 import build_pack
 import clipart
+import drawn
 import openmoji
 import streamline
 
@@ -179,7 +183,7 @@ def answer_before(p: Picture, i: int, code: str, before: dict[str, list[str]], l
     reviewer writes there is a change)."""
     if p.emoji in before:
         return before[p.emoji][i]
-    if clipart.is_clipart(p.emoji) or streamline.is_streamline(p.emoji):
+    if clipart.is_clipart(p.emoji) or streamline.is_streamline(p.emoji) or drawn.is_drawn(p.emoji):
         return p.name if code == "en" else ""
     if openmoji.is_openmoji(p.emoji):
         # OpenMoji's drawing of an emoji has the emoji's labels; an extra has none.
@@ -338,7 +342,7 @@ def decide_more(shipped: list[Picture], earlier: list[Picture], pictures: list[P
     return chosen
 
 
-SOURCES = ("twemoji", "openclipart", "openmoji", "streamline")  # the order in which a round's levels are dealt
+SOURCES = ("twemoji", "openclipart", "openmoji", "streamline", "drawn")  # the order in which a round's levels are dealt
 
 
 def source_of(picture: str) -> str:
@@ -349,6 +353,8 @@ def source_of(picture: str) -> str:
     if streamline.is_streamline(picture):
         # Its full-colour and its blue icons share one maker's shapes and line.
         return "streamline"
+    if drawn.is_drawn(picture):
+        return "drawn"
     return "twemoji"
 
 

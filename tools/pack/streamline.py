@@ -152,23 +152,7 @@ def select(sets: dict[str, dict], known: set[str], reviewed: dict[str, list[dict
     pictures reviewed before were named so in English, nor when the one that was
     had a word in some language that the pack gives a picture."""
     reviewed = reviewed or {}
-    pack_by_language = pack_by_language or {}
-    by_english: dict[str, list[str]] = {}
-    for picture, said in reviewed.items():
-        for word in {w for words in said for w in clipart.pack_words([[words.get("en", "")]])}:
-            by_english.setdefault(word, []).append(picture)
-
-    def second_look(name: str) -> str:
-        pictures = sorted({p for w in clipart.pack_words([[name]]) for p in by_english.get(w, [])})
-        if len(pictures) > 1:
-            return f"reviewed twice before ({', '.join(pictures[:2])})"
-        for picture in pictures:
-            hits = sorted({lang for words in reviewed[picture] for lang, word in words.items()
-                           if clipart.pack_words([[word]]) & pack_by_language.get(lang, set())})
-            if hits:
-                return f"named before as a picture in the pack is ({picture}: {', '.join(hits)})"
-        return ""
-
+    second_look = clipart.one_more_look(reviewed, pack_by_language or {})
     names = read_decisions(decisions)
     found = []
     for icon_set, data in sets.items():
