@@ -48,8 +48,9 @@ class Drawings:
 class SelectTest(unittest.TestCase):
     def test_which_drawings_are_offered(self):
         files = {name: CAN.format(colour="#e44") for name in
-                 ("kettle", "frog", "spoon", "ladle", "anvil", "sofa", "doodle")}
+                 ("kettle", "frog", "spoon", "ladle", "anvil", "sofa", "doodle", "blob")}
         listed = "# file\tword\n" + "".join(f"{n}\t{n}\n" for n in ("kettle", "frog", "spoon", "ladle", "anvil", "sofa"))
+        listed += "blob\t-\treads as a stone\n"
         reviewed = {"1F944": [{"en": "spoon"}], "openclipart/spoon.svg": [{"en": "spoon"}],
                     "openclipart/ladle.svg": [{"en": "ladle"}],
                     "openclipart/anvil.svg": [{"en": "anvil", "it": "martello"}],
@@ -68,6 +69,7 @@ class SelectTest(unittest.TestCase):
             ("anvil", "named before as a picture in the pack is (openclipart/anvil.svg: it)"),
             ("sofa", "reviewed already in this drawing"),
             ("doodle", "not listed in drawn.tsv"),
+            ("blob", "by eye: reads as a stone"),
         ]
         for file, reason in cases:
             with self.subTest(file=file):
@@ -80,6 +82,7 @@ class SelectTest(unittest.TestCase):
             ("kettle\tkettle\nmug\tmug\n", "no drawing drawn/mug.svg"),
             ("kettle\tkettle\nkettle\tteakettle\n", "kettle is listed twice"),
             ("kettle\n", "expected file<TAB>word"),
+            ("kettle\t-\n", "expected file<TAB>word"),
         ]
         for listed, refusal in cases:
             with self.subTest(listed=listed):
@@ -121,8 +124,8 @@ class RoundSixTest(unittest.TestCase):
         self.assertEqual(rv.source_of("drawn/kettle"), "drawn")
 
     def test_the_committed_drawings_are_listed_and_the_sixth_round_numbers_on(self):
-        names = drawn.read_decisions()
-        self.assertEqual(sorted(names), sorted(p.stem for p in drawn.FOLDER.glob("*.svg")),
+        names, dropped = drawn.read_decisions()
+        self.assertEqual(sorted(names | dropped), sorted(p.stem for p in drawn.FOLDER.glob("*.svg")),
                          "every drawing is listed once, and every listed one is drawn")
         if not rv.pictures_file(6).is_file():
             self.skipTest("no sixth round committed")

@@ -6,8 +6,9 @@ the earlier rounds have reviewed; everyday things outside it (a kettle, a
 ladder, a sofa) are drawn for the game in one house style: a 64-unit page,
 flat colours with one highlight and one shade, an even dark outline, no
 text, people or gloom. drawn.tsv names each drawing's file and its everyday
-English word, as the illustrator gave it; a drawing not listed there is not
-a candidate, and a listed one whose file is missing is an error.
+English word, as the illustrator gave it, or leaves a drawing out with the
+reason the eye found on the contact sheets; a drawing not listed there is
+not a candidate, and a listed one whose file is missing is an error.
 
 As for the other sources, every drawing is cropped to its drawing and
 judged by clipart.py's pixel rules, near-duplicates are dropped, and so are
@@ -58,27 +59,32 @@ def svg_file(picture: str, folder: Path | None = None) -> Path:
     return (folder or FOLDER) / f"{picture[len(PREFIX):]}.svg"
 
 
-def read_decisions(path: Path = DECISIONS) -> dict[str, str]:
-    """The everyday English word by drawing's file name, from drawn.tsv: file<TAB>word."""
-    names = {}
+def read_decisions(path: Path = DECISIONS) -> tuple[dict[str, str], dict[str, str]]:
+    """(everyday English word, reason left out) by drawing's file name, from drawn.tsv:
+    file<TAB>word, or file<TAB>-<TAB>reason for a drawing the eye left out."""
+    names, dropped = {}, {}
     for number, raw in enumerate(path.read_text(encoding="utf-8").splitlines(), start=1):
         if not raw.strip() or raw.startswith("#"):
             continue
         cells = raw.split("\t")
-        if len(cells) != 2 or not cells[0].strip() or not cells[1].strip() or "/" in cells[0]:
-            raise ValueError(f"{path}:{number}: expected file<TAB>word")
-        if cells[0] in names:
+        if (len(cells) != (3 if len(cells) > 1 and cells[1] == "-" else 2) or not cells[0].strip()
+                or not cells[-1].strip() or "/" in cells[0]):
+            raise ValueError(f"{path}:{number}: expected file<TAB>word or file<TAB>-<TAB>reason")
+        if cells[0] in names or cells[0] in dropped:
             raise ValueError(f"{path}:{number}: {cells[0]} is listed twice")
-        names[cells[0]] = cells[1].strip()
-    return names
+        if cells[1] == "-":
+            dropped[cells[0]] = cells[2].strip()
+        else:
+            names[cells[0]] = cells[1].strip()
+    return names, dropped
 
 
 def select(known: set[str], reviewed: dict[str, list[dict[str, str]]], pack_by_language: dict[str, set[str]],
            folder: Path = FOLDER, decisions: Path = DECISIONS) -> list[Candidate]:
     """Every drawing, with the reason each left-out one is out (before rendering)."""
-    names = read_decisions(decisions)
+    names, dropped = read_decisions(decisions)
     files = sorted(p.stem for p in folder.glob("*.svg"))
-    missing = sorted(set(names) - set(files))
+    missing = sorted((set(names) | set(dropped)) - set(files))
     if missing:
         raise ValueError(f"{decisions}: no drawing {folder.name}/{missing[0]}.svg" +
                          (f" (and {len(missing) - 1} more)" if len(missing) > 1 else ""))
@@ -88,6 +94,8 @@ def select(known: set[str], reviewed: dict[str, list[dict[str, str]]], pack_by_l
         c = Candidate(file, names.get(file, ""))
         if c.id in reviewed:
             c.reason = "reviewed already in this drawing"
+        elif file in dropped:
+            c.reason = "by eye: " + dropped[file]
         elif not c.name:
             c.reason = "not listed in drawn.tsv"
         elif clipart.concept_keys(c.name) & known:
