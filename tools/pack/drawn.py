@@ -106,6 +106,24 @@ def select(known: set[str], reviewed: dict[str, list[dict[str, str]]], pack_by_l
     return found
 
 
+SAME_COLOURS = 0.05  # mean difference of two small copies, of full scale: the same picture twice
+
+
+def same_colours(a: Path, b: Path) -> bool:
+    """Whether two pictures are alike in colour as well as in shape. One style draws every
+    thing as a centred outlined shape, so a shape hash alone takes a bracelet for a button."""
+    import numpy as np
+    from PIL import Image
+
+    def small(path: Path):
+        with Image.open(path) as im:
+            rgba = im.convert("RGBA")
+            white = Image.new("RGBA", rgba.size, (255, 255, 255, 255))
+            return np.asarray(Image.alpha_composite(white, rgba).convert("RGB").resize((16, 16)), dtype=np.float32) / 255
+
+    return float(np.abs(small(a) - small(b)).mean()) <= SAME_COLOURS
+
+
 def build(pictures: Path, found: list[Candidate], folder: Path = FOLDER, jobs: int = 4) -> list[Candidate]:
     """Renders the candidates still in (into `pictures`/FILE.png), applies the pixel rules,
     and keeps one of each name and of each set of near-identical pictures."""
@@ -131,7 +149,8 @@ def build(pictures: Path, found: list[Candidate], folder: Path = FOLDER, jobs: i
         if key in by_name:
             c.reason = f"same name as {by_name[key].id}"
             continue
-        twin = next((k for k in kept if bin(k.phash ^ c.phash).count("1") <= clipart.NEAR_DUPLICATE), None)
+        twin = next((k for k in kept if bin(k.phash ^ c.phash).count("1") <= clipart.NEAR_DUPLICATE
+                     and same_colours(pictures / f"{k.file}.png", pictures / f"{c.file}.png")), None)
         if twin is not None:
             c.reason = f"near-duplicate of {twin.id}"
             continue
