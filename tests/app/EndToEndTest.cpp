@@ -747,6 +747,7 @@ TEST_F(EndToEndTest, ALevelOfEachLaterArtSourceLooksAsCommitted) {
       {29, "play_scene_clipart.png"},     // the Open Clip Art Library
       {31, "play_scene_openmoji.png"},    // OpenMoji
       {32, "play_scene_streamline.png"},  // Streamline's icons
+      {33, "play_scene_drawn.png"},       // the game's own drawings
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.golden);
