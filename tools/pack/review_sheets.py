@@ -37,7 +37,8 @@ streamline-*), picked by streamline.py; numbered on, to review/pictures-5.tsv.
 A sixth round (--round 6) draws the game's own drawings (tools/pack/drawn/),
 picked by drawn.py; numbered on, to review/pictures-6.tsv. A seventh round
 (--round 7) draws the drawings made after it, the ones no round has shown,
-in the same way, to review/pictures-7.tsv.
+in the same way, to review/pictures-7.tsv, and an eighth (--round 8) the
+drawings made after that, to review/pictures-8.tsv.
 
 Needs the emoji packages (npm ci --prefix tools/pack), rsvg-convert and
 optipng (as build_pack.py) and ImageMagick's montage; the later rounds also
@@ -160,6 +161,7 @@ SHUFFLE_SEED_FOUR = 20270102
 SHUFFLE_SEED_FIVE = 20270103
 SHUFFLE_SEED_SIX = 20270104
 SHUFFLE_SEED_SEVEN = 20270105
+SHUFFLE_SEED_EIGHT = 20270106
 PER_SHEET_COLUMNS = 6
 PER_SHEET_ROWS = 5
 SHUFFLE_SEED = 20261224
@@ -302,7 +304,7 @@ def main() -> int:
     parser = argparse.ArgumentParser(description="Draw numbered picture sheets for the blind naming review.")
     parser.add_argument("--packages", type=Path, default=HERE / "node_modules")
     parser.add_argument("--choices", type=Path, default=HERE / "choices.tsv")
-    parser.add_argument("--round", type=int, choices=(1, 2, 3, 4, 5, 6, 7), default=1)
+    parser.add_argument("--round", type=int, choices=(1, 2, 3, 4, 5, 6, 7, 8), default=1)
     parser.add_argument("--numbering", type=Path,
                         help="where the picture numbers are written (default: review/pictures.tsv, "
                              "review/pictures-N.tsv for round N)")
@@ -349,12 +351,12 @@ def main() -> int:
             else:
                 rendered = Path(tempfile.mkdtemp(prefix="review-pictures-"))
                 pick = {4: openmoji_candidates, 5: streamline_candidates,
-                        6: drawn_candidates, 7: drawn_candidates}[args.round]
+                        6: drawn_candidates, 7: drawn_candidates, 8: drawn_candidates}[args.round]
                 pictures = [(c.id, c.name) for c in pick(args.packages, args.choices, rendered, args.jobs) if not c.reason]
         except (build_pack.PackError, review_verdicts.ReviewError) as e:
             sys.exit(f"review_sheets: {e}")
         seed = {2: SHUFFLE_SEED_TWO, 3: SHUFFLE_SEED_THREE, 4: SHUFFLE_SEED_FOUR, 5: SHUFFLE_SEED_FIVE,
-                6: SHUFFLE_SEED_SIX, 7: SHUFFLE_SEED_SEVEN}[args.round]
+                6: SHUFFLE_SEED_SIX, 7: SHUFFLE_SEED_SEVEN, 8: SHUFFLE_SEED_EIGHT}[args.round]
         random.Random(seed).shuffle(pictures)
     args.numbering.parent.mkdir(parents=True, exist_ok=True)
     lines = ["# number\temoji\tname\n"] + [f"{n}\t{e}\t{name}\n"
