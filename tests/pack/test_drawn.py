@@ -123,17 +123,24 @@ class RoundSixTest(unittest.TestCase):
             self.assertEqual(rv.answer_before(p, i, code, {}, {c: {} for c in CODES}), "kettle" if code == "en" else "")
         self.assertEqual(rv.source_of("drawn/kettle"), "drawn")
 
-    def test_the_committed_drawings_are_listed_and_the_sixth_round_numbers_on(self):
+    def test_the_committed_drawings_are_listed_and_their_rounds_number_on(self):
         names, dropped = drawn.read_decisions()
         self.assertEqual(sorted(names | dropped), sorted(p.stem for p in drawn.FOLDER.glob("*.svg")),
                          "every drawing is listed once, and every listed one is drawn")
-        if not rv.pictures_file(6).is_file():
-            self.skipTest("no sixth round committed")
-        earlier = [n for k in range(1, 6) for n, _ in review_sheets.numbered(rv.pictures_file(k))]
-        sixth = rv.read_pictures(rv.pictures_file(6))
-        self.assertEqual([p.number for p in sixth], list(range(max(earlier) + 1, max(earlier) + 1 + len(sixth))))
-        self.assertTrue(all(drawn.is_drawn(p.emoji) and names[p.emoji[len(drawn.PREFIX):]] == p.name for p in sixth))
-
+        numbers = [n for k in range(1, 6) for n, _ in review_sheets.numbered(rv.pictures_file(k))]
+        shown = set()
+        for k in range(6, 9):
+            if not rv.pictures_file(k).is_file():
+                break
+            with self.subTest(round=k):
+                pictures = rv.read_pictures(rv.pictures_file(k))
+                self.assertEqual([p.number for p in pictures],
+                                 list(range(max(numbers) + 1, max(numbers) + 1 + len(pictures))))
+                self.assertTrue(all(drawn.is_drawn(p.emoji) and names[p.emoji[len(drawn.PREFIX):]] == p.name
+                                    for p in pictures))
+                self.assertFalse(shown & {p.emoji for p in pictures}, "a drawing is shown in one round only")
+                numbers += [p.number for p in pictures]
+                shown |= {p.emoji for p in pictures}
 
 if __name__ == "__main__":
     unittest.main()
