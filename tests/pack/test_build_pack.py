@@ -109,6 +109,18 @@ class GeneratorTest(unittest.TestCase):
         self.assertEqual((self.out / "Level_0" / "old.txt").read_text(), "the old pack")
         self.assertEqual(sorted(p.name for p in self.out.parent.iterdir()), ["levels"], "staging left behind")
 
+    def assert_rows_checked(self, cases, *extra):
+        """Each (row, refusal) in word 4's place: the check passes it, or refuses it saying so."""
+        for row, refusal in cases:
+            with self.subTest(row=row[:2] + row[3:4]):
+                self.rows[4] = [0] + row
+                code, _, err = self.run_generator("--validate-only", *extra)
+                if refusal:
+                    self.assertEqual(code, 1, err)
+                    self.assertIn(refusal, err)
+                else:
+                    self.assertEqual(code, 0, err)
+
     def test_builds_a_pack_that_reads_back_and_replaces_the_old_one(self):
         code, out, err = self.run_generator()
         self.assertEqual(code, 0, err)
@@ -202,15 +214,7 @@ class GeneratorTest(unittest.TestCase):
             ([anvil[0], "anvil"] + ["="] * len(CODES), "emojibase-data has no English label"),
             (["openclipart/tools/vice.svg"] + anvil[1:], "has no picture openclipart/tools/vice.svg"),
         ]
-        for row, refusal in cases:
-            with self.subTest(row=row[:2] + row[3:4]):
-                self.rows[4] = [0] + row
-                code, _, err = self.run_generator("--validate-only", "--clipart", str(library))
-                if refusal:
-                    self.assertEqual(code, 1, err)
-                    self.assertIn(refusal, err)
-                else:
-                    self.assertEqual(code, 0, err)
+        self.assert_rows_checked(cases, "--clipart", str(library))
 
     def test_openmoji_rows_need_their_svg_and_every_answer_written(self):
         folder = self.packages / "openmoji" / "color" / "svg"
@@ -223,15 +227,7 @@ class GeneratorTest(unittest.TestCase):
             ([barrow[0], "wheelbarrow"] + ["="] * len(CODES), "emojibase-data has no English label"),
             (["openmoji/E345"] + barrow[1:], "the openmoji package has no picture E345"),
         ]
-        for row, refusal in cases:
-            with self.subTest(row=row[:2] + row[3:4]):
-                self.rows[4] = [0] + row
-                code, _, err = self.run_generator("--validate-only")
-                if refusal:
-                    self.assertEqual(code, 1, err)
-                    self.assertIn(refusal, err)
-                else:
-                    self.assertEqual(code, 0, err)
+        self.assert_rows_checked(cases)
 
     def test_streamline_rows_need_a_known_set_and_its_icon(self):
         folder = self.packages / "@iconify-json" / "streamline-ultimate-color"
@@ -245,15 +241,7 @@ class GeneratorTest(unittest.TestCase):
             (["streamline/freehand-color/filter-1"] + funnel[1:], "'freehand-color' is not a Streamline set"),
             (["streamline/color/filter-1"] + funnel[1:], "cannot read Streamline's color icons"),
         ]
-        for row, refusal in cases:
-            with self.subTest(row=row[0]):
-                self.rows[4] = [0] + row
-                code, _, err = self.run_generator("--validate-only")
-                if refusal:
-                    self.assertEqual(code, 1, err)
-                    self.assertIn(refusal, err)
-                else:
-                    self.assertEqual(code, 0, err)
+        self.assert_rows_checked(cases)
 
     def test_a_drawn_row_needs_its_drawing(self):
         kettle = ["kettle", "kettle", "bouilloire", "чайник", "hervidor", "chaleira", "Wasserkocher", "bollitore"]
@@ -261,16 +249,9 @@ class GeneratorTest(unittest.TestCase):
             (["drawn/kettle"] + kettle, None),
             (["drawn/kettle-that-is-not-drawn"] + kettle, "there is no drawing"),
         ]
-        for row, refusal in cases:
-            with self.subTest(row=row[0]), mock.patch.object(build_pack.drawn, "FOLDER", self.tmp):
-                (self.tmp / "kettle.svg").write_text("<svg/>")
-                self.rows[4] = [0] + row
-                code, _, err = self.run_generator("--validate-only")
-                if refusal:
-                    self.assertEqual(code, 1, err)
-                    self.assertIn(refusal, err)
-                else:
-                    self.assertEqual(code, 0, err)
+        (self.tmp / "kettle.svg").write_text("<svg/>")
+        with mock.patch.object(build_pack.drawn, "FOLDER", self.tmp):
+            self.assert_rows_checked(cases)
 
     def test_stops_on_a_label_missing_in_a_language(self):
         del self.labels["fr"][2]["label"]

@@ -474,6 +474,57 @@ def one_more_look(reviewed: dict[str, list[dict[str, str]]], pack_by_language: d
     return judge
 
 
+def render_all(found: list, render, png_of, jobs: int = 4, log=None, log_every: int = 100) -> None:
+    """Renders every candidate still in, `render(c, png)` giving the backdrop fill the
+    pixel rules judge against, and gives each its pixel stats, reason and shape hash.
+    A candidate that will not render is left out with the error's kind as its reason."""
+
+    def one(c) -> None:
+        png = png_of(c)
+        png.parent.mkdir(parents=True, exist_ok=True)
+        try:
+            fill = render(c, png)
+            c.stats = pixel_stats(png)
+        except Refused as e:
+            c.reason = str(e)
+            return
+        except (subprocess.SubprocessError, OSError, ValueError) as e:
+            c.reason = f"does not render ({type(e).__name__})"
+            return
+        c.reason = pixel_reason(c.stats, fill)
+        c.phash = dhash(png)
+
+    live = [c for c in found if not c.reason]
+    with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, jobs)) as pool:
+        for k, _ in enumerate(pool.map(one, live)):
+            if log and k % log_every == 0:
+                log(f"rendered {k} of {len(live)}")
+
+
+def keep_one_each(found: list, order, label, name_key=str.casefold, alike=lambda kept, c: True) -> None:
+    """Of the candidates still in, taken in `order`, keeps the first of each name and of
+    each set of near-identical pictures (by shape hash, and `alike` where a style needs
+    more than the shape); the others get the kept one, as `label` gives it, as their reason."""
+    kept: list = []
+    by_name: dict = {}
+    for c in sorted((c for c in found if not c.reason), key=order):
+        key = name_key(c.name)
+        if key in by_name:
+            c.reason = f"same name as {label(by_name[key])}"
+            continue
+        twin = next((k for k in kept if bin(k.phash ^ c.phash).count("1") <= NEAR_DUPLICATE and alike(k, c)), None)
+        if twin is not None:
+            c.reason = f"near-duplicate of {label(twin)}"
+            continue
+        by_name[key] = c
+        kept.append(c)
+
+
+def _singular(name: str) -> str:
+    key = name.casefold()
+    return key[:-1] if key.endswith("s") and len(key) > 3 else key
+
+
 def build(source: Path, pictures: Path, known: set[str], jobs: int = 4,
           decisions: Path = DECISIONS, log=None) -> list[Candidate]:
     """All candidates, in path order: the ones that pass every filter have an empty reason
@@ -496,45 +547,11 @@ def build(source: Path, pictures: Path, known: set[str], jobs: int = 4,
         elif not c.reason and concept_keys(c.name) & known:
             c.reason = f"in the pack already ({c.name!r})"
 
-    def one(c: Candidate) -> None:
-        png = pictures / (c.path[:-4] + ".png")
-        png.parent.mkdir(parents=True, exist_ok=True)
-        try:
-            fill = render_picture(source / c.path, png, c.draws_text, c.holds_bitmap)
-            c.stats = pixel_stats(png)
-        except Refused as e:
-            c.reason = str(e)
-            return
-        except (subprocess.SubprocessError, OSError, ValueError) as e:
-            c.reason = f"does not render ({type(e).__name__})"
-            return
-        c.reason = pixel_reason(c.stats, fill)
-        c.phash = dhash(png)
-
-    live = [c for c in found if not c.reason]
-    with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, jobs)) as pool:
-        for k, _ in enumerate(pool.map(one, live)):
-            if log and k % 200 == 0:
-                log(f"rendered {k} of {len(live)}")
-
+    render_all(found, lambda c, png: render_picture(source / c.path, png, c.draws_text, c.holds_bitmap),
+               lambda c: pictures / (c.path[:-4] + ".png"), jobs, log, log_every=200)
     # One picture per name, and one of each set of near-identical pictures: the most colourful, fullest one.
-    def quality(c: Candidate) -> tuple:
-        return (-(c.stats["colourful"] + c.stats["coverage"]), c.path)
-
-    kept: list[Candidate] = []
-    by_name: dict[str, Candidate] = {}
-    for c in sorted((c for c in found if not c.reason), key=quality):
-        key = c.name.casefold()
-        key = key[:-1] if key.endswith("s") and len(key) > 3 else key
-        if key in by_name:
-            c.reason = f"same name as {by_name[key].path}"
-            continue
-        twin = next((k for k in kept if bin(k.phash ^ c.phash).count("1") <= NEAR_DUPLICATE), None)
-        if twin is not None:
-            c.reason = f"near-duplicate of {twin.path}"
-            continue
-        by_name[key] = c
-        kept.append(c)
+    keep_one_each(found, order=lambda c: (-(c.stats["colourful"] + c.stats["coverage"]), c.path),
+                  label=lambda c: c.path, name_key=_singular)
     return found
 
 

@@ -24,8 +24,6 @@ Needs python3-pil, python3-numpy and rsvg-convert (librsvg2-bin).
 from __future__ import annotations
 
 import argparse
-import concurrent.futures
-import subprocess
 import sys
 from dataclasses import dataclass, field
 from pathlib import Path
@@ -127,35 +125,10 @@ def same_colours(a: Path, b: Path) -> bool:
 def build(pictures: Path, found: list[Candidate], folder: Path = FOLDER, jobs: int = 4) -> list[Candidate]:
     """Renders the candidates still in (into `pictures`/FILE.png), applies the pixel rules,
     and keeps one of each name and of each set of near-identical pictures."""
-    pictures.mkdir(parents=True, exist_ok=True)
-
-    def one(c: Candidate) -> None:
-        png = pictures / f"{c.file}.png"
-        try:
-            fill = clipart.render_picture(svg_file(c.id, folder), png, draws_text=False)
-            c.stats = clipart.pixel_stats(png)
-        except (subprocess.SubprocessError, OSError, ValueError) as e:
-            c.reason = f"does not render ({type(e).__name__})"
-            return
-        c.reason = clipart.pixel_reason(c.stats, fill)
-        c.phash = clipart.dhash(png)
-
-    with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, jobs)) as pool:
-        list(pool.map(one, [c for c in found if not c.reason]))
-    kept: list[Candidate] = []
-    by_name: dict[str, Candidate] = {}
-    for c in sorted((c for c in found if not c.reason), key=lambda c: c.file):
-        key = c.name.casefold()
-        if key in by_name:
-            c.reason = f"same name as {by_name[key].id}"
-            continue
-        twin = next((k for k in kept if bin(k.phash ^ c.phash).count("1") <= clipart.NEAR_DUPLICATE
-                     and same_colours(pictures / f"{k.file}.png", pictures / f"{c.file}.png")), None)
-        if twin is not None:
-            c.reason = f"near-duplicate of {twin.id}"
-            continue
-        by_name[key] = c
-        kept.append(c)
+    clipart.render_all(found, lambda c, png: clipart.render_picture(svg_file(c.id, folder), png, draws_text=False),
+                       lambda c: pictures / f"{c.file}.png", jobs)
+    clipart.keep_one_each(found, lambda c: c.file, label=lambda c: c.id,
+                          alike=lambda k, c: same_colours(pictures / f"{k.file}.png", pictures / f"{c.file}.png"))
     return found
 
 

@@ -31,9 +31,7 @@ and rsvg-convert (librsvg2-bin).
 from __future__ import annotations
 
 import argparse
-import concurrent.futures
 import json
-import subprocess
 import sys
 from dataclasses import dataclass, field
 from pathlib import Path
@@ -161,41 +159,13 @@ def select(data: list[dict], labels: dict[str, dict[str, str]], wanted_emoji, re
 def build(packages: Path, pictures: Path, found: list[Candidate], jobs: int = 4, log=None) -> list[Candidate]:
     """Renders the candidates still in (into `pictures`/HEXCODE.png), applies the pixel rules,
     and keeps one of each name and of each set of near-identical pictures."""
-    pictures.mkdir(parents=True, exist_ok=True)
-
-    def one(c: Candidate) -> None:
-        png = pictures / f"{c.hexcode}.png"
-        try:
-            fill = clipart.render_picture(svg_file(packages, c.id), png, draws_text=False)
-            c.stats = clipart.pixel_stats(png)
-        except (subprocess.SubprocessError, OSError, ValueError) as e:
-            c.reason = f"does not render ({type(e).__name__})"
-            return
-        c.reason = clipart.pixel_reason(c.stats, fill)
-        c.phash = clipart.dhash(png)
-
-    live = [c for c in found if not c.reason]
-    with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, jobs)) as pool:
-        for k, _ in enumerate(pool.map(one, live)):
-            if log and k % 100 == 0:
-                log(f"rendered {k} of {len(live)}")
+    clipart.render_all(found, lambda c, png: clipart.render_picture(svg_file(packages, c.id), png, draws_text=False),
+                       lambda c: pictures / f"{c.hexcode}.png", jobs, log)
     # Of near-identical pictures (an extra and the emoji it varies) the emoji
     # stays, then the most colourful and fullest.
     order = {"redrawn": 0, "newer": 1, "extra": 2}
-    kept: list[Candidate] = []
-    by_name: dict[str, Candidate] = {}
-    for c in sorted((c for c in found if not c.reason),
-                    key=lambda c: (order[c.kind], -(c.stats["colourful"] + c.stats["coverage"]), c.hexcode)):
-        key = c.name.casefold()
-        if key in by_name:
-            c.reason = f"same name as {by_name[key].hexcode}"
-            continue
-        twin = next((k for k in kept if bin(k.phash ^ c.phash).count("1") <= clipart.NEAR_DUPLICATE), None)
-        if twin is not None:
-            c.reason = f"near-duplicate of {twin.hexcode}"
-            continue
-        by_name[key] = c
-        kept.append(c)
+    clipart.keep_one_each(found, lambda c: (order[c.kind], -(c.stats["colourful"] + c.stats["coverage"]), c.hexcode),
+                          label=lambda c: c.hexcode)
     return found
 
 

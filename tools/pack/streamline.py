@@ -30,10 +30,8 @@ and rsvg-convert (librsvg2-bin).
 from __future__ import annotations
 
 import argparse
-import concurrent.futures
 import json
 import re
-import subprocess
 import sys
 import tempfile
 from dataclasses import dataclass, field
@@ -192,37 +190,11 @@ def render(data: dict, icon: str, png: Path) -> tuple[float, float]:
 def build(sets: dict[str, dict], pictures: Path, found: list[Candidate], jobs: int = 4) -> list[Candidate]:
     """Renders the candidates still in (into `pictures`/SET/ICON.png), applies the pixel rules,
     and keeps one of each name and of each set of near-identical pictures."""
-
-    def one(c: Candidate) -> None:
-        png = pictures / c.set / f"{c.icon}.png"
-        png.parent.mkdir(parents=True, exist_ok=True)
-        try:
-            fill = render(sets[c.set], c.icon, png)
-            c.stats = clipart.pixel_stats(png)
-        except (subprocess.SubprocessError, OSError, ValueError) as e:
-            c.reason = f"does not render ({type(e).__name__})"
-            return
-        c.reason = clipart.pixel_reason(c.stats, fill)
-        c.phash = clipart.dhash(png)
-
-    live = [c for c in found if not c.reason]
-    with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, jobs)) as pool:
-        list(pool.map(one, live))
-    kept: list[Candidate] = []
-    by_name: dict[str, Candidate] = {}
+    clipart.render_all(found, lambda c, png: render(sets[c.set], c.icon, png),
+                       lambda c: pictures / c.set / f"{c.icon}.png", jobs)
     # Full colour first: of one thing in both looks, the colour drawing stays.
-    for c in sorted((c for c in found if not c.reason),
-                    key=lambda c: (c.look != "streamline colour", -(c.stats["colourful"] + c.stats["coverage"]), c.id)):
-        key = c.name.casefold()
-        if key in by_name:
-            c.reason = f"same name as {by_name[key].id}"
-            continue
-        twin = next((k for k in kept if bin(k.phash ^ c.phash).count("1") <= clipart.NEAR_DUPLICATE), None)
-        if twin is not None:
-            c.reason = f"near-duplicate of {twin.id}"
-            continue
-        by_name[key] = c
-        kept.append(c)
+    clipart.keep_one_each(found, lambda c: (c.look != "streamline colour", -(c.stats["colourful"] + c.stats["coverage"]), c.id),
+                          label=lambda c: c.id)
     return found
 
 
