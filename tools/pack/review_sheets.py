@@ -37,8 +37,8 @@ streamline-*), picked by streamline.py; numbered on, to review/pictures-5.tsv.
 A sixth round (--round 6) draws the game's own drawings (tools/pack/drawn/),
 picked by drawn.py; numbered on, to review/pictures-6.tsv. A seventh round
 (--round 7) draws the drawings made after it, the ones no round has shown,
-in the same way, to review/pictures-7.tsv, and an eighth (--round 8) the
-drawings made after that, to review/pictures-8.tsv.
+in the same way, to review/pictures-7.tsv, and each round after it (--round
+8, 9) the drawings made since the round before, to review/pictures-N.tsv.
 
 Needs the emoji packages (npm ci --prefix tools/pack), rsvg-convert and
 optipng (as build_pack.py) and ImageMagick's montage; the later rounds also
@@ -155,13 +155,10 @@ ROUND_TWO = {
     "backhand index pointing right", "index pointing up", "sign of the horns", "flexed biceps",
     "mechanical arm", "mechanical leg", "footprints",
 }
-SHUFFLE_SEED_TWO = 20261225
-SHUFFLE_SEED_THREE = 20270101
-SHUFFLE_SEED_FOUR = 20270102
-SHUFFLE_SEED_FIVE = 20270103
-SHUFFLE_SEED_SIX = 20270104
-SHUFFLE_SEED_SEVEN = 20270105
-SHUFFLE_SEED_EIGHT = 20270106
+# Each later round's shuffle, by round: a committed round's numbering must come out again.
+ROUND_SEEDS = {2: 20261225, 3: 20270101, 4: 20270102, 5: 20270103, 6: 20270104, 7: 20270105, 8: 20270106,
+               9: 20270107}
+FIRST_DRAWN_ROUND = 6
 PER_SHEET_COLUMNS = 6
 PER_SHEET_ROWS = 5
 SHUFFLE_SEED = 20261224
@@ -304,7 +301,7 @@ def main() -> int:
     parser = argparse.ArgumentParser(description="Draw numbered picture sheets for the blind naming review.")
     parser.add_argument("--packages", type=Path, default=HERE / "node_modules")
     parser.add_argument("--choices", type=Path, default=HERE / "choices.tsv")
-    parser.add_argument("--round", type=int, choices=(1, 2, 3, 4, 5, 6, 7, 8), default=1)
+    parser.add_argument("--round", type=int, choices=(1, *ROUND_SEEDS), default=1)
     parser.add_argument("--numbering", type=Path,
                         help="where the picture numbers are written (default: review/pictures.tsv, "
                              "review/pictures-N.tsv for round N)")
@@ -350,14 +347,12 @@ def main() -> int:
                 pictures = round_three(args.packages, args.choices, args.source, rendered, args.jobs)
             else:
                 rendered = Path(tempfile.mkdtemp(prefix="review-pictures-"))
-                pick = {4: openmoji_candidates, 5: streamline_candidates,
-                        6: drawn_candidates, 7: drawn_candidates, 8: drawn_candidates}[args.round]
+                pick = (drawn_candidates if args.round >= FIRST_DRAWN_ROUND else
+                        {4: openmoji_candidates, 5: streamline_candidates}[args.round])
                 pictures = [(c.id, c.name) for c in pick(args.packages, args.choices, rendered, args.jobs) if not c.reason]
         except (build_pack.PackError, review_verdicts.ReviewError) as e:
             sys.exit(f"review_sheets: {e}")
-        seed = {2: SHUFFLE_SEED_TWO, 3: SHUFFLE_SEED_THREE, 4: SHUFFLE_SEED_FOUR, 5: SHUFFLE_SEED_FIVE,
-                6: SHUFFLE_SEED_SIX, 7: SHUFFLE_SEED_SEVEN, 8: SHUFFLE_SEED_EIGHT}[args.round]
-        random.Random(seed).shuffle(pictures)
+        random.Random(ROUND_SEEDS[args.round]).shuffle(pictures)
     args.numbering.parent.mkdir(parents=True, exist_ok=True)
     lines = ["# number\temoji\tname\n"] + [f"{n}\t{e}\t{name}\n"
                                             for n, (e, name) in enumerate(pictures, start=start)]

@@ -35,7 +35,7 @@ OpenMoji's ("openmoji/HEXCODE"): its drawing of an emoji has the emoji's
 labels as the answers before the review, an extra has its provisional name
 in English only. The fifth round's are Streamline's icons
 ("streamline/SET/ICON"), named before the review in English only too, and
-so are the sixth to eighth rounds', the game's own drawings ("drawn/FILE").
+so are the sixth and later rounds', the game's own drawings ("drawn/FILE").
 
     tools/pack/review_verdicts.py                    # from the committed review files
     tools/pack/review_verdicts.py --answers DIR --before OLD_CHOICES
