@@ -152,26 +152,33 @@ class LaterRoundTest(unittest.TestCase):
                                         f"(Italian {taken.entries['it'].answer!r})")
         self.assertEqual(taken.outcome, "in pack: level 0")
 
-    def test_each_source_fills_levels_of_its_own(self):
+    def test_each_look_fills_levels_of_its_own(self):
         sources = {"twemoji": lambda k: None, "openclipart": lambda k: f"openclipart/food/{k}.svg",
-                   "openmoji": lambda k: f"openmoji/E{k:03X}"}
+                   "openmoji": lambda k: f"openmoji/E{k:03X}", "streamline": lambda k: f"streamline/color/i{k}",
+                   "drawn": lambda k: f"drawn/thing_{k}"}
+        SHARED = rv.SHARED_LOOK_ROUND
         cases = [
-            # new pictures by source: levels added (of which source, in order), spares left
-            ({"twemoji": PER_LEVEL, "openclipart": PER_LEVEL}, ["twemoji", "openclipart"], 2),
-            ({"twemoji": PER_LEVEL - 3, "openclipart": PER_LEVEL + 1}, ["openclipart"], 2 + PER_LEVEL - 3 + 1),
-            ({"openmoji": 2 * PER_LEVEL + 5, "openclipart": 4}, ["openmoji", "openmoji"], 2 + 5 + 4),
-            ({"openmoji": PER_LEVEL - 1, "openclipart": PER_LEVEL - 1}, [], 2 + 2 * (PER_LEVEL - 1)),
+            # round, new pictures by source: the looks of the levels added, in order; spares left
+            (2, {"twemoji": PER_LEVEL, "openclipart": PER_LEVEL}, ["twemoji", "openclipart"], 2),
+            (2, {"twemoji": PER_LEVEL - 3, "openclipart": PER_LEVEL + 1}, ["openclipart"], 2 + PER_LEVEL - 3 + 1),
+            (2, {"openmoji": 2 * PER_LEVEL + 5, "openclipart": 4}, ["openmoji", "openmoji"], 2 + 5 + 4),
+            (2, {"openmoji": PER_LEVEL - 1, "openclipart": PER_LEVEL - 1}, [], 2 + 2 * (PER_LEVEL - 1)),
+            # Before the shared look, outlined sources too few alone add nothing; from it, they add a level.
+            (SHARED - 1, {"openmoji": 6, "streamline": 6, "drawn": PER_LEVEL - 4}, [], 2 + PER_LEVEL + 8),
+            (SHARED, {"openmoji": 6, "streamline": 6, "drawn": PER_LEVEL - 4}, ["outlined"], 2 + 8),
+            # Emoji of the flat unoutlined set never join the outlined look.
+            (SHARED, {"twemoji": PER_LEVEL - 3, "drawn": 1}, [], 2 + PER_LEVEL - 3 + 1),
         ]
-        for counts, levels_wanted, spares in cases:
-            with self.subTest(counts=counts):
+        for round_number, counts, looks, spares in cases:
+            with self.subTest(round=round_number, counts=counts):
                 first, shipped = self.shipped()
                 new = [picture(100 * (1 + s) + k, "yz"[s % 2] + "q" * (s // 2) + word_for(k), emoji=sources[source](k))
                        for s, source in enumerate(sources) for k in range(counts.get(source, 0))]
-                added = rv.decide_more(shipped, first, new, None)
+                added = rv.decide_more(shipped, first, new, None, round_number)
                 levels = [added[k:k + PER_LEVEL] for k in range(0, len(added), PER_LEVEL)]
-                self.assertEqual([rv.source_of(level[0].emoji) for level in levels], levels_wanted)
+                self.assertEqual([rv.look_of(rv.source_of(level[0].emoji), round_number) for level in levels], looks)
                 for level in levels:
-                    self.assertEqual(len({rv.source_of(p.emoji) for p in level}), 1)
+                    self.assertEqual(len({rv.look_of(rv.source_of(p.emoji), round_number) for p in level}), 1)
                 self.assertEqual(sum(p.outcome.startswith("spare") for p in first + new), spares)
 
     def test_too_few_passing_pictures_add_no_level(self):

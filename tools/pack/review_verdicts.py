@@ -320,21 +320,20 @@ def decide(pictures: list[Picture], levels_wanted: int | None) -> list[Picture]:
 
 
 def decide_more(shipped: list[Picture], earlier: list[Picture], pictures: list[Picture],
-                levels_wanted: int | None) -> list[Picture]:
+                levels_wanted: int | None, round_number: int = 2) -> list[Picture]:
     """A later round: new levels after the shipped ones, which keep their place and words.
 
     The new levels draw on the earlier rounds' spares (`earlier`: their pictures; the
     spares among them are the ones left out of whole levels) and on this round's
     pictures that pass. A word the pack already gives a picture in a language is
     taken: a new picture named so is confusable and dropped, and the shipped one stays.
-    Pictures of different sources never share a level.
+    Pictures of different looks never share a level (see `look_of`).
     """
     spares = [p for p in earlier if p.outcome.startswith("spare")]
     pool = drop_confusable(spares + drop_failing(pictures), shipped)
-    # A level's pictures share one look: each source fills levels of its own.
     chosen: list[Picture] = []
-    for source in SOURCES:
-        part = [p for p in pool if source_of(p.emoji) == source]
+    for look in dict.fromkeys(look_of(source, round_number) for source in SOURCES):
+        part = [p for p in pool if look_of(source_of(p.emoji), round_number) == look]
         done = len(chosen) // build_pack.WORDS_PER_LEVEL
         if part and (levels_wanted is None or levels_wanted > done):
             chosen += fill_levels(part, len(shipped) // build_pack.WORDS_PER_LEVEL + done,
@@ -343,6 +342,16 @@ def decide_more(shipped: list[Picture], earlier: list[Picture], pictures: list[P
 
 
 SOURCES = ("twemoji", "openclipart", "openmoji", "streamline", "drawn")  # the order in which a round's levels are dealt
+# OpenMoji, Streamline and the game's drawings share one look, flat colours in a dark
+# outline, and from this round on they fill levels together: too few of each are left
+# to fill levels alone. The levels of the rounds before keep their single source.
+SHARED_LOOK_ROUND = 9
+OUTLINED = ("openmoji", "streamline", "drawn")
+
+
+def look_of(source: str, round_number: int) -> str:
+    """The look by which a round deals a source's pictures into levels."""
+    return "outlined" if round_number >= SHARED_LOOK_ROUND and source in OUTLINED else source
 
 
 def source_of(picture: str) -> str:
@@ -366,7 +375,7 @@ def decide_rounds(rounds: list[list[Picture]], levels_wanted: int | None) -> lis
                           "choices.tsv and the review files are left as they were")
     for k in range(1, len(rounds)):
         left = None if levels_wanted is None else levels_wanted - len(chosen) // build_pack.WORDS_PER_LEVEL
-        chosen += decide_more(chosen, [p for r in rounds[:k] for p in r], rounds[k], left)
+        chosen += decide_more(chosen, [p for r in rounds[:k] for p in r], rounds[k], left, k + 1)
     return chosen
 
 
