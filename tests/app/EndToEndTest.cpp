@@ -713,12 +713,14 @@ TEST_F(EndToEndTest, TheGuideAndASolvedPhotoLookAsCommittedOnEveryAuditedShape) 
   }
 }
 
-// The shipped pack's level select on a phone, flung by a quick drag to its
+// The shipped pack's level select on a phone, flung by quick drags to its
 // bottom: every level's cell is reached by scrolling, the last row in view.
 TEST_F(EndToEndTest, TheLevelSelectFlungToItsEndLooksAsCommitted) {
   auto o = Play(
       "wait 1\n"
       "dump top.json\n"
+      "drag 540 1700 540 600 0.25\n"
+      "wait 3\n"
       "drag 540 1700 540 600 0.25\n"
       "wait 3\n"
       "dump end.json\n"
@@ -731,7 +733,7 @@ TEST_F(EndToEndTest, TheLevelSelectFlungToItsEndLooksAsCommitted) {
   ASSERT_EQ(end.size(), 1u);
   EXPECT_EQ(top[0].second["offset"], 0) << "the first level is in progress: the top";
   EXPECT_GT(end[0].second["maxOffset"].get<double>(), 0) << "the pack's cells do not fit one screen";
-  EXPECT_EQ(end[0].second["offset"], end[0].second["maxOffset"]) << "a quick drag flings it to the end";
+  EXPECT_EQ(end[0].second["offset"], end[0].second["maxOffset"]) << "quick drags fling it to the end";
   EXPECT_EQ(end[0].second["moving"], false);
   ExpectMatchesGolden("shots/level_select.png", "level_select_end.png");
 }
@@ -748,6 +750,7 @@ TEST_F(EndToEndTest, ALevelOfEachLaterArtSourceLooksAsCommitted) {
       {31, "play_scene_openmoji.png"},    // OpenMoji
       {32, "play_scene_streamline.png"},  // Streamline's icons
       {33, "play_scene_drawn.png"},       // the game's own drawings
+      {42, "play_scene_outlined.png"},    // OpenMoji, Streamline and drawings sharing one outlined look
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.golden);

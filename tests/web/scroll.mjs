@@ -52,13 +52,19 @@ try {
   assert.ok(view(dragged).offset > 250 && view(dragged).offset < 400, `a 400-unit drag moved it ${view(dragged).offset}`);
   assert.equal(lib.objectAt(dragged, 'LevelGrid').rect[1], grid.rect[1] - view(dragged).offset, 'the cells moved with it');
 
-  // A quick flick: it goes on after the finger lifts, to the end.
-  await page.touchscreen.touchStart(from.x, from.y);
-  await page.touchscreen.touchMove(from.x, (from.y + to.y) / 2);
-  await page.touchscreen.touchMove(to.x, to.y);
-  await page.touchscreen.touchEnd();
-  const flung = await lib.until(page, (d) => !view(d).moving && d, 'the fling to end');
-  assert.equal(view(flung).offset, view(flung).maxOffset, 'a quick flick flings it to the bottom');
+  // A quick flick: it goes on after the finger lifts, and a few reach the end.
+  const flick = async () => {
+    await page.touchscreen.touchStart(from.x, from.y);
+    await page.touchscreen.touchMove(from.x, (from.y + to.y) / 2);
+    await page.touchscreen.touchMove(to.x, to.y);
+    await page.touchscreen.touchEnd();
+    return lib.until(page, (d) => !view(d).moving && d, 'a fling to rest');
+  };
+  let flung = await flick();
+  const carried = view(flung).offset - view(dragged).offset;
+  assert.ok(carried > 800, `a 400-unit flick carried it ${carried} units on`);
+  for (let k = 0; k < 3 && view(flung).offset < view(flung).maxOffset; ++k) flung = await flick();
+  assert.equal(view(flung).offset, view(flung).maxOffset, 'quick flicks fling it to the bottom');
   fs.writeFileSync(path.join(outDir, 'scroll-end.png'), await page.screenshot({ type: 'png' }));
 
   // The keyboard's Home and the wheel.

@@ -59,7 +59,7 @@ MAX_WORD_LENGTH = 14  # the tile pool has 14 tiles for words of up to 14 charact
 PICTURE_SIZE = 256
 # Levels players already have: they keep their place and words whatever the
 # difficulty figures say; levels added later are dealt after them.
-RELEASED_LEVELS = 42
+RELEASED_LEVELS = 56
 SAME_AS_CLDR = "="
 COLUMNS = ["level", "emoji", "name"] + [code for code, _, _ in LANGUAGES]
 
