@@ -12,15 +12,13 @@ import unittest
 from unittest import mock
 from pathlib import Path
 
-ROOT = Path(__file__).resolve().parents[2]
-sys.path.insert(0, str(ROOT / "tools" / "pack"))
+from pack_support import CODES, ROOT  # the tools on the import path
 
 import build_pack  # noqa: E402
 
 TOOL = Path(os.environ.get("PW_CONTENT_TOOL", ROOT / "build" / "bin" / "photowords-content"))
 LOCK = json.loads((ROOT / "tools" / "pack" / "package-lock.json").read_text(encoding="utf-8"))
 MANIFEST = json.loads((ROOT / "tools" / "pack" / "package.json").read_text(encoding="utf-8"))
-CODES = [code for code, _, _ in build_pack.LANGUAGES]
 STEMS = {"en": "alpha", "fr": "beta", "ru": "гамма", "es": "delta", "pt": "épsilon", "de": "zeta", "it": "eta"}
 
 # A stand-in for rsvg-convert: writes a valid 1x1 PNG to --output.

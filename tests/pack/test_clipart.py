@@ -1,26 +1,17 @@
 """Tests of the clip-art candidates: which pictures the filters keep, how they are cropped and named."""
 
 import shutil
-import sys
 import tempfile
 import unittest
 from pathlib import Path
 
-ROOT = Path(__file__).resolve().parents[2]
-sys.path.insert(0, str(ROOT / "tools" / "pack"))
+from pack_support import NEED_PIXELS, Image  # the tools on the import path
 
 import build_pack  # noqa: E402
 import clipart  # noqa: E402
 import review_sheets  # noqa: E402
 import review_verdicts as rv  # noqa: E402
 
-try:
-    import numpy  # noqa: F401
-    from PIL import Image
-    PIXELS = shutil.which("rsvg-convert") is not None
-except ImportError:
-    PIXELS = False
-NEED_PIXELS = unittest.skipUnless(PIXELS, "needs python3-pil, python3-numpy and rsvg-convert")
 
 CC = 'xmlns:cc="http://web.resource.org/cc/" xmlns:dc="http://purl.org/dc/elements/1.1/" ' \
      'xmlns:rdf="http://www.w3.org/1999/02/22-rdf-syntax-ns#"'

@@ -1,29 +1,18 @@
 """Tests of the game's own drawings as candidates: which are offered, and how they are drawn."""
 
 import shutil
-import sys
 import tempfile
 import unittest
 from pathlib import Path
 
-ROOT = Path(__file__).resolve().parents[2]
-sys.path.insert(0, str(ROOT / "tools" / "pack"))
+from pack_support import CODES, NEED_PIXELS, Image  # the tools on the import path
 
-import build_pack  # noqa: E402
 import clipart  # noqa: E402
 import drawn  # noqa: E402
 import review_sheets  # noqa: E402
 import review_verdicts as rv  # noqa: E402
 
-try:
-    import numpy  # noqa: F401
-    from PIL import Image
-    PIXELS = shutil.which("rsvg-convert") is not None
-except ImportError:
-    PIXELS = False
-NEED_PIXELS = unittest.skipUnless(PIXELS, "needs python3-pil, python3-numpy and rsvg-convert")
 
-CODES = [code for code, _, _ in build_pack.LANGUAGES]
 # A small drawing in the house style: flat colours, a dark outline, in the middle of the page.
 CAN = ('<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 64 64"><g stroke="#2b2b2b" stroke-width="2.5">'
        '<rect x="20" y="22" width="24" height="26" rx="3" fill="{colour}"/></g></svg>')

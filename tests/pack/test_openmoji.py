@@ -1,29 +1,18 @@
 """Tests of the OpenMoji candidates: which pictures may take a word of their own, and how they are drawn."""
 
 import shutil
-import sys
 import tempfile
 import unittest
 from pathlib import Path
 
-ROOT = Path(__file__).resolve().parents[2]
-sys.path.insert(0, str(ROOT / "tools" / "pack"))
+from pack_support import CODES, NEED_PIXELS, Image  # the tools on the import path
 
-import build_pack  # noqa: E402
 import clipart  # noqa: E402
 import openmoji  # noqa: E402
 import review_sheets  # noqa: E402
 import review_verdicts as rv  # noqa: E402
 
-try:
-    import numpy  # noqa: F401
-    from PIL import Image
-    PIXELS = shutil.which("rsvg-convert") is not None
-except ImportError:
-    PIXELS = False
-NEED_PIXELS = unittest.skipUnless(PIXELS, "needs python3-pil, python3-numpy and rsvg-convert")
 
-CODES = [code for code, _, _ in build_pack.LANGUAGES]
 
 
 def extra(hexcode, annotation, subgroup="objects", tags="", skintone=""):

@@ -2,14 +2,12 @@
 
 import json
 import shutil
-import sys
 import tempfile
 import unittest
 from pathlib import Path
 from unittest import mock
 
-ROOT = Path(__file__).resolve().parents[2]
-sys.path.insert(0, str(ROOT / "tools" / "pack"))
+from pack_support import ROOT  # the tools on the import path
 
 import build_pack  # noqa: E402
 import review_sheets  # noqa: E402

@@ -1,18 +1,15 @@
 """Tests of the naming-review verdicts: which answers stay, change or fail, which pictures enter the pack."""
 
 import shutil
-import sys
 import tempfile
 import unittest
 from pathlib import Path
 
-ROOT = Path(__file__).resolve().parents[2]
-sys.path.insert(0, str(ROOT / "tools" / "pack"))
+from pack_support import CODES  # the tools on the import path
 
 import build_pack  # noqa: E402
 import review_verdicts as rv  # noqa: E402
 
-CODES = [code for code, _, _ in build_pack.LANGUAGES]
 PER_LEVEL = build_pack.WORDS_PER_LEVEL
 
 

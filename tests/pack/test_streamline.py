@@ -1,29 +1,18 @@
 """Tests of the Streamline candidates: which icons are looked at, picked, and given one more look."""
 
 import shutil
-import sys
 import tempfile
 import unittest
 from pathlib import Path
 
-ROOT = Path(__file__).resolve().parents[2]
-sys.path.insert(0, str(ROOT / "tools" / "pack"))
+from pack_support import CODES, NEED_PIXELS, Image  # the tools on the import path
 
-import build_pack  # noqa: E402
 import clipart  # noqa: E402
 import review_sheets  # noqa: E402
 import review_verdicts as rv  # noqa: E402
 import streamline  # noqa: E402
 
-try:
-    import numpy  # noqa: F401
-    from PIL import Image
-    PIXELS = shutil.which("rsvg-convert") is not None
-except ImportError:
-    PIXELS = False
-NEED_PIXELS = unittest.skipUnless(PIXELS, "needs python3-pil, python3-numpy and rsvg-convert")
 
-CODES = [code for code, _, _ in build_pack.LANGUAGES]
 # A filled, outlined drawing in the middle of a 24-unit icon.
 FUNNEL = '<path fill="#fd4" stroke="#191919" d="M4 5h16l-6 7v7h-4v-7z"/>'
 

@@ -520,6 +520,16 @@ def keep_one_each(found: list, order, label, name_key=str.casefold, alike=lambda
         kept.append(c)
 
 
+def print_reasons(found: list, kind) -> None:
+    """How many candidates were left out for each kind of reason (`kind` of a reason), most first."""
+    counts: dict[str, int] = {}
+    for c in found:
+        if c.reason:
+            counts[kind(c.reason)] = counts.get(kind(c.reason), 0) + 1
+    for reason, n in sorted(counts.items(), key=lambda kv: -kv[1]):
+        print(f"{n:5d} {reason}")
+
+
 def _singular(name: str) -> str:
     key = name.casefold()
     return key[:-1] if key.endswith("s") and len(key) > 3 else key

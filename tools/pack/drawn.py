@@ -141,13 +141,7 @@ def main(argv: list[str] | None = None) -> int:
     parser.add_argument("--jobs", type=int, default=4)
     args = parser.parse_args(argv)
     found = review_sheets.drawn_candidates(args.packages, args.choices, args.out / "pictures", args.jobs)
-    reasons: dict[str, int] = {}
-    for c in found:
-        if c.reason:
-            head = c.reason.split(" (")[0].split(" of ")[0]
-            reasons[head] = reasons.get(head, 0) + 1
-    for reason, n in sorted(reasons.items(), key=lambda kv: -kv[1]):
-        print(f"{n:5d} {reason}")
+    clipart.print_reasons(found, lambda r: r.split(" (")[0].split(" of ")[0])
     kept = [c for c in found if not c.reason]
     print(f"{len(kept)} candidates of {len(found)} drawings")
     for c in found:

@@ -180,13 +180,7 @@ def main(argv: list[str] | None = None) -> int:
     args = parser.parse_args(argv)
     found = review_sheets.openmoji_candidates(args.packages, args.choices, args.out / "pictures", args.jobs)
     kept = [c for c in found if not c.reason]
-    reasons: dict[str, int] = {}
-    for c in found:
-        if c.reason:
-            head = c.reason.split(" (")[0].split(":")[0]
-            reasons[head] = reasons.get(head, 0) + 1
-    for reason, n in sorted(reasons.items(), key=lambda kv: -kv[1]):
-        print(f"{n:5d} {reason}")
+    clipart.print_reasons(found, lambda r: r.split(" (")[0].split(":")[0])
     print(f"{len(kept)} candidates of {len(found)} ("
           + ", ".join(f"{sum(c.kind == k for c in kept)} {k}" for k in ("extra", "newer", "redrawn")) + ")")
     shown = found if args.all else kept

@@ -211,13 +211,7 @@ def main(argv: list[str] | None = None) -> int:
     parser.add_argument("--jobs", type=int, default=4)
     args = parser.parse_args(argv)
     found = review_sheets.streamline_candidates(args.packages, args.choices, args.out / "pictures", args.jobs)
-    reasons: dict[str, int] = {}
-    for c in found:
-        if c.reason:
-            head = re.split(r" \(|:| of ", c.reason)[0]
-            reasons[head] = reasons.get(head, 0) + 1
-    for reason, n in sorted(reasons.items(), key=lambda kv: -kv[1]):
-        print(f"{n:5d} {reason}")
+    clipart.print_reasons(found, lambda r: re.split(r" \(|:| of ", r)[0])
     kept = [c for c in found if not c.reason]
     print(f"{len(kept)} candidates of {len(found)} ("
           + ", ".join(f"{sum(c.look == look for c in kept)} {look}" for look in sorted(set(LOOKS.values()))) + ")")
